@@ -1,0 +1,12 @@
+#pragma once
+#include <vector>
+
+// A data point (or the mean of the data): `dimension` coordinates in single precision.
+class Point {
+public:
+    int dimension;
+    std::vector<float> coordinates;
+
+    // A point of the given dimension at the origin.
+    explicit Point(int dimension = 3);
+};

@@ -1,0 +1,78 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+#include "quorvel/data_vector.h"
+#include "quorvel/facet.h"
+#include "quorvel/hash_table.h"
+#include "quorvel/kface.h"
+#include "quorvel/point.h"
+#include "quorvel/quorvel.h"
+#include "quorvel/vector.h"
+
+// The region engine: all the state of one computation of a trimmed region.
+class ProcessAg {
+public:
+    std::vector<Point> points;
+    Point centre;
+    std::string notion;
+    std::vector<Facet> facets;
+    float alpha;
+    std::deque<Facet> pendingFacets;
+    int dimension;
+    int pointCount;
+    Vector direction;
+    std::vector<float> weights;
+    HashTable hashTable;
+
+    // How the walk ended: QUORVEL_OK, QUORVEL_SINGLE_POINT,
+    // QUORVEL_TOO_MANY_TIES or QUORVEL_NUMERICAL_BREAKDOWN.
+    int outcome = QUORVEL_OK;
+
+    // When true (the file entry point), the engine assigns the exported
+    // `stat_direction` before it sorts and calls RecordTime after the first
+    // facet. When false it touches no process-wide state.
+    bool useGlobals = true;
+
+    ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
+              std::vector<Point> points, std::vector<float> weights, bool useGlobals = true);
+
+    void WeightsGenerator();
+    std::vector<float> CurrentExtremePoint(const std::vector<int>& order) const;
+
+    // The walk over the facets.
+    void ComputeHyperplanes();
+
+    std::vector<DataVector> GetCriticalVectors(const Facet& f) const;
+    std::vector<std::vector<float>> GetDefVectors_kFace(const kFace& f) const;
+    Vector FindRotDirection(const kFace& f) const;
+    kFace RemoveOneDoF(kFace f, const Vector& r) const;
+
+    // Vertices of every facet.
+    void CalculateAllVertices();
+    void CalculateAllVertices3d();
+    template <typename T>
+    std::vector<std::vector<std::vector<T>>> SelectCombins(std::vector<T> v, int k) const;
+
+private:
+    // Sorts `points` by ascending projection on `direction`, as
+    // Permutation::StaticPointOrder orders them.
+    void SortPoints();
+    // The vertices of one facet by the general enumeration.
+    void CalculateVerticesOf(Facet& facet) const;
+    // The ridge of an accepted split `bits` (s set bits) of the tie group at list index g.
+    kFace MakeRidge(const Facet& f, std::size_t g, int bits, int s) const;
+    // Whether a split of the tie group (K, L) with s positions in its first part gives a ridge.
+    bool AcceptSplit(int K, int L, int s) const;
+    // Crosses the ridge Q of a split of group (K, L); false when no facet can be reached.
+    bool CrossRidge(const kFace& Q, int K, int L);
+    // Checks that a new facet's order agrees with its normal; false on breakdown.
+    bool FacetIsConsistent(const kFace& f) const;
+    // Puts a new facet on the work list unless it was found before.
+    void AddFoundFacet(kFace face);
+
+    std::unordered_set<FaceIdentity, FaceIdentityHash> foundFacets;
+    double checkTolerance = 0.0;
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+#include "quorvel/facet.h"
+#include "quorvel/point.h"
+
+// The results of a run and the writers of the result files.
+class ResultAg {
+public:
+    std::vector<Facet> facets;
+    std::vector<Point> points;
+    Point centre{3};
+
+    // Set by a writer when one of its files could not be created or written.
+    bool outputFailed = false;
+
+    // "tmp_vrtheap.dat", "TRegion.dat", "TRegion_bound.dat".
+    void PrintResultsHyperplanes(const char* dirPath, int flag);
+    // "TRegion_vertices.dat", "TRegion_vertices_bound.dat".
+    void PrintResults(const char* dirPath, int flag);
+    // "tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat", for 3D data only.
+    void GLSceneToExport(const char* dirPath, int flag);
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The exported globals of C++ type, beside the plain ones of quorvel.h.
+#include <list>
+#include <vector>
+#include "quorvel/quorvel.h"
+#include "quorvel/vector.h"
+
+extern "C" {
+// Measurements in seconds, newest first.
+extern std::list<double> timestamps;
+// Kept for hosts that read it; nothing fills it.
+extern std::vector<double> summtimes;
+// The direction along which Permutation::StaticPointOrder orders points.
+extern Vector stat_direction;
+}
+
+// The current clock reading in milliseconds.
+int ClockMilliseconds();

@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+
+class Point;
+
+// A direction: a facet normal, a rotation direction, a row of a linear system.
+class Vector {
+public:
+    int dimension;
+    std::vector<float> coordinates;
+
+    // k coordinates, all 1.0.
+    explicit Vector(int dimension = 3);
+
+    // A vector with the point's dimension and a copy of its coordinates.
+    static Vector CreateVector(Point point);
+};
+
+// Single-precision scalar product over the shorter of the two dimensions,
+// accumulated in index order; 0 when either dimension is not positive.
+float ScalarProduct(Vector a, Vector b);
+
+// Scales v to unit length: single-precision square, double-precision root
+// rounded to single, multiplication by the single-precision reciprocal.
+void Normalize(Vector& v);
+
+// The same scalar product on raw coordinate arrays, for the inner loops that
+// must not copy; identical arithmetic and order.
+float ScalarProductOf(const float* a, int dimensionA, const float* b, int dimensionB);
