@@ -40,6 +40,12 @@ public:
     FaceIdentity Identity(const kFace& face) const;
 
 private:
+    // The value of every point for a face, in `values`.
+    void FillValues(const kFace& face) const;
+    std::uint32_t SlotOfValues() const;
+    FaceIdentity IdentityOfValues() const;
+
+    mutable std::vector<int> values;
     std::unordered_set<FaceIdentity, FaceIdentityHash> registeredOnce;
     std::unordered_set<FaceIdentity, FaceIdentityHash> registeredTwice;
 };

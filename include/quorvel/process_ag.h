@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+#include <boost/dynamic_bitset.hpp>
 #include "quorvel/data_vector.h"
 #include "quorvel/facet.h"
 #include "quorvel/hash_table.h"
@@ -60,10 +61,19 @@ private:
     // Sorts `points` by ascending projection on `direction`, as
     // Permutation::StaticPointOrder orders them.
     void SortPoints();
+    // Turns f's normal along r to the first crossing and records the new tie;
+    // false, with f unchanged, when there is no crossing.
+    bool TryRemoveOneDoF(kFace& f, const Vector& r) const;
     // The vertices of one facet by the general enumeration.
     void CalculateVerticesOf(Facet& facet) const;
     // The ridge of an accepted split `bits` (s set bits) of the tie group at list index g.
-    kFace MakeRidge(const Facet& f, std::size_t g, int bits, int s) const;
+    kFace MakeRidge(const Facet& f, std::size_t g, const boost::dynamic_bitset<>& split, int s) const;
+    // Calls visit(ridge, K, L) for every accepted split of every tie group of
+    // f, in order; false when a visit or a too large group stops it.
+    template <typename Visit>
+    bool ForEachRidge(const Facet& f, Visit&& visit);
+    // The lower end of a one-dimensional region.
+    void AddLowerEnd();
     // Whether a split of the tie group (K, L) with s positions in its first part gives a ridge.
     bool AcceptSplit(int K, int L, int s) const;
     // Crosses the ridge Q of a split of group (K, L); false when no facet can be reached.
@@ -73,6 +83,12 @@ private:
     // Puts a new facet on the work list unless it was found before.
     void AddFoundFacet(kFace face);
 
+public:
+    // The largest disagreement between a facet's order and its normal seen
+    // by the walk's check, in the units of the data.
+    mutable double largestInconsistency = 0.0;
+
+private:
     std::unordered_set<FaceIdentity, FaceIdentityHash> foundFacets;
     double checkTolerance = 0.0;
 };

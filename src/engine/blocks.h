@@ -1,0 +1,14 @@
+#pragma once
+#include <vector>
+
+// A block of a face's order: a tie group, or a run of free positions that
+// starts after a tie group, at position 0, or where the weight strictly increases.
+struct Block {
+    int first;     // first position
+    int end;       // one past the last position
+    bool isGroup;  // the block is a tie group
+};
+
+// The blocks of a face with the given tie groups, in ascending order of position.
+void CollectBlocks(const std::vector<float>& weights, const std::vector<int>& groupStarts,
+                   const std::vector<int>& groupSizes, int pointCount, std::vector<Block>& blocks);

@@ -1,0 +1,12 @@
+#pragma once
+#include "quorvel/process_ag.h"
+
+// Screens a set-up engine before the walk: QUORVEL_INVALID_ARGUMENT for
+// non-finite coordinates or weights, QUORVEL_SINGLE_POINT when all weights
+// are equal (the region is the mean), QUORVEL_DEGENERATE_DATA when the points
+// lie in a lower-dimensional affine subspace, else QUORVEL_OK.
+int ScreenInput(const ProcessAg& engine);
+
+// The tolerance, scaled to the data, within which a facet's order must agree
+// with the projections on its normal.
+double ConsistencyTolerance(const ProcessAg& engine);

@@ -1,0 +1,70 @@
+#include "quorvel/process_ag.h"
+
+#include <algorithm>
+#include <utility>
+#include "quorvel/timing.h"
+#include "engine/weights.h"
+
+ProcessAg::ProcessAg(std::string notion, float alpha, int dimension, int pointCount, std::vector<Point> points,
+                     std::vector<float> weights, bool useGlobals)
+    : centre(dimension),
+      notion(std::move(notion)),
+      alpha(alpha),
+      dimension(dimension),
+      pointCount(pointCount),
+      direction(dimension),
+      weights(static_cast<std::size_t>(pointCount), 0.0f),
+      hashTable(pointCount),
+      useGlobals(useGlobals) {
+    // Mean of the points, in file order.
+    for (const Point& p : points) {
+        for (int j = 0; j < dimension; ++j) centre.coordinates[j] = centre.coordinates[j] + p.coordinates[j];
+    }
+    for (int j = 0; j < dimension; ++j) centre.coordinates[j] = centre.coordinates[j] / static_cast<float>(pointCount);
+
+    this->points = std::move(points);
+    SortPoints();
+
+    if (this->notion == "general") {
+        this->weights = std::move(weights);
+        this->weights.resize(static_cast<std::size_t>(pointCount), 0.0f);
+    } else {
+        WeightsGenerator();
+    }
+    CleanWeights(this->weights, pointCount);
+
+    hashTable.weights = this->weights;
+    FillWeightGroups(hashTable.weights, hashTable.weightGroups);
+}
+
+void ProcessAg::SortPoints() {
+    if (useGlobals) stat_direction = direction;
+    // Sorting (projection, index) pairs by projection makes the same
+    // comparisons and moves as sorting the points with
+    // Permutation::StaticPointOrder, without copying points per comparison.
+    struct Keyed {
+        float projection;
+        int index;
+    };
+    std::vector<Keyed> keyed(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        keyed[i] = {ScalarProductOf(direction.coordinates.data(), direction.dimension, p.coordinates.data(), p.dimension),
+                    static_cast<int>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return b.projection > a.projection; });
+    std::vector<Point> sorted;
+    sorted.reserve(points.size());
+    for (const Keyed& k : keyed) sorted.push_back(std::move(points[k.index]));
+    points = std::move(sorted);
+}
+
+std::vector<float> ProcessAg::CurrentExtremePoint(const std::vector<int>& order) const {
+    std::vector<float> x(static_cast<std::size_t>(dimension), 0.0f);
+    for (int i = 0; i < pointCount; ++i) {
+        const float w = weights[i];
+        const float* p = points[order[i]].coordinates.data();
+        for (int j = 0; j < dimension; ++j) x[j] = p[j] * w + x[j];
+    }
+    return x;
+}

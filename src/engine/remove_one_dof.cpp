@@ -1,0 +1,109 @@
+#include <cmath>
+#include <utility>
+#include "quorvel/process_ag.h"
+#include "engine/critical_vectors.h"
+
+namespace {
+
+// Records the tie between positions a < b of the chosen critical vector.
+void UpdateTies(kFace& f, const DataVector& c, const std::vector<float>& w, int n) {
+    int a = c.lowerPosition;
+    int b = c.upperPosition;
+    std::vector<int>& starts = f.groupStarts;
+    std::vector<int>& sizes = f.groupSizes;
+    std::size_t g = 0;  // first group whose start is greater than a
+    while (g < starts.size() && starts[g] <= a) ++g;
+    const bool hasG = g < starts.size();
+    const bool hasH = g > 0;
+    const std::size_t h = g - 1;  // the group before it, when there is one
+
+    if (c.lowerInGroup && c.upperInGroup && hasG && hasH) {
+        sizes[h] += sizes[g];
+        starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(g));
+        sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(g));
+    } else if (c.lowerInGroup && !c.upperInGroup && hasH) {
+        const int m = sizes[h];
+        sizes[h] = m + 1;
+        if (b > a + m) std::swap(f.order[a + m], f.order[b]);
+    } else if (!c.lowerInGroup && c.upperInGroup && hasG) {
+        starts[g] -= 1;
+        sizes[g] += 1;
+        if (starts[g] > a) std::swap(f.order[a], f.order[starts[g]]);
+    } else {
+        int last = a;
+        while (last + 1 < n && w[last + 1] == w[last]) ++last;
+        if (last > a) {
+            std::swap(f.order[a], f.order[last]);
+            a = last;
+        }
+        if (b > 0 && w[b - 1] == w[b]) {
+            int first = b;
+            while (first > 0 && w[first - 1] == w[first]) --first;
+            if (first < b) {
+                std::swap(f.order[b], f.order[first]);
+                b = first;
+            }
+        }
+        starts.insert(starts.begin() + static_cast<std::ptrdiff_t>(g), a);
+        sizes.insert(sizes.begin() + static_cast<std::ptrdiff_t>(g), 2);
+    }
+}
+
+}  // namespace
+
+bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r) const {
+    std::vector<DataVector> critical;
+    CollectCriticalVectors(*this, f.groupStarts, f.groupSizes, f.order, critical);
+    const Vector& n = f.normal;
+    const int nd = n.dimension;
+    const int rd = r.dimension;
+
+    std::vector<float> parameters(critical.size());
+    for (std::size_t i = 0; i < critical.size(); ++i) {
+        const DataVector& c = critical[i];
+        const float along = ScalarProductOf(n.coordinates.data(), nd, c.coordinates.data(), c.dimension);
+        const float across = ScalarProductOf(c.coordinates.data(), c.dimension, r.coordinates.data(), rd);
+        parameters[i] = -along / across;
+    }
+
+    // Forward: the smallest crossing above 1e-7.
+    std::size_t chosen = critical.size();
+    float t1 = 1000001.0f;
+    for (std::size_t i = 0; i < critical.size(); ++i) {
+        if (parameters[i] > 1e-7f && parameters[i] < t1) {
+            t1 = parameters[i];
+            chosen = i;
+        }
+    }
+    const bool forward = chosen < critical.size();
+    // Backward, when nothing lies ahead: the most negative crossing.
+    float t2 = 1.0f;
+    if (!forward) {
+        for (std::size_t i = 0; i < critical.size(); ++i) {
+            if (parameters[i] <= -1e-7f && parameters[i] < t2) {
+                t2 = parameters[i];
+                chosen = i;
+            }
+        }
+    }
+    if (chosen == critical.size()) return false;
+
+    std::vector<float>& nc = f.normal.coordinates;
+    const float t = forward ? t1 : t2;
+    for (int i = 0; i < nd; ++i) {
+        nc[i] = forward ? nc[i] + t1 * r.coordinates[i] : -nc[i] + r.coordinates[i] * -t2;
+    }
+    const float s = t * t + 1.0f;
+    const float factor = static_cast<float>(1.0 / std::sqrt(static_cast<double>(s)));
+    for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
+
+    UpdateTies(f, critical[chosen], weights, pointCount);
+    if (f.removedDofCount < dimension - 1) f.removedDofCount += 1;
+    return true;
+}
+
+kFace ProcessAg::RemoveOneDoF(kFace f, const Vector& r) const {
+    // Without a crossing no tie can be recorded; the face comes back unchanged.
+    TryRemoveOneDoF(f, r);
+    return f;
+}

@@ -1,0 +1,3 @@
+#include "quorvel/data_vector.h"
+
+DataVector::~DataVector() = default;

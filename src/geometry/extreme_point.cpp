@@ -1,0 +1,8 @@
+#include "quorvel/extreme_point.h"
+
+#include <utility>
+
+ExtremePoint::ExtremePoint(int dimension, std::vector<float> coordinates)
+    : dimension(dimension), coordinates(std::move(coordinates)) {}
+
+ExtremePoint::~ExtremePoint() = default;

@@ -1,0 +1,24 @@
+#include "quorvel/facet.h"
+
+#include <utility>
+
+Facet::Facet(kFace face)
+    : dimension(face.dimension),
+      removedDofCount(face.removedDofCount),
+      normal(std::move(face.normal)),
+      groupStarts(std::move(face.groupStarts)),
+      groupSizes(std::move(face.groupSizes)),
+      order(std::move(face.order)) {}
+
+Facet::~Facet() = default;
+
+void Facet::CalculateAbsoluteMemberH(Point p) {
+    Vector v(0);
+    v.coordinates = std::move(p.coordinates);
+    // The facet's dimension, never more than the point holds.
+    const int held = static_cast<int>(v.coordinates.size());
+    v.dimension = dimension < held ? dimension : held;
+    // The sign is flipped, not subtracted from zero: a hyperplane through the
+    // origin gets -0.0.
+    absoluteMember = -ScalarProduct(normal, std::move(v));
+}

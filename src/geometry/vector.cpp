@@ -1,0 +1,32 @@
+#include "quorvel/vector.h"
+
+#include <cmath>
+#include "quorvel/point.h"
+
+Vector::Vector(int dimension) : dimension(dimension), coordinates(static_cast<std::size_t>(dimension), 1.0f) {}
+
+Vector Vector::CreateVector(Point point) {
+    Vector v(0);
+    v.dimension = point.dimension;
+    v.coordinates = std::move(point.coordinates);
+    return v;
+}
+
+float ScalarProductOf(const float* a, int dimensionA, const float* b, int dimensionB) {
+    if (dimensionA <= 0 || dimensionB <= 0) return 0.0f;
+    const int m = dimensionA < dimensionB ? dimensionA : dimensionB;
+    float sum = 0.0f;
+    for (int i = 0; i < m; ++i) sum += a[i] * b[i];
+    return sum;
+}
+
+float ScalarProduct(Vector a, Vector b) {
+    return ScalarProductOf(a.coordinates.data(), a.dimension, b.coordinates.data(), b.dimension);
+}
+
+void Normalize(Vector& v) {
+    const float square = ScalarProductOf(v.coordinates.data(), v.dimension, v.coordinates.data(), v.dimension);
+    const float length = static_cast<float>(std::sqrt(static_cast<double>(square)));
+    const float factor = 1.0f / length;
+    for (int i = 0; i < v.dimension; ++i) v.coordinates[i] = factor * v.coordinates[i];
+}
