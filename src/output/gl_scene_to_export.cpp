@@ -1,0 +1,82 @@
+#include <cstddef>
+#include <fstream>
+#include <ostream>
+#include <vector>
+#include "output/selection.h"
+#include "output/text_file.h"
+#include "quorvel/result_ag.h"
+
+namespace {
+
+// One scene line: the first three coordinates, single spaces, flushed. The
+// records of a run always hold three; a shorter hand-made one is padded with
+// zeros rather than read past its end.
+void WriteSceneLine(std::ostream& out, const std::vector<float>& coordinates) {
+    for (std::size_t j = 0; j < 3; ++j) {
+        if (j > 0) out << ' ';
+        out << (j < coordinates.size() ? static_cast<double>(coordinates[j]) : 0.0);
+    }
+    out << std::endl;
+}
+
+void WriteTriangle(std::ostream& out, const std::vector<ExtremePoint>& c, std::size_t i, std::size_t j,
+                   std::size_t k) {
+    WriteSceneLine(out, c[i].coordinates);
+    WriteSceneLine(out, c[j].coordinates);
+    WriteSceneLine(out, c[k].coordinates);
+}
+
+}  // namespace
+
+void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
+    using namespace quorvel_output;
+    // The scene exists for three-dimensional data only; other files of these
+    // names are left as they are.
+    if (centre.coordinates.size() != 3) return;
+
+    bool ok = true;
+
+    std::ofstream dataPoints = OpenTextFile(JoinPath(dirPath, "tmp_vis_dt.dat"));
+    dataPoints << 0 << ' ' << 0 << ' ' << 0 << std::endl;
+    for (const Point& p : points) WriteSceneLine(dataPoints, p.coordinates);
+    ok = CloseCleanly(dataPoints) && ok;
+
+    // Triangles: those of the three-cornered facets first, then the fans of
+    // the four- and six-cornered ones. Their corners are listed in order
+    // around the boundary, so these triangles tile the polygon.
+    std::ofstream triangles = OpenTextFile(JoinPath(dirPath, "tmp_vis_fc.dat"));
+    for (const Facet& facet : facets) {
+        if (facet.polygonal || !AdmittedToScene(facet.normal, flag)) continue;
+        if (facet.vertices.size() >= 3) WriteTriangle(triangles, facet.vertices, 0, 1, 2);
+    }
+    for (const Facet& facet : facets) {
+        if (!facet.polygonal || !AdmittedToScene(facet.normal, flag)) continue;
+        const std::vector<ExtremePoint>& c = facet.vertices;
+        if (c.size() == 6) {
+            WriteTriangle(triangles, c, 0, 1, 2);
+            WriteTriangle(triangles, c, 2, 3, 4);
+            WriteTriangle(triangles, c, 0, 5, 4);
+            WriteTriangle(triangles, c, 2, 0, 4);
+        } else if (c.size() >= 4) {
+            WriteTriangle(triangles, c, 0, 1, 2);
+            WriteTriangle(triangles, c, 2, 3, 0);
+        }
+    }
+    ok = CloseCleanly(triangles) && ok;
+
+    // Every facet's closed outline, one segment per pair of neighbouring corners.
+    std::ofstream outlines = OpenTextFile(JoinPath(dirPath, "tmp_vis_rg.dat"));
+    for (const Facet& facet : facets) {
+        const std::vector<ExtremePoint>& c = facet.vertices;
+        if (c.empty()) continue;
+        for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+            WriteSceneLine(outlines, c[i].coordinates);
+            WriteSceneLine(outlines, c[i + 1].coordinates);
+        }
+        WriteSceneLine(outlines, c.back().coordinates);
+        WriteSceneLine(outlines, c.front().coordinates);
+    }
+    ok = CloseCleanly(outlines) && ok;
+
+    if (!ok) outputFailed = true;
+}

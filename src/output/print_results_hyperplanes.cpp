@@ -1,0 +1,41 @@
+#include <fstream>
+#include <ostream>
+#include "output/selection.h"
+#include "output/text_file.h"
+#include "quorvel/result_ag.h"
+
+namespace {
+
+// One hyperplane line: every normal coordinate followed by a space, then the
+// constant term; flushed.
+void WriteHyperplane(std::ostream& out, const Facet& facet) {
+    for (float c : facet.normal.coordinates) out << static_cast<double>(c) << ' ';
+    out << static_cast<double>(facet.absoluteMember) << std::endl;
+}
+
+}  // namespace
+
+void ResultAg::PrintResultsHyperplanes(const char* dirPath, int flag) {
+    using namespace quorvel_output;
+    std::ofstream vertexDump = OpenTextFile(JoinPath(dirPath, "tmp_vrtheap.dat"));
+    std::ofstream hyperplanes = OpenTextFile(JoinPath(dirPath, "TRegion.dat"));
+    std::ofstream bound = OpenTextFile(JoinPath(dirPath, "TRegion_bound.dat"));
+
+    for (const Facet& facet : facets) {
+        const bool selected = SelectedForBounds(facet.normal, flag);
+
+        // One line per vertex, a space after every coordinate.
+        for (const ExtremePoint& vertex : facet.vertices) {
+            for (float c : vertex.coordinates) vertexDump << static_cast<double>(c) << ' ';
+            vertexDump << '\n';
+        }
+
+        WriteHyperplane(hyperplanes, facet);
+        if (selected) WriteHyperplane(bound, facet);
+    }
+
+    const bool vertexDumpOk = CloseCleanly(vertexDump);
+    const bool hyperplanesOk = CloseCleanly(hyperplanes);
+    const bool boundOk = CloseCleanly(bound);
+    if (!vertexDumpOk || !hyperplanesOk || !boundOk) outputFailed = true;
+}
