@@ -1,0 +1,36 @@
+#include "quorvel/quorvel.h"
+
+extern "C" const char* QuorvelOutcomeMessage(int outcome) {
+    switch (outcome) {
+        case QUORVEL_OK:
+            return "The trimmed region was computed and its files were written.";
+        case QUORVEL_FILE_UNREADABLE:
+            return "The data file is missing or cannot be read.";
+        case QUORVEL_MALFORMED_CONTENT:
+            return "The data file ends before all declared values, or holds a token that is not a valid number.";
+        case QUORVEL_BAD_SIZE:
+            return "The data declare fewer than one point or a dimension below 1.";
+        case QUORVEL_COUNT_TOO_LARGE:
+            return "The data file declares more values than it can possibly hold.";
+        case QUORVEL_SINGLE_POINT:
+            return "The trimmed region is a single point; its files were written without facets.";
+        case QUORVEL_TOO_MANY_TIES:
+            return "31 or more points are tied on one facet, more than the computation can arrange.";
+        case QUORVEL_NUMERICAL_BREAKDOWN:
+            return "The facet walk broke down in floating point; no result was written.";
+        case QUORVEL_OUT_OF_MEMORY:
+            return "Memory ran out during the computation.";
+        case QUORVEL_OUTPUT_FAILED:
+            return "An output file could not be created or written.";
+        case QUORVEL_CANCELLED:
+            return "The run was cancelled by the caller.";
+        case QUORVEL_INVALID_ARGUMENT:
+            return "An argument of the call, a coordinate or a weight is invalid (missing, or not a finite number).";
+        case QUORVEL_OK_ROBUST:
+            return "The trimmed region was computed with the robust walk and its files were written.";
+        case QUORVEL_DEGENERATE_DATA:
+            return "The points lie in a lower-dimensional affine subspace, so the region has no facets of full dimension.";
+        default:
+            return "Unknown outcome code.";
+    }
+}
