@@ -62,8 +62,9 @@ private:
     // Permutation::StaticPointOrder orders them.
     void SortPoints();
     // Turns f's normal along r to the first crossing and records the new tie;
-    // false, with f unchanged, when there is no crossing.
-    bool TryRemoveOneDoF(kFace& f, const Vector& r) const;
+    // false, with f unchanged, when there is no crossing. When crossing a
+    // ridge, positions [releasedFirst, releasedEnd) hold the split tie group.
+    bool TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst = -1, int releasedEnd = -1) const;
     // The vertices of one facet by the general enumeration.
     void CalculateVerticesOf(Facet& facet) const;
     // The ridge of an accepted split `bits` (s set bits) of the tie group at list index g.

@@ -90,7 +90,7 @@ bool ProcessAg::CrossRidge(const kFace& Q, int K, int L) {
         for (float& c : r.coordinates) c = -c;
     }
     kFace next = Q;
-    if (!TryRemoveOneDoF(next, r) || !FacetIsConsistent(next)) {
+    if (!TryRemoveOneDoF(next, r, K, K + L) || !FacetIsConsistent(next)) {
         outcome = QUORVEL_NUMERICAL_BREAKDOWN;
         return false;
     }

@@ -51,7 +51,7 @@ void UpdateTies(kFace& f, const DataVector& c, const std::vector<float>& w, int 
 
 }  // namespace
 
-bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r) const {
+bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst, int releasedEnd) const {
     std::vector<DataVector> critical;
     CollectCriticalVectors(*this, f.groupStarts, f.groupSizes, f.order, critical);
     const Vector& n = f.normal;
@@ -66,11 +66,21 @@ bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r) const {
         parameters[i] = -along / across;
     }
 
-    // Forward: the smallest crossing above 1e-7.
+    // Pairs inside the released range are the tie being broken: their
+    // crossing parameter is zero up to rounding and never a new tie. With
+    // them set aside, every other positive parameter is a real crossing.
+    const bool releasing = releasedFirst >= 0;
+    auto released = [&](const DataVector& c) {
+        return releasing && c.lowerPosition >= releasedFirst && c.upperPosition < releasedEnd;
+    };
+    const float forwardThreshold = releasing ? 0.0f : 1e-7f;
+
+    // Forward: the smallest crossing above the threshold.
     std::size_t chosen = critical.size();
     float t1 = 1000001.0f;
     for (std::size_t i = 0; i < critical.size(); ++i) {
-        if (parameters[i] > 1e-7f && parameters[i] < t1) {
+        if (released(critical[i])) continue;
+        if (parameters[i] > forwardThreshold && parameters[i] < t1) {
             t1 = parameters[i];
             chosen = i;
         }
@@ -80,6 +90,7 @@ bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r) const {
     float t2 = 1.0f;
     if (!forward) {
         for (std::size_t i = 0; i < critical.size(); ++i) {
+            if (released(critical[i])) continue;
             if (parameters[i] <= -1e-7f && parameters[i] < t2) {
                 t2 = parameters[i];
                 chosen = i;
