@@ -1,0 +1,88 @@
+#include "support/convex_hull.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <libqhull_r/qhull_ra.h>
+
+namespace qtest {
+
+namespace {
+
+// Owns one reentrant hull computation and the temporary file that collects
+// its messages.
+class HullRun {
+public:
+    HullRun() : messages_(std::tmpfile()) { qh_zero(&qh_, messages_); }
+    ~HullRun() {
+        qh_freeqhull(&qh_, !qh_ALL);
+        int currentLong = 0;
+        int totalLong = 0;
+        qh_memfreeshort(&qh_, &currentLong, &totalLong);
+        if (messages_) std::fclose(messages_);
+    }
+    HullRun(const HullRun&) = delete;
+    HullRun& operator=(const HullRun&) = delete;
+
+    qhT* qh() { return &qh_; }
+    FILE* messages() { return messages_; }
+
+    std::string Messages() {
+        std::string text;
+        if (!messages_) return text;
+        std::fflush(messages_);
+        std::rewind(messages_);
+        char buffer[512];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, messages_)) > 0) text.append(buffer, got);
+        return text;
+    }
+
+private:
+    qhT qh_;
+    FILE* messages_;
+};
+
+bool SameHyperplane(const Hyperplane& a, const Hyperplane& b, double offsetTolerance) {
+    for (std::size_t i = 0; i < a.normal.size(); ++i)
+        if (std::fabs(a.normal[i] - b.normal[i]) > 1e-7) return false;
+    return std::fabs(a.offset - b.offset) <= offsetTolerance;
+}
+
+}  // namespace
+
+HullResult ConvexHull(const std::vector<Coordinates>& points, int dimension, double offsetTolerance) {
+    HullResult result;
+    if (dimension < 2 || points.size() < static_cast<std::size_t>(dimension) + 1) {
+        result.error = "too few points for a full-dimensional hull";
+        return result;
+    }
+    std::vector<coordT> flat;
+    flat.reserve(points.size() * static_cast<std::size_t>(dimension));
+    for (const auto& p : points)
+        for (int j = 0; j < dimension; ++j) flat.push_back(p[static_cast<std::size_t>(j)]);
+
+    HullRun run;
+    char command[] = "qhull";
+    qhT* qh = run.qh();
+    const int exitCode = qh_new_qhull(qh, dimension, static_cast<int>(points.size()), flat.data(), False, command,
+                                      nullptr, run.messages());
+    if (exitCode != 0) {
+        result.error = run.Messages();
+        return result;
+    }
+    facetT* facet = nullptr;
+    FORALLfacets {
+        Hyperplane h;
+        h.normal.assign(facet->normal, facet->normal + dimension);
+        h.offset = facet->offset;
+        bool merged = false;
+        for (const auto& known : result.facets)
+            if (SameHyperplane(known, h, offsetTolerance)) merged = true;
+        if (!merged) result.facets.push_back(std::move(h));
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace qtest

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+#include "support/support_function.h"
+
+namespace qtest {
+
+// A hyperplane normal . x + offset = 0 with a unit normal.
+struct Hyperplane {
+    Coordinates normal;
+    double offset = 0.0;
+};
+
+struct HullResult {
+    bool ok = false;
+    std::string error;  // the hull program's message when !ok
+    std::vector<Hyperplane> facets;  // outward unit normals
+};
+
+// The facets of the convex hull of points in `dimension` >= 2 dimensions.
+// Facets whose hyperplanes agree to 1e-7 in the normal and `offsetTolerance`
+// in the offset are merged into one.
+HullResult ConvexHull(const std::vector<Coordinates>& points, int dimension, double offsetTolerance);
+
+}  // namespace qtest

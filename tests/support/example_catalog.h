@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "support/data_file.h"
+
+namespace qtest {
+
+// One bundled example data file and how it was generated.
+struct ExampleSpec {
+    std::string fileName;  // under examples/
+    std::string notion;
+    float alpha;
+    int dimension;
+    int pointCount;
+    std::uint32_t seed;  // of the cloud; the "general" weights use seed + 1
+};
+
+// The examples shipped in examples/.
+const std::vector<ExampleSpec>& ExampleCatalog();
+
+// The data set of an example: RandomCloud(seed, n, d), and for "general"
+// RandomIncreasingWeights(seed + 1, n).
+DataSet MakeExample(const ExampleSpec& spec);
+
+}  // namespace qtest

@@ -1,0 +1,157 @@
+#include "support/region_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numeric>
+
+namespace qtest {
+
+namespace {
+
+constexpr std::size_t kProblemsKept = 12;
+
+std::string Format(const Coordinates& x) {
+    std::string text = "(";
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%s%.7g", i ? ", " : "", x[i]);
+        text += buffer;
+    }
+    return text + ")";
+}
+
+std::string Format(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", x);
+    return buffer;
+}
+
+double Length(const Coordinates& x) { return std::sqrt(Dot(x, x)); }
+
+double MaxNormalDifference(const Coordinates& a, const Coordinates& b) {
+    double largest = 0.0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) largest = std::max(largest, std::fabs(a[i] - b[i]));
+    return largest;
+}
+
+}  // namespace
+
+Tolerance ToleranceFor(const PointList& points, double rounding) {
+    Tolerance t;
+    t.value = 1e-4 * std::max(1.0, MaxAbsCoordinate(points)) + rounding;
+    return t;
+}
+
+void CheckResult::Add(std::string problem) {
+    ++problemCount;
+    if (problems.size() < kProblemsKept) problems.push_back(std::move(problem));
+}
+
+std::string CheckResult::Describe() const {
+    std::string text = name + ": " + std::to_string(problemCount) + " problem(s) in " + std::to_string(examined) +
+                       " item(s) examined";
+    for (const auto& p : problems) text += "\n  " + p;
+    if (problemCount > problems.size()) text += "\n  ...";
+    return text;
+}
+
+CheckResult CheckFacetsSupport(const Region& region, const PointList& points, const std::vector<double>& weights,
+                               const Tolerance& tolerance) {
+    CheckResult result;
+    result.name = "facets support the region";
+    for (std::size_t f = 0; f < region.facets.size(); ++f) {
+        const RegionFacet& facet = region.facets[f];
+        ++result.examined;
+        const double length = Length(facet.normal);
+        if (!(std::fabs(length - 1.0) <= tolerance.normal)) {
+            result.Add("facet " + std::to_string(f) + ": normal " + Format(facet.normal) + " has length " +
+                       Format(length));
+            continue;
+        }
+        const double h = SupportValue(points, weights, facet.normal);
+        if (!(std::fabs(h + facet.constant) <= tolerance.value))
+            result.Add("facet " + std::to_string(f) + ": normal " + Format(facet.normal) + ", constant " +
+                       Format(facet.constant) + ", but the support value is " + Format(h) + " (off by " +
+                       Format(h + facet.constant) + ")");
+    }
+    return result;
+}
+
+CheckResult CheckNoRepeatedFacets(const Region& region, const Tolerance& tolerance) {
+    CheckResult result;
+    result.name = "no repeated facets";
+    const auto& facets = region.facets;
+    std::vector<std::size_t> byFirst(facets.size());
+    std::iota(byFirst.begin(), byFirst.end(), std::size_t{0});
+    auto first = [&](std::size_t i) { return facets[i].normal.empty() ? 0.0 : facets[i].normal[0]; };
+    std::sort(byFirst.begin(), byFirst.end(), [&](std::size_t a, std::size_t b) { return first(a) < first(b); });
+    for (std::size_t a = 0; a < byFirst.size(); ++a) {
+        ++result.examined;
+        for (std::size_t b = a + 1; b < byFirst.size() && first(byFirst[b]) - first(byFirst[a]) <= tolerance.normal;
+             ++b) {
+            const RegionFacet& x = facets[byFirst[a]];
+            const RegionFacet& y = facets[byFirst[b]];
+            if (MaxNormalDifference(x.normal, y.normal) <= tolerance.normal &&
+                std::fabs(x.constant - y.constant) <= tolerance.value) {
+                const std::size_t i = std::min(byFirst[a], byFirst[b]);
+                const std::size_t j = std::max(byFirst[a], byFirst[b]);
+                result.Add("facets " + std::to_string(i) + " and " + std::to_string(j) + " share the hyperplane " +
+                           Format(facets[i].normal) + " / " + Format(facets[i].constant));
+            }
+        }
+    }
+    return result;
+}
+
+CheckResult CheckVerticesOnFacets(const Region& region, const Tolerance& tolerance) {
+    CheckResult result;
+    result.name = "vertices lie on their facets and inside the region";
+    const auto& facets = region.facets;
+    for (std::size_t f = 0; f < facets.size(); ++f) {
+        const RegionFacet& facet = facets[f];
+        if (facet.vertices.size() < static_cast<std::size_t>(region.dimension))
+            result.Add("facet " + std::to_string(f) + " has " + std::to_string(facet.vertices.size()) +
+                       " vertices, fewer than the dimension");
+        for (std::size_t k = 0; k < facet.vertices.size(); ++k) {
+            const Coordinates& v = facet.vertices[k];
+            ++result.examined;
+            const double own = Dot(facet.normal, v) + facet.constant;
+            if (!(std::fabs(own) <= tolerance.value)) {
+                result.Add("facet " + std::to_string(f) + ", vertex " + std::to_string(k) + " " + Format(v) +
+                           " is off its hyperplane by " + Format(own));
+                continue;
+            }
+            for (std::size_t g = 0; g < facets.size(); ++g) {
+                if (g == f) continue;
+                const double excess = Dot(facets[g].normal, v) + facets[g].constant;
+                if (!(excess <= tolerance.value)) {
+                    result.Add("facet " + std::to_string(f) + ", vertex " + std::to_string(k) + " " + Format(v) +
+                               " lies outside facet " + std::to_string(g) + " by " + Format(excess));
+                    break;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+CheckResult CheckVertexCompleteness(const Region& region, const PointList& points, const std::vector<double>& weights,
+                                    const std::vector<Coordinates>& directions, const Tolerance& tolerance) {
+    CheckResult result;
+    result.name = "vertices reach the support function in every direction";
+    for (const Coordinates& u : directions) {
+        ++result.examined;
+        double reached = -std::numeric_limits<double>::infinity();
+        for (const auto& facet : region.facets)
+            for (const auto& v : facet.vertices) reached = std::max(reached, Dot(u, v));
+        const double h = SupportValue(points, weights, u);
+        if (!(std::fabs(reached - h) <= tolerance.value))
+            result.Add("direction " + Format(u) + ": the vertices reach " + Format(reached) +
+                       ", the support value is " + Format(h) + " at " + Format(SupportPoint(points, weights, u)));
+    }
+    return result;
+}
+
+}  // namespace qtest
