@@ -5,8 +5,17 @@
 
 namespace {
 
+// The critical pair chosen for a turn.
+struct Crossing {
+    int lowerPosition = 0;
+    int upperPosition = 0;
+    bool lowerInGroup = false;
+    bool upperInGroup = false;
+    bool found = false;
+};
+
 // Records the tie between positions a < b of the chosen critical vector.
-void UpdateTies(kFace& f, const DataVector& c, const std::vector<float>& w, int n) {
+void UpdateTies(kFace& f, const Crossing& c, const std::vector<float>& w, int n) {
     int a = c.lowerPosition;
     int b = c.upperPosition;
     std::vector<int>& starts = f.groupStarts;
@@ -52,52 +61,52 @@ void UpdateTies(kFace& f, const DataVector& c, const std::vector<float>& w, int 
 }  // namespace
 
 bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst, int releasedEnd) const {
-    std::vector<DataVector> critical;
-    CollectCriticalVectors(*this, f.groupStarts, f.groupSizes, f.order, critical);
     const Vector& n = f.normal;
     const int nd = n.dimension;
     const int rd = r.dimension;
-
-    std::vector<float> parameters(critical.size());
-    for (std::size_t i = 0; i < critical.size(); ++i) {
-        const DataVector& c = critical[i];
-        const float along = ScalarProductOf(n.coordinates.data(), nd, c.coordinates.data(), c.dimension);
-        const float across = ScalarProductOf(c.coordinates.data(), c.dimension, r.coordinates.data(), rd);
-        parameters[i] = -along / across;
-    }
-
+    const int d = dimension;
     // Pairs inside the released range are the tie being broken: their
     // crossing parameter is zero up to rounding and never a new tie. With
     // them set aside, every other positive parameter is a real crossing.
     const bool releasing = releasedFirst >= 0;
-    auto released = [&](const DataVector& c) {
-        return releasing && c.lowerPosition >= releasedFirst && c.upperPosition < releasedEnd;
-    };
     const float forwardThreshold = releasing ? 0.0f : 1e-7f;
 
-    // Forward: the smallest crossing above the threshold.
-    std::size_t chosen = critical.size();
+    // The critical vectors are evaluated as they are met, in list order,
+    // with the arithmetic of their crossing parameter t = -(n.c) / (c.r).
+    std::vector<Block> blocks;
+    std::vector<float> buffer;
+    std::size_t pairCount = 0;
+    Crossing best;
     float t1 = 1000001.0f;
-    for (std::size_t i = 0; i < critical.size(); ++i) {
-        if (released(critical[i])) continue;
-        if (parameters[i] > forwardThreshold && parameters[i] < t1) {
-            t1 = parameters[i];
-            chosen = i;
+    auto scan = [&](auto&& consider) {
+        ForEachCriticalPair(*this, f.groupStarts, f.groupSizes, f.order, blocks, buffer,
+                            [&](int x, int y, bool lowerInGroup, bool upperInGroup, const float* c) {
+                                ++pairCount;
+                                if (releasing && x >= releasedFirst && y < releasedEnd) return;
+                                const float along = ScalarProductOf(n.coordinates.data(), nd, c, d);
+                                const float across = ScalarProductOf(c, d, r.coordinates.data(), rd);
+                                consider(-along / across, Crossing{x, y, lowerInGroup, upperInGroup, true});
+                            });
+    };
+    // Forward: the smallest crossing above the threshold.
+    scan([&](float t, const Crossing& c) {
+        if (t > forwardThreshold && t < t1) {
+            t1 = t;
+            best = c;
         }
-    }
-    const bool forward = chosen < critical.size();
+    });
+    const bool forward = best.found;
     // Backward, when nothing lies ahead: the most negative crossing.
     float t2 = 1.0f;
-    if (!forward) {
-        for (std::size_t i = 0; i < critical.size(); ++i) {
-            if (released(critical[i])) continue;
-            if (parameters[i] <= -1e-7f && parameters[i] < t2) {
-                t2 = parameters[i];
-                chosen = i;
+    if (!forward && pairCount > 0) {
+        scan([&](float t, const Crossing& c) {
+            if (t <= -1e-7f && t < t2) {
+                t2 = t;
+                best = c;
             }
-        }
+        });
     }
-    if (chosen == critical.size()) return false;
+    if (!best.found) return false;
 
     std::vector<float>& nc = f.normal.coordinates;
     const float t = forward ? t1 : t2;
@@ -108,7 +117,7 @@ bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst, in
     const float factor = static_cast<float>(1.0 / std::sqrt(static_cast<double>(s)));
     for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
 
-    UpdateTies(f, critical[chosen], weights, pointCount);
+    UpdateTies(f, best, weights, pointCount);
     if (f.removedDofCount < dimension - 1) f.removedDofCount += 1;
     return true;
 }
