@@ -35,6 +35,8 @@ public:
     std::uint32_t Slot(const kFace& face) const;
     void Register(const kFace& face);
     bool SeenTwice(const kFace& face) const;
+    // The slot bit alone, which two different ridges may share.
+    bool SlotSeenTwice(const kFace& face) const;
 
     // The exact identity of a face's value sequence.
     FaceIdentity Identity(const kFace& face) const;

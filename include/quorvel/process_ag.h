@@ -10,7 +10,7 @@
 #include "quorvel/hash_table.h"
 #include "quorvel/kface.h"
 #include "quorvel/point.h"
-#include "quorvel/quorvel.h"
+#include "quorvel/outcome.h"
 #include "quorvel/vector.h"
 
 // The region engine: all the state of one computation of a trimmed region.
@@ -36,6 +36,12 @@ public:
     // `stat_direction` before it sorts and calls RecordTime after the first
     // facet. When false it touches no process-wide state.
     bool useGlobals = true;
+
+    // For measurements only: walk without the mends of the ridge marks, the
+    // known-facet test, the released pairs and the per-facet check, stopping
+    // after `literalFacetLimit` facets when that is not 0.
+    bool literalWalk = false;
+    std::size_t literalFacetLimit = 0;
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
               std::vector<Point> points, std::vector<float> weights, bool useGlobals = true);

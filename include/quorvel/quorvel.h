@@ -4,28 +4,11 @@
 #define QUORVEL_QUORVEL_H
 
 #include <stdbool.h>
+#include "quorvel/outcome.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Outcomes returned by ComputeQuorvel. */
-enum QuorvelOutcome {
-    QUORVEL_OK = 0,                  /* the region was computed and written */
-    QUORVEL_FILE_UNREADABLE = 1,     /* the data file is missing or cannot be read */
-    QUORVEL_MALFORMED_CONTENT = 2,   /* the data file ends early or holds a token that is not a number */
-    QUORVEL_BAD_SIZE = 3,            /* fewer than one point, or a dimension below 1 */
-    QUORVEL_COUNT_TOO_LARGE = 4,     /* a declared count that the file cannot hold */
-    QUORVEL_SINGLE_POINT = 5,        /* the region is a single point: files written, no facet */
-    QUORVEL_TOO_MANY_TIES = 6,       /* 31 or more points tied on one facet */
-    QUORVEL_NUMERICAL_BREAKDOWN = 7, /* the walk lost its way in floating point */
-    QUORVEL_OUT_OF_MEMORY = 8,       /* memory ran out */
-    QUORVEL_OUTPUT_FAILED = 9,       /* an output file could not be written */
-    QUORVEL_CANCELLED = 10,          /* the caller cancelled the run */
-    QUORVEL_INVALID_ARGUMENT = 11,   /* an argument of the call is invalid */
-    QUORVEL_OK_ROBUST = 12,          /* computed, with the robust walk */
-    QUORVEL_DEGENERATE_DATA = 13     /* the points lie in a lower-dimensional affine subspace */
-};
 
 /* A short English description of an outcome. */
 const char* QuorvelOutcomeMessage(int outcome);

@@ -90,6 +90,14 @@ bool ProcessAg::CrossRidge(const kFace& Q, int K, int L) {
         for (float& c : r.coordinates) c = -c;
     }
     kFace next = Q;
+    if (literalWalk) {
+        if (!TryRemoveOneDoF(next, r)) {
+            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            return false;
+        }
+        pendingFacets.push_front(Facet(std::move(next)));
+        return true;
+    }
     if (!TryRemoveOneDoF(next, r, K, K + L) || !FacetIsConsistent(next)) {
         outcome = QUORVEL_NUMERICAL_BREAKDOWN;
         return false;
@@ -157,9 +165,11 @@ void ProcessAg::ComputeHyperplanes() {
             continue;
         }
         const bool complete = ForEachRidge(f, [this](const kFace& q, int K, int L) {
-            return hashTable.SeenTwice(q) || CrossRidge(q, K, L);
+            const bool seen = literalWalk ? hashTable.SlotSeenTwice(q) : hashTable.SeenTwice(q);
+            return seen || CrossRidge(q, K, L);
         });
         if (!complete) break;
+        if (literalWalk && literalFacetLimit != 0 && facets.size() >= literalFacetLimit) break;
         Point p(d);
         p.coordinates = CurrentExtremePoint(f.order);
         f.CalculateAbsoluteMemberH(std::move(p));

@@ -88,3 +88,7 @@ bool HashTable::SeenTwice(const kFace& face) const {
     if (!seenTwice[SlotOfValues()]) return false;
     return registeredTwice.count(IdentityOfValues()) != 0;
 }
+
+bool HashTable::SlotSeenTwice(const kFace& face) const {
+    return seenTwice[Slot(face)];
+}
