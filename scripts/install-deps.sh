@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing the library need,
+# when some are missing. As root it installs them; otherwise it prints the
+# command to run and fails.
+set -euo pipefail
+
+packages=(g++ cmake make libboost-dev libgtest-dev libbenchmark-dev libqhull-dev nlohmann-json3-dev libcli11-dev)
+
+if ! command -v dpkg >/dev/null 2>&1; then
+    echo "install-deps: dpkg not found; install these packages by hand: ${packages[*]}" >&2
+    exit 1
+fi
+
+installed() {
+    dpkg -s "$1" 2>/dev/null | grep -q '^Status: install ok installed$'
+}
+
+missing=()
+for package in "${packages[@]}"; do
+    installed "$package" || missing+=("$package")
+done
+if [ "${#missing[@]}" -eq 0 ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "install-deps: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update
+    apt-get install -y --no-install-recommends "${missing[@]}"
+else
+    echo "install-deps: missing packages: ${missing[*]}" >&2
+    echo "install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
