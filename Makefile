@@ -4,6 +4,7 @@
 # Both first install missing Debian packages (scripts/install-deps.sh).
 
 BUILD_DIR ?= build
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 DEMO_DATA ?= examples/zonoid_3d.dat
