@@ -1,0 +1,113 @@
+// The table of ridge marks: registering, the slot rule, which exchanges of
+// points leave a ridge the same, and ridges that share a slot.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+#include "quorvel/hash_table.h"
+#include "quorvel/kface.h"
+
+namespace {
+
+// A face given only by what the table reads: the order and the tie groups.
+kFace Face(std::vector<int> order, std::vector<int> starts, std::vector<int> sizes) {
+    kFace f;
+    f.dimension = 2;
+    f.normal = Vector(2);
+    f.order = std::move(order);
+    f.groupStarts = std::move(starts);
+    f.groupSizes = std::move(sizes);
+    return f;
+}
+
+HashTable TableWithGroups(std::vector<int> weightGroups) {
+    HashTable table(static_cast<int>(weightGroups.size()));
+    table.weightGroups = std::move(weightGroups);
+    return table;
+}
+
+TEST(EngineHashTable, SecondRegistrationMarksTheRidgeSeenTwice) {
+    HashTable table = TableWithGroups({1, 2, 3, 3, 4});
+    const kFace ridge = Face({3, 0, 4, 1, 2}, {1}, {2});
+    const std::uint32_t slot = table.Slot(ridge);
+    ASSERT_LT(slot, table.slotCount);
+    EXPECT_FALSE(table.seenOnce[slot]);
+
+    table.Register(ridge);
+    EXPECT_TRUE(table.seenOnce[slot]);
+    EXPECT_FALSE(table.seenTwice[slot]);
+    EXPECT_FALSE(table.SeenTwice(ridge));
+
+    table.Register(ridge);
+    EXPECT_TRUE(table.seenTwice[slot]);
+    EXPECT_TRUE(table.SeenTwice(ridge));
+    EXPECT_EQ(table.seenOnce.count(), 1u);
+    EXPECT_EQ(table.seenTwice.count(), 1u);
+}
+
+TEST(EngineHashTable, SlotFollowsTheWordRuleForThreePoints) {
+    // Three points use two words; M = 2^31 - 1.
+    const HashTable table = TableWithGroups({1, 2, 3});
+
+    // No tie groups, values (1, 2, 3): W0 = 1 + 65536 * 2 = 131073,
+    // W1 = 3 XOR 0xFFFFFFFF = 0xFFFFFFFC, (2 * W1) mod M = 2147483643,
+    // S = 2147614716, S mod M = 131069 (below the slot count).
+    EXPECT_EQ(table.Slot(Face({0, 1, 2}, {}, {})), 131069u);
+
+    // Order (2, 0, 1) with a tie group at positions 1-2: point 0 -> -1,
+    // point 1 -> -1 (tie group 1), point 2 -> 1 (weight group of position 0).
+    // W0 = -1 + 65536 * -1 = 0xFFFEFFFF (the carry crosses into the high
+    // half), W1 = 1 XOR 0xFFFFFFFF = 0xFFFFFFFE, whose double is 4 M.
+    // S = 0xFFFEFFFF mod M = 2147418112, and 2147418112 mod 83234597 = 66553187.
+    EXPECT_EQ(table.Slot(Face({2, 0, 1}, {1}, {2})), 66553187u);
+}
+
+TEST(EngineHashTable, ExchangesThatKeepEveryValueKeepTheRidge) {
+    const HashTable table = TableWithGroups({1, 2, 3, 3, 4});
+
+    // Inside a tie group: positions 1 and 3 of the group at 1-3.
+    const kFace inGroup = Face({0, 1, 2, 3, 4}, {1}, {3});
+    const kFace inGroupExchanged = Face({0, 3, 2, 1, 4}, {1}, {3});
+    EXPECT_EQ(table.Slot(inGroupExchanged), table.Slot(inGroup));
+    EXPECT_EQ(table.Identity(inGroupExchanged), table.Identity(inGroup));
+
+    // Outside the groups, at positions 2 and 3 of the same weight group.
+    const kFace free = Face({0, 1, 2, 3, 4}, {0}, {2});
+    const kFace freeExchanged = Face({0, 1, 3, 2, 4}, {0}, {2});
+    EXPECT_EQ(table.Slot(freeExchanged), table.Slot(free));
+    EXPECT_EQ(table.Identity(freeExchanged), table.Identity(free));
+}
+
+TEST(EngineHashTable, ExchangesThatChangeAValueChangeTheIdentity) {
+    const HashTable table = TableWithGroups({1, 2, 3, 3, 4});
+    // Point 0 moves into the tie group and point 1 out of it.
+    EXPECT_FALSE(table.Identity(Face({0, 1, 2, 3, 4}, {1}, {3})) == table.Identity(Face({1, 0, 2, 3, 4}, {1}, {3})));
+    // Positions 3 and 4 belong to different weight groups.
+    EXPECT_FALSE(table.Identity(Face({0, 1, 2, 3, 4}, {0}, {2})) == table.Identity(Face({0, 1, 2, 4, 3}, {0}, {2})));
+}
+
+TEST(EngineHashTable, RidgesSharingASlotAreKeptApart) {
+    // Weight groups 1, 2, 3, 3, 3 and a tie group at positions 0-1.
+    // A holds points 1 and 4 in the group: values (3, -1, 3, 3, -1).
+    // B holds points 1 and 2 in the group: values (3, -1, -1, 3, 3).
+    // Both sequences give the slot 66159975 by the word rule.
+    HashTable table = TableWithGroups({1, 2, 3, 3, 3});
+    const kFace a = Face({1, 4, 0, 2, 3}, {0}, {2});
+    const kFace b = Face({1, 2, 0, 3, 4}, {0}, {2});
+    ASSERT_EQ(table.Slot(a), 66159975u);
+    ASSERT_EQ(table.Slot(b), 66159975u);
+
+    table.Register(a);
+    table.Register(a);
+    EXPECT_TRUE(table.SeenTwice(a));
+    EXPECT_TRUE(table.SlotSeenTwice(b));  // the shared slot bit alone would say yes
+    EXPECT_FALSE(table.SeenTwice(b));
+
+    // B's own two registrations still count.
+    table.Register(b);
+    EXPECT_FALSE(table.SeenTwice(b));
+    table.Register(b);
+    EXPECT_TRUE(table.SeenTwice(b));
+}
+
+}  // namespace

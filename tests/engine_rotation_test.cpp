@@ -1,0 +1,98 @@
+// Rotation direction: a unit vector orthogonal to the normal and to the
+// differences of tied points, with a positive last coordinate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+#include "quorvel/process_ag.h"
+#include "support/engine_region.h"
+
+namespace {
+
+double Dot(const std::vector<float>& a, const std::vector<float>& b) {
+    double s = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) s += static_cast<double>(a[i]) * b[i];
+    return s;
+}
+
+kFace FaceWithNormal(std::vector<float> normal, int n) {
+    kFace f;
+    f.dimension = static_cast<int>(normal.size());
+    f.normal = Vector(f.dimension);
+    f.normal.coordinates = std::move(normal);
+    for (int i = 0; i < n; ++i) f.order.push_back(i);
+    return f;
+}
+
+TEST(EngineRotation, WithoutTiesTheDirectionTurnsTowardsTheLastAxis) {
+    struct Case {
+        std::vector<float> normal;
+        std::vector<float> expected;
+    };
+    // Before scaling the direction is (-n_last / n_0, 0, ..., 0, 1).
+    const std::vector<Case> cases = {
+        {{0.6f, 0.8f}, {-0.8f, 0.6f}},
+        {{0.6f, 0.0f, 0.8f}, {-0.8f, 0.0f, 0.6f}},
+    };
+    for (const Case& c : cases) {
+        const int d = static_cast<int>(c.normal.size());
+        SCOPED_TRACE(d);
+        qtest::PointList points;
+        for (int i = 0; i < 3; ++i) points.push_back(std::vector<float>(static_cast<std::size_t>(d), static_cast<float>(i)));
+        const ProcessAg engine("zonoid", 0.5f, d, 3, qtest::ToLibraryPoints(points), {}, /*useGlobals=*/false);
+        const Vector r = engine.FindRotDirection(FaceWithNormal(c.normal, 3));
+        ASSERT_EQ(r.dimension, d);
+        ASSERT_EQ(r.coordinates.size(), c.expected.size());
+        for (int k = 0; k < d; ++k) EXPECT_NEAR(r.coordinates[k], c.expected[k], 1e-6) << k;
+    }
+}
+
+TEST(EngineRotation, DirectionKeepsTheTieOfAGroup) {
+    // Sorted points (0,0,0), (1,2,0), (5,0,1), (0,0,9); positions 0 and 1
+    // tied, so the definition vector is (1,2,0). The normal (2,-1,3)/sqrt(14)
+    // is orthogonal to it. The direction orthogonal to both is their cross
+    // product (6,-3,-5), turned to a positive last coordinate.
+    const ProcessAg engine("zonoid", 0.5f, 3, 4,
+                           qtest::ToLibraryPoints({{5, 0, 1}, {0, 0, 0}, {0, 0, 9}, {1, 2, 0}}), {},
+                           /*useGlobals=*/false);
+    const float s = static_cast<float>(1.0 / std::sqrt(14.0));
+    kFace face = FaceWithNormal({2 * s, -1 * s, 3 * s}, 4);
+    face.removedDofCount = 1;
+    face.groupStarts = {0};
+    face.groupSizes = {2};
+    const kFace before = face;
+
+    const Vector r = engine.FindRotDirection(face);
+    ASSERT_EQ(r.dimension, 3);
+    const std::vector<float> definition = {1, 2, 0};
+    EXPECT_NEAR(Dot(r.coordinates, definition), 0.0, 1e-6);
+    EXPECT_NEAR(Dot(r.coordinates, face.normal.coordinates), 0.0, 1e-6);
+    EXPECT_NEAR(Dot(r.coordinates, r.coordinates), 1.0, 1e-6);
+    const double scale = 1.0 / std::sqrt(70.0);
+    EXPECT_NEAR(r.coordinates[0], -6 * scale, 1e-6);
+    EXPECT_NEAR(r.coordinates[1], 3 * scale, 1e-6);
+    EXPECT_NEAR(r.coordinates[2], 5 * scale, 1e-6);
+    // The face is left as it was.
+    EXPECT_EQ(face.normal.coordinates, before.normal.coordinates);
+    EXPECT_EQ(face.groupStarts, before.groupStarts);
+}
+
+TEST(EngineRotation, DefinitionVectorsFollowTheTieGroups) {
+    // d = 3, a group of three at positions 1-3: two definition vectors, the
+    // third row empty. Sorted points have sums 0, 1, 3, 6, 10.
+    const ProcessAg engine("zonoid", 0.5f, 3, 5,
+                           qtest::ToLibraryPoints({{0, 0, 10}, {0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {1, 2, 3}}), {},
+                           /*useGlobals=*/false);
+    kFace face = FaceWithNormal({1, 0, 0}, 5);
+    face.order = {0, 3, 1, 2, 4};  // positions 1-3 hold (1,2,3), (1,0,0), (1,2,0)
+    face.removedDofCount = 2;
+    face.groupStarts = {1};
+    face.groupSizes = {3};
+    const std::vector<std::vector<float>> rows = engine.GetDefVectors_kFace(face);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (std::vector<float>{0, -2, -3}));
+    EXPECT_EQ(rows[1], (std::vector<float>{0, 2, 0}));
+    EXPECT_TRUE(rows[2].empty());
+}
+
+}  // namespace
