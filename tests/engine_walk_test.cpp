@@ -1,4 +1,4 @@
-// The walk over the facets: how it ends on special data, the facets of small
+// The walk over the facets: how it ends on data without a region, the facets of small
 // regions whose facet count is known, and its repeatability.
 #include <gtest/gtest.h>
 
