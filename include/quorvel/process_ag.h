@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -28,9 +30,20 @@ public:
     std::vector<float> weights;
     HashTable hashTable;
 
-    // How the walk ended: QUORVEL_OK, QUORVEL_SINGLE_POINT,
-    // QUORVEL_TOO_MANY_TIES or QUORVEL_NUMERICAL_BREAKDOWN.
+    // How the walk ended: QUORVEL_OK, QUORVEL_OK_ROBUST, QUORVEL_SINGLE_POINT,
+    // QUORVEL_TOO_MANY_TIES, QUORVEL_NUMERICAL_BREAKDOWN,
+    // QUORVEL_DEGENERATE_DATA, QUORVEL_INVALID_ARGUMENT or QUORVEL_CANCELLED.
     int outcome = QUORVEL_OK;
+
+    // Optional: called with the number of facets finished so far, every
+    // `progressInterval` facets; a non-zero return cancels the walk.
+    std::function<int(std::size_t)> progress;
+    std::size_t progressInterval = 1024;
+
+    // Seconds from the start of ComputeHyperplanes to the first facet, and
+    // to its end, measured on a steady clock of the engine's own.
+    double firstFacetSeconds = 0.0;
+    double walkSeconds = 0.0;
 
     // When true (the file entry point), the engine assigns the exported
     // `stat_direction` before it sorts and calls RecordTime after the first
@@ -64,6 +77,8 @@ public:
     std::vector<std::vector<std::vector<T>>> SelectCombins(std::vector<T> v, int k) const;
 
 private:
+    // The walk itself, without the timing of ComputeHyperplanes.
+    void Walk(std::chrono::steady_clock::time_point started);
     // Sorts `points` by ascending projection on `direction`, as
     // Permutation::StaticPointOrder orders them.
     void SortPoints();

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cmath>
 #include <numeric>
 #include <utility>
@@ -114,6 +115,12 @@ void ProcessAg::AddFoundFacet(kFace face) {
 }
 
 void ProcessAg::ComputeHyperplanes() {
+    const auto started = std::chrono::steady_clock::now();
+    Walk(started);
+    walkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
     const int d = dimension;
     const int n = pointCount;
     outcome = QUORVEL_OK;
@@ -149,6 +156,7 @@ void ProcessAg::ComputeHyperplanes() {
         return;
     }
     AddFoundFacet(std::move(start));
+    firstFacetSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (useGlobals) RecordTime();
 
     while (!pendingFacets.empty()) {
@@ -174,6 +182,10 @@ void ProcessAg::ComputeHyperplanes() {
         p.coordinates = CurrentExtremePoint(f.order);
         f.CalculateAbsoluteMemberH(std::move(p));
         facets.push_back(std::move(f));
+        if (progress && facets.size() % progressInterval == 0 && progress(facets.size()) != 0) {
+            outcome = QUORVEL_CANCELLED;
+            break;
+        }
     }
 
     if (outcome != QUORVEL_OK) {
