@@ -106,7 +106,7 @@ TEST(DataFileTest, WritesTheFormatAndReadsBackEveryFloat) {
     data.dimension = 2;
     data.points = {{0.1f, -2.5f}, {1e-5f, 3.0f}};
     data.weights = {1.0f, 3.0f};
-    EXPECT_EQ(FormatDataFile(data), "general\n0.100000001 2 2\n1 3\n0.100000001 -2.5\n9.99999975e-06 3\n");
+    EXPECT_EQ(FormatDataFile(data), "general\n0.1 2 2\n1 3\n0.1 -2.5\n1e-05 3\n");
 
     TempDir dir;
     const std::string path = dir.Prefix() + "cloud.dat";

@@ -1,5 +1,6 @@
 #include "support/convex_hull.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -76,10 +77,20 @@ HullResult ConvexHull(const std::vector<Coordinates>& points, int dimension, dou
         Hyperplane h;
         h.normal.assign(facet->normal, facet->normal + dimension);
         h.offset = facet->offset;
-        bool merged = false;
-        for (const auto& known : result.facets)
-            if (SameHyperplane(known, h, offsetTolerance)) merged = true;
-        if (!merged) result.facets.push_back(std::move(h));
+        vertexT* vertex = nullptr;
+        vertexT** vertexp = nullptr;
+        FOREACHvertex_(facet->vertices) h.vertices.push_back(static_cast<std::size_t>(qh_pointid(qh, vertex->point)));
+        Hyperplane* same = nullptr;
+        for (auto& known : result.facets)
+            if (!same && SameHyperplane(known, h, offsetTolerance)) same = &known;
+        if (same)
+            same->vertices.insert(same->vertices.end(), h.vertices.begin(), h.vertices.end());
+        else
+            result.facets.push_back(std::move(h));
+    }
+    for (auto& h : result.facets) {
+        std::sort(h.vertices.begin(), h.vertices.end());
+        h.vertices.erase(std::unique(h.vertices.begin(), h.vertices.end()), h.vertices.end());
     }
     result.ok = true;
     return result;

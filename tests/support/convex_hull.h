@@ -9,6 +9,7 @@ namespace qtest {
 struct Hyperplane {
     Coordinates normal;
     double offset = 0.0;
+    std::vector<std::size_t> vertices;  // indices of the input points that span it
 };
 
 struct HullResult {
@@ -19,7 +20,7 @@ struct HullResult {
 
 // The facets of the convex hull of points in `dimension` >= 2 dimensions.
 // Facets whose hyperplanes agree to 1e-7 in the normal and `offsetTolerance`
-// in the offset are merged into one.
+// in the offset are merged into one, with the union of their vertices.
 HullResult ConvexHull(const std::vector<Coordinates>& points, int dimension, double offsetTolerance);
 
 }  // namespace qtest

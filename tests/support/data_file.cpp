@@ -1,6 +1,7 @@
 #include "support/data_file.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -8,9 +9,15 @@ namespace qtest {
 
 namespace {
 
-std::string Number(double x) {
+// The shortest "%.Ng" form (N from 6 up to 9) that reads back as the same
+// float; nine significant digits always do.
+std::string Number(float x) {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.9g", x);
+    for (int digits = 6; digits < 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(x));
+        if (std::strtof(buffer, nullptr) == x) return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(x));
     return buffer;
 }
 

@@ -15,8 +15,8 @@ struct DataSet {
 };
 
 // The data file text: notion, alpha, d, n, the weights for "general", then one
-// point per line. Numbers are written with "%.9g" so that every float reads
-// back to the same value.
+// point per line. Every number is written with the fewest significant digits
+// (at most nine, "%.9g") that read back as the same float.
 std::string FormatDataFile(const DataSet& data);
 
 // Writes FormatDataFile(data) to path; false when the file cannot be written.

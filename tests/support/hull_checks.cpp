@@ -8,6 +8,7 @@
 
 #include "support/convex_hull.h"
 #include "support/region_checks.h"
+#include "support/vertex_index.h"
 
 namespace qtest {
 
@@ -86,15 +87,18 @@ std::vector<std::vector<std::size_t>> FacetRidges(const RegionFacet& facet, int 
             low = std::min(low, y[0]);
             high = std::max(high, y[0]);
         }
-        if (high - low <= tolerance.value) {
-            *error = "its vertices coincide";
+        // Genuine edges can be shorter than the tolerance; only an extent at
+        // the level of float noise means the vertices are one point.
+        const double noise = 1e-3 * tolerance.value;
+        if (high - low <= noise) {
+            *error = "its vertices span only " + Format(high - low);
             return ridges;
         }
         std::vector<std::size_t> atLow;
         std::vector<std::size_t> atHigh;
         for (std::size_t k = 0; k < projected.size(); ++k) {
-            if (projected[k][0] - low <= tolerance.value) atLow.push_back(k);
-            if (high - projected[k][0] <= tolerance.value) atHigh.push_back(k);
+            if (projected[k][0] - low <= noise) atLow.push_back(k);
+            if (high - projected[k][0] <= noise) atHigh.push_back(k);
         }
         ridges.push_back(atLow);
         ridges.push_back(atHigh);
@@ -106,12 +110,9 @@ std::vector<std::vector<std::size_t>> FacetRidges(const RegionFacet& facet, int 
         if (error->empty()) *error = "its vertices do not span a face of dimension d-1";
         return ridges;
     }
-    for (const auto& h : hull.facets) {
-        std::vector<std::size_t> on;
-        for (std::size_t k = 0; k < projected.size(); ++k)
-            if (std::fabs(Dot(h.normal, projected[k]) + h.offset) <= tolerance.value) on.push_back(k);
-        ridges.push_back(std::move(on));
-    }
+    // The hull program's own vertices of each ridge: a tolerance band would
+    // join nearly collinear neighbouring edges into one.
+    for (const auto& h : hull.facets) ridges.push_back(h.vertices);
     return ridges;
 }
 
@@ -173,6 +174,7 @@ CheckResult CheckRidgesShared(const Region& region, const Tolerance& tolerance) 
     CheckResult result;
     result.name = "every ridge of a facet lies on another facet";
     const auto& facets = region.facets;
+    const VertexIndex index(region, tolerance.value);
     for (std::size_t f = 0; f < facets.size(); ++f) {
         std::string error;
         const auto ridges = FacetRidges(facets[f], region.dimension, tolerance, &error);
@@ -182,9 +184,14 @@ CheckResult CheckRidgesShared(const Region& region, const Tolerance& tolerance) 
         }
         for (const auto& ridge : ridges) {
             ++result.examined;
+            // A facet that holds the ridge lists the ridge's first vertex.
             bool shared = false;
-            for (std::size_t g = 0; g < facets.size() && !shared; ++g) {
-                if (g == f) continue;
+            if (ridge.empty()) {
+                result.Add("facet " + std::to_string(f) + " has a ridge without vertices");
+                continue;
+            }
+            for (std::size_t g : index.FacetsNear(facets[f].vertices[ridge.front()])) {
+                if (g == f || shared) continue;
                 bool containsAll = true;
                 for (std::size_t k : ridge)
                     if (!(std::fabs(Dot(facets[g].normal, facets[f].vertices[k]) + facets[g].constant) <=

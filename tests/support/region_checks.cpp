@@ -1,5 +1,7 @@
 #include "support/region_checks.h"
 
+#include "support/vertex_index.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +36,21 @@ double MaxNormalDifference(const Coordinates& a, const Coordinates& b) {
     double largest = 0.0;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) largest = std::max(largest, std::fabs(a[i] - b[i]));
     return largest;
+}
+
+// Whether every vertex of each list lies within `tolerance` (in every
+// coordinate) of a vertex of the other.
+bool Covers(const std::vector<Coordinates>& a, const std::vector<Coordinates>& b, double tolerance) {
+    for (const auto& v : a) {
+        bool found = false;
+        for (const auto& w : b) found = found || MaxNormalDifference(v, w) <= tolerance;
+        if (!found) return false;
+    }
+    return true;
+}
+
+bool SameVertexSets(const std::vector<Coordinates>& a, const std::vector<Coordinates>& b, double tolerance) {
+    return Covers(a, b, tolerance) && Covers(b, a, tolerance);
 }
 
 }  // namespace
@@ -94,7 +111,8 @@ CheckResult CheckNoRepeatedFacets(const Region& region, const Tolerance& toleran
             const RegionFacet& x = facets[byFirst[a]];
             const RegionFacet& y = facets[byFirst[b]];
             if (MaxNormalDifference(x.normal, y.normal) <= tolerance.normal &&
-                std::fabs(x.constant - y.constant) <= tolerance.value) {
+                std::fabs(x.constant - y.constant) <= tolerance.value &&
+                SameVertexSets(x.vertices, y.vertices, tolerance.value)) {
                 const std::size_t i = std::min(byFirst[a], byFirst[b]);
                 const std::size_t j = std::max(byFirst[a], byFirst[b]);
                 result.Add("facets " + std::to_string(i) + " and " + std::to_string(j) + " share the hyperplane " +
@@ -118,19 +136,30 @@ CheckResult CheckVerticesOnFacets(const Region& region, const Tolerance& toleran
             const Coordinates& v = facet.vertices[k];
             ++result.examined;
             const double own = Dot(facet.normal, v) + facet.constant;
-            if (!(std::fabs(own) <= tolerance.value)) {
+            if (!(std::fabs(own) <= tolerance.value))
                 result.Add("facet " + std::to_string(f) + ", vertex " + std::to_string(k) + " " + Format(v) +
                            " is off its hyperplane by " + Format(own));
-                continue;
-            }
-            for (std::size_t g = 0; g < facets.size(); ++g) {
-                if (g == f) continue;
-                const double excess = Dot(facets[g].normal, v) + facets[g].constant;
-                if (!(excess <= tolerance.value)) {
-                    result.Add("facet " + std::to_string(f) + ", vertex " + std::to_string(k) + " " + Format(v) +
-                               " lies outside facet " + std::to_string(g) + " by " + Format(excess));
-                    break;
-                }
+        }
+    }
+    // Every vertex inside every facet's half-space; vertices listed by several
+    // facets (equal to float noise) are tested once.
+    const std::size_t d = static_cast<std::size_t>(region.dimension);
+    std::vector<double> planes;  // d normal coordinates and the constant per facet
+    for (const auto& facet : facets) {
+        for (std::size_t j = 0; j < d; ++j) planes.push_back(j < facet.normal.size() ? facet.normal[j] : 0.0);
+        planes.push_back(facet.constant);
+    }
+    const VertexIndex index(region, 1e-3 * tolerance.value);
+    for (const Coordinates& v : index.DistinctVertices()) {
+        if (v.size() != d) continue;  // reported with its facet's vertex count
+        for (std::size_t g = 0; g < facets.size(); ++g) {
+            const double* plane = &planes[g * (d + 1)];
+            double excess = plane[d];
+            for (std::size_t j = 0; j < d; ++j) excess += plane[j] * v[j];
+            if (!(excess <= tolerance.value)) {
+                result.Add("vertex " + Format(v) + " lies outside facet " + std::to_string(g) + " " +
+                           Format(facets[g].normal) + " by " + Format(excess));
+                break;
             }
         }
     }
@@ -141,11 +170,11 @@ CheckResult CheckVertexCompleteness(const Region& region, const PointList& point
                                     const std::vector<Coordinates>& directions, const Tolerance& tolerance) {
     CheckResult result;
     result.name = "vertices reach the support function in every direction";
+    const std::vector<Coordinates> vertices = VertexIndex(region, 1e-3 * tolerance.value).DistinctVertices();
     for (const Coordinates& u : directions) {
         ++result.examined;
         double reached = -std::numeric_limits<double>::infinity();
-        for (const auto& facet : region.facets)
-            for (const auto& v : facet.vertices) reached = std::max(reached, Dot(u, v));
+        for (const auto& v : vertices) reached = std::max(reached, Dot(u, v));
         const double h = SupportValue(points, weights, u);
         if (!(std::fabs(reached - h) <= tolerance.value))
             result.Add("direction " + Format(u) + ": the vertices reach " + Format(reached) +

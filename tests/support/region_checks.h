@@ -36,7 +36,9 @@ struct CheckResult {
 CheckResult CheckFacetsSupport(const Region& region, const PointList& points, const std::vector<double>& weights,
                                const Tolerance& tolerance);
 
-// (b) No two facets share a hyperplane.
+// (b) No facet is listed twice: no two facets have the same hyperplane and
+// the same vertices. (Large clouds have genuine neighbouring facets whose
+// normals differ by less than 1e-4; their vertices tell them apart.)
 CheckResult CheckNoRepeatedFacets(const Region& region, const Tolerance& tolerance);
 
 // (c) Every facet has at least d vertices, every vertex lies on its facet's

@@ -1,0 +1,134 @@
+// Runs the library's engine in memory on fixed-seed random clouds and checks
+// each region against the independent oracle: every facet supports the
+// region, no facet is repeated, every vertex lies on its facet and inside the
+// region, the vertices reach the support function in 300 random directions,
+// and no facet is missing: for n <= 7 and the 8-point cases the facets equal
+// those of the convex hull of all n! ordering points, for larger n every ridge
+// of a facet lies on another facet. The outcome must be QUORVEL_OK.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quorvel/quorvel.h"
+#include "support/check_suite.h"
+#include "support/engine_region.h"
+#include "support/point_cloud.h"
+
+namespace qtest {
+namespace {
+
+struct RegionCase {
+    std::string notion;
+    float alpha;
+    int dimension;
+    int pointCount;
+    std::uint32_t seed;
+};
+
+std::string CaseName(const RegionCase& c) {
+    std::string notion = c.notion == "ECH*" ? "ECHstar" : c.notion;
+    std::string alpha = std::to_string(static_cast<int>(c.alpha * 100.0f + 0.5f));
+    return notion + alpha + "_d" + std::to_string(c.dimension) + "_n" + std::to_string(c.pointCount) + "_seed" +
+           std::to_string(c.seed);
+}
+
+DataSet MakeData(const RegionCase& c) {
+    DataSet data;
+    data.notion = c.notion;
+    data.alpha = c.alpha;
+    data.dimension = c.dimension;
+    data.points = RandomCloud(c.seed, c.pointCount, c.dimension);
+    if (c.notion == "general") data.weights = RandomIncreasingWeights(c.seed + 1000, c.pointCount);
+    return data;
+}
+
+void ExpectRegionPasses(const DataSet& data, const CheckSelection& selection) {
+    const Region region = ComputeRegionInMemory(data);
+    EXPECT_EQ(region.outcome, QUORVEL_OK) << QuorvelOutcomeMessage(region.outcome);
+    EXPECT_FALSE(region.facets.empty());
+    const std::string failed = FailedChecks(RunRegionChecks(region, data, selection));
+    EXPECT_TRUE(failed.empty()) << region.facets.size() << " facets\n" << failed;
+}
+
+struct NotionAlpha {
+    const char* notion;
+    float alpha;
+};
+
+const NotionAlpha kNotions[] = {{"zonoid", 0.1f}, {"zonoid", 0.3f}, {"zonoid", 0.5f}, {"ECH", 0.2f},
+                                {"ECH*", 0.5f},   {"geometrical", 0.9f}, {"general", 1.0f}};
+
+// Notions whose weights are mostly distinct give far more facets, so the
+// larger clouds are run for "zonoid" only.
+std::vector<RegionCase> TableCases() {
+    struct Row {
+        int dimension;
+        std::vector<int> counts;
+        bool zonoidOnly;
+        std::vector<std::uint32_t> seeds;
+    };
+    const Row rows[] = {
+        {2, {5, 7, 20, 40}, false, {1, 2}}, {3, {6, 7, 12}, false, {1, 2}}, {3, {30}, true, {1, 2}},
+        {4, {6, 7}, false, {1, 2}},         {4, {9}, false, {1}},           {4, {15}, true, {1, 2}},
+        {5, {6, 7}, false, {1}},            {5, {9}, true, {1}},
+    };
+    std::vector<RegionCase> cases;
+    for (const Row& row : rows)
+        for (int n : row.counts)
+            for (const NotionAlpha& na : kNotions)
+                if (!row.zonoidOnly || std::string(na.notion) == "zonoid")
+                    for (std::uint32_t seed : row.seeds) cases.push_back({na.notion, na.alpha, row.dimension, n, seed});
+    return cases;
+}
+
+class RegionTableTest : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(RegionTableTest, AgreesWithTheOracle) {
+    const RegionCase& c = GetParam();
+    CheckSelection selection;
+    // The hull comparison finds every missing facet itself, so the costlier
+    // ridge check runs only where there is no hull to compare with.
+    selection.hull = c.pointCount <= 7;
+    selection.ridgesShared = !selection.hull;
+    ExpectRegionPasses(MakeData(c), selection);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, RegionTableTest, ::testing::ValuesIn(TableCases()),
+                         [](const ::testing::TestParamInfo<RegionCase>& info) { return CaseName(info.param); });
+
+// Cases that earlier walks got wrong (repeated or missed facets): 8 points in
+// the plane with strictly increasing weights, and 8 points in 4D with
+// "zonoid" 0.5. With n = 8 the hull of all orderings is compared as well.
+class EightPointTest : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(EightPointTest, MatchesTheHullOfAllOrderings) {
+    CheckSelection selection;
+    selection.hull = true;
+    selection.ridgesShared = false;
+    ExpectRegionPasses(MakeData(GetParam()), selection);
+}
+
+std::vector<RegionCase> EightPointCases() {
+    std::vector<RegionCase> cases;
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        cases.push_back({"general", 1.0f, 2, 8, seed});
+        cases.push_back({"zonoid", 0.5f, 4, 8, seed});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Regressions, EightPointTest, ::testing::ValuesIn(EightPointCases()),
+                         [](const ::testing::TestParamInfo<RegionCase>& info) { return CaseName(info.param); });
+
+// A larger cloud: 200 points in 3D, "zonoid" 0.3. Every facet supports, none
+// is repeated, and the vertices reach the support function.
+TEST(LargeRegionTest, TwoHundredPointsIn3dSupport) {
+    CheckSelection selection;
+    selection.verticesOnFacets = false;
+    selection.ridgesShared = false;
+    ExpectRegionPasses(MakeData({"zonoid", 0.3f, 3, 200, 7}), selection);
+}
+
+}  // namespace
+}  // namespace qtest
