@@ -265,6 +265,20 @@ TEST(RegionChecksTest, DiamondPassesAndEachFaultIsCaught) {
     EXPECT_FALSE(RunAll(tooLong, kSquare, kHalfHalf).support);
 }
 
+TEST(RegionChecksTest, NearlyParallelNeighboursAreNoRepeats) {
+    // The edges (0,0)-(1,0) and (1,0)-(2,0.00005) of a hull: normals 5e-5
+    // apart and constants 5e-5 apart, but different vertices.
+    const double s = 5e-5 / std::sqrt(1.0 + 25e-10);
+    const double c = -1.0 / std::sqrt(1.0 + 25e-10);
+    Region region;
+    region.dimension = 2;
+    region.facets = {{{0, -1}, 0, {{0, 0}, {1, 0}}}, {{s, c}, -s, {{1, 0}, {2, 5e-5}}}};
+    const Tolerance t = ToleranceFor({{0, 0}, {2, 1}});
+    EXPECT_TRUE(CheckNoRepeatedFacets(region, t).ok());
+    region.facets.push_back(region.facets[1]);
+    EXPECT_FALSE(CheckNoRepeatedFacets(region, t).ok());
+}
+
 TEST(RegionChecksTest, CubePassesAndAMissingFaceOrVertexIsCaught) {
     const PointList corners = CubeCorners();
     const std::vector<double> lastOne = {0, 0, 0, 0, 0, 0, 0, 1};
