@@ -7,6 +7,7 @@
 // of a facet lies on another facet. The outcome must be QUORVEL_OK.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ std::string CaseName(const RegionCase& c) {
     return notion + alpha + "_d" + std::to_string(c.dimension) + "_n" + std::to_string(c.pointCount) + "_seed" +
            std::to_string(c.seed);
 }
+
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << CaseName(c); }
 
 DataSet MakeData(const RegionCase& c) {
     DataSet data;

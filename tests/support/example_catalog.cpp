@@ -17,6 +17,8 @@ const std::vector<ExampleSpec>& ExampleCatalog() {
     return catalog;
 }
 
+void PrintTo(const ExampleSpec& spec, std::ostream* os) { *os << spec.fileName; }
+
 DataSet MakeExample(const ExampleSpec& spec) {
     DataSet data;
     data.notion = spec.notion;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 #include "support/data_file.h"
@@ -15,6 +16,9 @@ struct ExampleSpec {
     int pointCount;
     std::uint32_t seed;  // of the cloud; the "general" weights use seed + 1
 };
+
+// For test parameters: the file name.
+void PrintTo(const ExampleSpec& spec, std::ostream* os);
 
 // The examples shipped in examples/.
 const std::vector<ExampleSpec>& ExampleCatalog();
