@@ -1,7 +1,9 @@
 #include <new>
+#include <utility>
+#include "driver/region_engine.h"
 #include "quorvel/input_ag.h"
 #include "quorvel/quorvel.h"
-#include "quorvel/result_ag.h"
+#include "quorvel/region.h"
 
 namespace {
 
@@ -18,11 +20,6 @@ int RefusalOf(const InputAg& input) {
     return QUORVEL_OK;
 }
 
-// The engine's outcomes that come with a region to write.
-bool HasResult(int outcome) {
-    return outcome == QUORVEL_OK || outcome == QUORVEL_SINGLE_POINT || outcome == QUORVEL_OK_ROBUST;
-}
-
 }  // namespace
 
 extern "C" int ComputeQuorvel(char** fileName, char** dirPath, int* flag) {
@@ -35,21 +32,27 @@ extern "C" int ComputeQuorvel(char** fileName, char** dirPath, int* flag) {
         const char* const directory = *dirPath;
         const int selection = *flag;
 
-        ResultAg result;
+        // Read.
         InputAg input;
         input.Receive(name, directory);
         const int refusal = RefusalOf(input);
         if (refusal != QUORVEL_OK) return refusal;
 
-        const int outcome = input.StartComputing(&result);
-        if (!HasResult(outcome)) return outcome;
+        // Compute, through the process-wide point order and timing globals.
+        quorvel::detail::EngineInput engineInput;
+        engineInput.notion = std::move(input.notion);
+        engineInput.alpha = input.alpha;
+        engineInput.dimension = input.dimension;
+        engineInput.pointCount = input.pointCount;
+        engineInput.points = std::move(input.points);
+        engineInput.weights = std::move(input.weights);
+        const quorvel::Region region =
+            quorvel::detail::ComputeRegionOf(std::move(engineInput), /*useGlobals=*/true, quorvel::RegionOptions{});
+        if (!region.Computed()) return region.outcome;
 
-        result.points = input.points;
-        result.centre = input.centre;
-        result.PrintResultsHyperplanes(directory, selection);
-        result.PrintResults(directory, selection);
-        result.GLSceneToExport(directory, selection);
-        return result.outputFailed ? QUORVEL_OUTPUT_FAILED : outcome;
+        // Write.
+        const int written = quorvel::WriteRegionFiles(region, directory, selection);
+        return written == QUORVEL_OK ? region.outcome : written;
     } catch (const std::bad_alloc&) {
         return QUORVEL_OUT_OF_MEMORY;
     } catch (...) {

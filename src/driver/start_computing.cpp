@@ -1,8 +1,9 @@
+#include <utility>
+#include "driver/region_engine.h"
 #include "quorvel/input_ag.h"
 #include "quorvel/process_ag.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/result_ag.h"
-#include "quorvel/timing.h"
 
 int InputAg::StartComputing(ResultAg* result) {
     // The engine needs at least one point and one dimension; below that
@@ -13,17 +14,9 @@ int InputAg::StartComputing(ResultAg* result) {
     points = engine.points;
     centre = engine.centre;
 
-    StartTiming();
-    engine.ComputeHyperplanes();
-    RecordTime();
+    // Timed walk, then the vertices of the region found.
+    quorvel::detail::RunEngine(engine);
 
-    if (engine.outcome == QUORVEL_OK) {
-        if (dimension == 3) {
-            engine.CalculateAllVertices3d();
-        } else {
-            engine.CalculateAllVertices();
-        }
-    }
-    if (result != nullptr) result->facets = engine.facets;
+    if (result != nullptr) result->facets = std::move(engine.facets);
     return engine.outcome;
 }

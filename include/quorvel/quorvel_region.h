@@ -1,0 +1,89 @@
+/* In-memory C interface: compute a trimmed region from an array of points
+ * and read it through an opaque handle. Plain C types only, so that foreign
+ * callers (ctypes, .Call, any C host) can use it; no call lets an exception
+ * escape. A computation touches no process-wide state, so several threads may
+ * compute regions at the same time. A handle is used by one thread at a time,
+ * or read by several at once. */
+#ifndef QUORVEL_QUORVEL_REGION_H
+#define QUORVEL_QUORVEL_REGION_H
+
+#include <stddef.h>
+#include "quorvel/outcome.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct QuorvelRegion QuorvelRegion;
+
+/* Called on the computing thread with the number of facets found so far; a
+ * non-zero return cancels the computation (outcome QUORVEL_CANCELLED). */
+typedef int (*QuorvelProgressCallback)(size_t facetsFound, void* userData);
+
+/* Computes the trimmed region of pointCount points of `dimension`
+ * coordinates each, stored row after row in `points`. `notion` is "zonoid",
+ * "ECH", "ECH*", "geometrical" or "general"; for "general", `weights` holds
+ * weightCount == pointCount weights, otherwise weights and weightCount are
+ * ignored. `progress` (may be NULL) is called with userData every
+ * progressInterval facets (0: every 1024).
+ *
+ * Returns the outcome. For QUORVEL_OK, QUORVEL_OK_ROBUST and
+ * QUORVEL_SINGLE_POINT (a region without facets), *region receives a new
+ * handle, to be released with QuorvelReleaseRegion; for every other outcome
+ * *region is set to NULL. Argument checks: QUORVEL_INVALID_ARGUMENT for a
+ * NULL region, points or notion (or weights for "general") and for a
+ * coordinate, weight or alpha that is not finite; QUORVEL_BAD_SIZE for
+ * pointCount < 1, dimension < 1 or a "general" weight count other than
+ * pointCount. QuorvelOutcomeMessage describes every outcome. */
+int QuorvelComputeRegion(const float* points, int pointCount, int dimension, const char* notion, float alpha,
+                         const float* weights, int weightCount, QuorvelProgressCallback progress, void* userData,
+                         size_t progressInterval, QuorvelRegion** region);
+
+/* Releases a handle; NULL is ignored. */
+void QuorvelReleaseRegion(QuorvelRegion* region);
+
+/* The accessors return 0 or NULL for a NULL handle or a facet index out of
+ * range. Arrays stay valid until the handle is released; an array whose
+ * count is 0 may be NULL. */
+int QuorvelRegionOutcome(const QuorvelRegion* region);
+int QuorvelRegionDimension(const QuorvelRegion* region);
+
+/* Facets, in the order of the walk. Facet i has the unit normal
+ * normals[i*d .. i*d+d-1], pointing out of the region, and the hyperplane
+ * normal . x + constants[i] = 0. polygonal[i] is 1 for a four- or
+ * six-cornered facet of a three-dimensional region. */
+size_t QuorvelRegionFacetCount(const QuorvelRegion* region);
+const float* QuorvelRegionNormals(const QuorvelRegion* region);
+const float* QuorvelRegionConstants(const QuorvelRegion* region);
+const unsigned char* QuorvelRegionPolygonal(const QuorvelRegion* region);
+
+/* Vertices, facet after facet, d coordinates each: facet i owns the vertices
+ * vertexStarts[i] to vertexStarts[i+1] - 1 (facetCount + 1 entries). */
+size_t QuorvelRegionVertexCount(const QuorvelRegion* region);
+const size_t* QuorvelRegionVertexStarts(const QuorvelRegion* region);
+const float* QuorvelRegionVertices(const QuorvelRegion* region);
+/* The same for one facet: its vertex count and its first vertex. */
+size_t QuorvelRegionFacetVertexCount(const QuorvelRegion* region, size_t facet);
+const float* QuorvelRegionFacetVertices(const QuorvelRegion* region, size_t facet);
+
+/* The points sorted by ascending coordinate sum (pointCount rows of d), and
+ * their mean (d coordinates). */
+size_t QuorvelRegionPointCount(const QuorvelRegion* region);
+const float* QuorvelRegionSortedPoints(const QuorvelRegion* region);
+const float* QuorvelRegionMean(const QuorvelRegion* region);
+
+/* Seconds from the start of the walk to its first facet, and to its end. */
+double QuorvelRegionFirstFacetSeconds(const QuorvelRegion* region);
+double QuorvelRegionWalkSeconds(const QuorvelRegion* region);
+
+/* Writes the region's result files under the prefix dirPath, as the file
+ * entry point does; flag selects the facets of the bound files. QUORVEL_OK,
+ * QUORVEL_OUTPUT_FAILED, QUORVEL_OUT_OF_MEMORY, or QUORVEL_INVALID_ARGUMENT
+ * for a NULL handle or directory. */
+int QuorvelWriteRegionFiles(const QuorvelRegion* region, const char* dirPath, int flag);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

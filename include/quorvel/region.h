@@ -1,0 +1,98 @@
+#pragma once
+// The in-memory C++ interface: compute the trimmed region of points held in
+// memory, and write a region into the result files.
+//
+// A computation reads and writes no process-wide state (neither
+// `stat_direction` nor the timing globals), so threads may compute different
+// regions at the same time; each gets the same result it gets alone.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+#include "quorvel/outcome.h"
+
+namespace quorvel {
+
+// One facet of a region: pointers into the region's arrays, valid while the
+// region lives and is not changed.
+struct FacetView {
+    const float* normal;       // `dimension` coordinates, unit length, pointing out of the region
+    float constant;            // the facet's hyperplane is normal . x + constant = 0
+    const float* vertices;     // vertexCount vertices of `dimension` coordinates each
+    std::size_t vertexCount;
+    bool polygonal;            // d = 3: a four- or six-cornered facet, corners in order around it
+};
+
+// The result of one computation. The facets are kept in the order the walk
+// stored them, in parallel flat arrays, so that foreign callers can take them
+// without copying.
+class Region {
+public:
+    // QUORVEL_OK, QUORVEL_OK_ROBUST or QUORVEL_SINGLE_POINT when the region
+    // was computed (a single point has no facet); otherwise why not.
+    int outcome = QUORVEL_INVALID_ARGUMENT;
+    int dimension = 0;
+
+    std::vector<float> normals;              // FacetCount() * dimension
+    std::vector<float> constants;            // FacetCount()
+    std::vector<unsigned char> polygonal;    // FacetCount(); 1 for a polygonal facet
+    // Facet i owns the vertices [vertexStarts[i], vertexStarts[i + 1]);
+    // FacetCount() + 1 entries, or none when there is no facet.
+    std::vector<std::size_t> vertexStarts;
+    std::vector<float> vertices;             // VertexCount() * dimension, facet after facet
+
+    std::vector<float> sortedPoints;         // PointCount() * dimension, ascending coordinate sum
+    std::vector<float> mean;                 // dimension coordinates
+
+    // Seconds from the start of the walk to its first facet, and to its end.
+    double firstFacetSeconds = 0.0;
+    double walkSeconds = 0.0;
+
+    bool Computed() const {
+        return outcome == QUORVEL_OK || outcome == QUORVEL_OK_ROBUST || outcome == QUORVEL_SINGLE_POINT;
+    }
+    std::size_t FacetCount() const { return constants.size(); }
+    std::size_t VertexCount() const { return dimension > 0 ? vertices.size() / static_cast<std::size_t>(dimension) : 0; }
+    std::size_t PointCount() const { return dimension > 0 ? sortedPoints.size() / static_cast<std::size_t>(dimension) : 0; }
+    // Facet i, for i < FacetCount().
+    FacetView FacetAt(std::size_t i) const;
+};
+
+struct RegionOptions {
+    // Called on the computing thread with the number of facets found so far,
+    // each time another `progressInterval` facets are done (0 means 1024). A
+    // non-zero return stops the walk: the region then has the outcome
+    // QUORVEL_CANCELLED and no facet. An exception thrown by it passes out
+    // of ComputeRegion.
+    std::function<int(std::size_t facetsFound)> progress;
+    std::size_t progressInterval = 1024;
+};
+
+// The trimmed region of pointCount points of `dimension` coordinates each,
+// stored row after row in `points`, for the weight notion `notion` ("zonoid",
+// "ECH", "ECH*", "geometrical", or "general" with weightCount == pointCount
+// weights in `weights`; any other word gives the weights of "zonoid") and the
+// trimming parameter alpha. The arguments are checked first:
+//   QUORVEL_BAD_SIZE           pointCount < 1, dimension < 1, or for "general"
+//                              a weight count other than pointCount;
+//   QUORVEL_INVALID_ARGUMENT   null points (or null weights for "general"), a
+//                              coordinate, weight or alpha that is not finite.
+// Running out of memory gives QUORVEL_OUT_OF_MEMORY; nothing else is thrown
+// except what the progress callback throws.
+Region ComputeRegion(const float* points, int pointCount, int dimension, const std::string& notion, float alpha,
+                     const float* weights = nullptr, int weightCount = 0, const RegionOptions& options = {});
+
+// Writes the region's result files under the prefix dirPath (a directory with
+// its trailing separator, or any path prefix): "tmp_vrtheap.dat",
+// "TRegion.dat", "TRegion_bound.dat", "TRegion_vertices.dat",
+// "TRegion_vertices_bound.dat" and, for d = 3, the scene files
+// "tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat". `flag` selects the
+// facets of the bound files (1: no negative coordinate among the first three
+// of the normal, -1: no positive one). They are the files the file entry
+// point writes for the same data. QUORVEL_OK, QUORVEL_OUTPUT_FAILED when a
+// file could not be written, QUORVEL_OUT_OF_MEMORY, or
+// QUORVEL_INVALID_ARGUMENT (nothing written) for a region whose arrays do
+// not fit together.
+int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag);
+
+}  // namespace quorvel

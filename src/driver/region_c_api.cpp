@@ -1,0 +1,129 @@
+#include "quorvel/quorvel_region.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include "quorvel/region.h"
+
+// The handle behind the C interface.
+struct QuorvelRegion {
+    quorvel::Region region;
+};
+
+namespace {
+
+template <typename T>
+const T* DataOrNull(const std::vector<T>& values) {
+    return values.empty() ? nullptr : values.data();
+}
+
+bool HasFacet(const QuorvelRegion* handle, size_t facet) {
+    return handle != nullptr && facet < handle->region.FacetCount();
+}
+
+}  // namespace
+
+extern "C" int QuorvelComputeRegion(const float* points, int pointCount, int dimension, const char* notion, float alpha,
+                                    const float* weights, int weightCount, QuorvelProgressCallback progress,
+                                    void* userData, size_t progressInterval, QuorvelRegion** region) {
+    if (region == nullptr) return QUORVEL_INVALID_ARGUMENT;
+    *region = nullptr;
+    if (notion == nullptr) return QUORVEL_INVALID_ARGUMENT;
+    // Nothing may unwind into a C caller.
+    try {
+        quorvel::RegionOptions options;
+        if (progress != nullptr) {
+            options.progress = [progress, userData](std::size_t found) { return progress(found, userData); };
+            options.progressInterval = progressInterval;
+        }
+        auto handle = std::make_unique<QuorvelRegion>();
+        handle->region = quorvel::ComputeRegion(points, pointCount, dimension, notion, alpha, weights, weightCount, options);
+        const int outcome = handle->region.outcome;
+        if (handle->region.Computed()) *region = handle.release();
+        return outcome;
+    } catch (const std::bad_alloc&) {
+        return QUORVEL_OUT_OF_MEMORY;
+    } catch (...) {
+        // The engine throws nothing else; treat anything that does as a
+        // computation gone wrong, as the file entry point does.
+        return QUORVEL_NUMERICAL_BREAKDOWN;
+    }
+}
+
+extern "C" void QuorvelReleaseRegion(QuorvelRegion* region) { std::unique_ptr<QuorvelRegion> owned(region); }
+
+extern "C" int QuorvelRegionOutcome(const QuorvelRegion* region) {
+    return region != nullptr ? region->region.outcome : 0;
+}
+
+extern "C" int QuorvelRegionDimension(const QuorvelRegion* region) {
+    return region != nullptr ? region->region.dimension : 0;
+}
+
+extern "C" size_t QuorvelRegionFacetCount(const QuorvelRegion* region) {
+    return region != nullptr ? region->region.FacetCount() : 0;
+}
+
+extern "C" const float* QuorvelRegionNormals(const QuorvelRegion* region) {
+    return region != nullptr ? DataOrNull(region->region.normals) : nullptr;
+}
+
+extern "C" const float* QuorvelRegionConstants(const QuorvelRegion* region) {
+    return region != nullptr ? DataOrNull(region->region.constants) : nullptr;
+}
+
+extern "C" const unsigned char* QuorvelRegionPolygonal(const QuorvelRegion* region) {
+    return region != nullptr ? DataOrNull(region->region.polygonal) : nullptr;
+}
+
+extern "C" size_t QuorvelRegionVertexCount(const QuorvelRegion* region) {
+    return region != nullptr ? region->region.VertexCount() : 0;
+}
+
+extern "C" const size_t* QuorvelRegionVertexStarts(const QuorvelRegion* region) {
+    return region != nullptr ? DataOrNull(region->region.vertexStarts) : nullptr;
+}
+
+extern "C" const float* QuorvelRegionVertices(const QuorvelRegion* region) {
+    return region != nullptr ? DataOrNull(region->region.vertices) : nullptr;
+}
+
+extern "C" size_t QuorvelRegionFacetVertexCount(const QuorvelRegion* region, size_t facet) {
+    return HasFacet(region, facet) ? region->region.FacetAt(facet).vertexCount : 0;
+}
+
+extern "C" const float* QuorvelRegionFacetVertices(const QuorvelRegion* region, size_t facet) {
+    if (!HasFacet(region, facet)) return nullptr;
+    const quorvel::FacetView view = region->region.FacetAt(facet);
+    return view.vertexCount > 0 ? view.vertices : nullptr;
+}
+
+extern "C" size_t QuorvelRegionPointCount(const QuorvelRegion* region) {
+    return region != nullptr ? region->region.PointCount() : 0;
+}
+
+extern "C" const float* QuorvelRegionSortedPoints(const QuorvelRegion* region) {
+    return region != nullptr ? DataOrNull(region->region.sortedPoints) : nullptr;
+}
+
+extern "C" const float* QuorvelRegionMean(const QuorvelRegion* region) {
+    return region != nullptr ? DataOrNull(region->region.mean) : nullptr;
+}
+
+extern "C" double QuorvelRegionFirstFacetSeconds(const QuorvelRegion* region) {
+    return region != nullptr ? region->region.firstFacetSeconds : 0.0;
+}
+
+extern "C" double QuorvelRegionWalkSeconds(const QuorvelRegion* region) {
+    return region != nullptr ? region->region.walkSeconds : 0.0;
+}
+
+extern "C" int QuorvelWriteRegionFiles(const QuorvelRegion* region, const char* dirPath, int flag) {
+    if (region == nullptr || dirPath == nullptr) return QUORVEL_INVALID_ARGUMENT;
+    try {
+        return quorvel::WriteRegionFiles(region->region, dirPath, flag);
+    } catch (...) {
+        // Only the directory string's copy can throw here.
+        return QUORVEL_OUT_OF_MEMORY;
+    }
+}

@@ -1,0 +1,83 @@
+#include "driver/region_engine.h"
+
+#include <utility>
+#include "quorvel/timing.h"
+
+namespace quorvel::detail {
+
+namespace {
+
+constexpr std::size_t kDefaultProgressInterval = 1024;
+
+bool HasRegion(int outcome) {
+    return outcome == QUORVEL_OK || outcome == QUORVEL_OK_ROBUST || outcome == QUORVEL_SINGLE_POINT;
+}
+
+// Moves the engine's facets, sorted points and mean into the region's flat arrays.
+void TakeResults(ProcessAg& engine, Region& region) {
+    const auto d = static_cast<std::size_t>(engine.dimension);
+    region.dimension = engine.dimension;
+    region.outcome = engine.outcome;
+    region.firstFacetSeconds = engine.firstFacetSeconds;
+    region.walkSeconds = engine.walkSeconds;
+
+    region.sortedPoints.reserve(engine.points.size() * d);
+    for (const Point& p : engine.points) region.sortedPoints.insert(region.sortedPoints.end(), p.coordinates.begin(), p.coordinates.end());
+    region.mean = std::move(engine.centre.coordinates);
+    if (!HasRegion(engine.outcome)) return;
+
+    const std::size_t facetCount = engine.facets.size();
+    std::size_t vertexCount = 0;
+    for (const Facet& f : engine.facets) vertexCount += f.vertices.size();
+    region.normals.reserve(facetCount * d);
+    region.constants.reserve(facetCount);
+    region.polygonal.reserve(facetCount);
+    region.vertices.reserve(vertexCount * d);
+    if (facetCount > 0) {
+        region.vertexStarts.reserve(facetCount + 1);
+        region.vertexStarts.push_back(0);
+    }
+    for (Facet& f : engine.facets) {
+        region.normals.insert(region.normals.end(), f.normal.coordinates.begin(), f.normal.coordinates.end());
+        region.constants.push_back(f.absoluteMember);
+        region.polygonal.push_back(f.polygonal ? 1 : 0);
+        for (const ExtremePoint& v : f.vertices) region.vertices.insert(region.vertices.end(), v.coordinates.begin(), v.coordinates.end());
+        region.vertexStarts.push_back(region.vertexStarts.back() + f.vertices.size());
+        // Release what was copied, so the engine's facets and the region do
+        // not both hold a large region whole.
+        f.order = {};
+        f.groupStarts = {};
+        f.groupSizes = {};
+        f.vertices = {};
+    }
+}
+
+}  // namespace
+
+void RunEngine(ProcessAg& engine) {
+    if (engine.useGlobals) StartTiming();
+    engine.ComputeHyperplanes();
+    if (engine.useGlobals) RecordTime();
+    if (engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST) {
+        if (engine.dimension == 3) {
+            engine.CalculateAllVertices3d();
+        } else {
+            engine.CalculateAllVertices();
+        }
+    }
+}
+
+Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& options) {
+    ProcessAg engine(std::move(input.notion), input.alpha, input.dimension, input.pointCount, std::move(input.points),
+                     std::move(input.weights), useGlobals);
+    if (options.progress) {
+        engine.progress = options.progress;
+        engine.progressInterval = options.progressInterval > 0 ? options.progressInterval : kDefaultProgressInterval;
+    }
+    RunEngine(engine);
+    Region region;
+    TakeResults(engine, region);
+    return region;
+}
+
+}  // namespace quorvel::detail

@@ -1,0 +1,34 @@
+#pragma once
+// The steps shared by the file entry point and the in-memory interface: run
+// a built engine, and take its results as a region.
+#include <string>
+#include <vector>
+#include "quorvel/point.h"
+#include "quorvel/process_ag.h"
+#include "quorvel/region.h"
+
+namespace quorvel::detail {
+
+// What an engine is built from, owned, so that it can be moved in.
+struct EngineInput {
+    std::string notion;
+    float alpha = 1.0f;
+    int dimension = 0;
+    int pointCount = 0;
+    std::vector<Point> points;
+    std::vector<float> weights;
+};
+
+// The walk, then, when it found a region, the vertex routine of the
+// dimension (the three-dimensional one for d = 3). An engine built for the
+// file entry point (useGlobals) has its walk framed by StartTiming and
+// RecordTime.
+void RunEngine(ProcessAg& engine);
+
+// Builds the engine from `input`, runs it and moves its results into a
+// region. With useGlobals the engine sorts through `stat_direction` and the
+// walk is timed in the exported timing globals; without, nothing
+// process-wide is touched. Throws std::bad_alloc when memory runs out.
+Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& options);
+
+}  // namespace quorvel::detail

@@ -1,0 +1,75 @@
+#include <new>
+#include "quorvel/region.h"
+#include "quorvel/result_ag.h"
+
+namespace quorvel {
+
+namespace {
+
+// Whether the region's arrays fit together, so the writers read only what is there.
+bool Consistent(const Region& region) {
+    if (region.dimension < 0) return false;
+    const auto d = static_cast<std::size_t>(region.dimension);
+    const std::size_t facets = region.FacetCount();
+    if (region.normals.size() != facets * d || region.polygonal.size() != facets) return false;
+    if (d == 0 ? !region.sortedPoints.empty() : region.sortedPoints.size() % d != 0) return false;
+    if (facets == 0) return region.vertexStarts.empty() || region.vertexStarts.size() == 1;
+    if (region.vertexStarts.size() != facets + 1 || region.vertexStarts.front() != 0) return false;
+    for (std::size_t i = 0; i < facets; ++i) {
+        if (region.vertexStarts[i + 1] < region.vertexStarts[i]) return false;
+    }
+    return region.vertexStarts.back() * d == region.vertices.size();
+}
+
+// The result record the writers read, holding what the region holds: the
+// facets' hyperplanes, vertices and polygonal flags, the sorted points and
+// the mean.
+ResultAg ToResultRecord(const Region& region) {
+    const int d = region.dimension;
+    ResultAg result;
+    result.facets.reserve(region.FacetCount());
+    for (std::size_t i = 0; i < region.FacetCount(); ++i) {
+        const FacetView view = region.FacetAt(i);
+        kFace face;
+        face.dimension = d;
+        face.normal = Vector(d);
+        face.normal.coordinates.assign(view.normal, view.normal + d);
+        Facet facet(std::move(face));
+        facet.absoluteMember = view.constant;
+        facet.polygonal = view.polygonal;
+        facet.vertices.reserve(view.vertexCount);
+        for (std::size_t k = 0; k < view.vertexCount; ++k) {
+            const float* v = view.vertices + k * static_cast<std::size_t>(d);
+            facet.vertices.emplace_back(d, std::vector<float>(v, v + d));
+        }
+        result.facets.push_back(std::move(facet));
+    }
+    result.points.reserve(region.PointCount());
+    for (std::size_t i = 0; i < region.PointCount(); ++i) {
+        const float* p = region.sortedPoints.data() + i * static_cast<std::size_t>(d);
+        Point point(d);
+        point.coordinates.assign(p, p + d);
+        result.points.push_back(std::move(point));
+    }
+    result.centre = Point(d);
+    result.centre.coordinates = region.mean;
+    return result;
+}
+
+}  // namespace
+
+int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag) {
+    if (!Consistent(region)) return QUORVEL_INVALID_ARGUMENT;
+    try {
+        ResultAg result = ToResultRecord(region);
+        const char* const dir = dirPath.c_str();
+        result.PrintResultsHyperplanes(dir, flag);
+        result.PrintResults(dir, flag);
+        result.GLSceneToExport(dir, flag);
+        return result.outputFailed ? QUORVEL_OUTPUT_FAILED : QUORVEL_OK;
+    } catch (const std::bad_alloc&) {
+        return QUORVEL_OUT_OF_MEMORY;
+    }
+}
+
+}  // namespace quorvel
