@@ -15,6 +15,9 @@ namespace {
 // file must be able to hold every value the counts declare.
 constexpr long long kAlwaysAcceptedValues = 1LL << 16;
 
+// The whitespace of the classic locale, which separates the tokens.
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
 // Formatted reads that also note why a read failed: the end of the data, or a
 // token without the form of the value expected. Once the stream has failed,
 // every read leaves its target unchanged.
@@ -32,7 +35,18 @@ public:
             return;
         }
         in_ >> value;
-        if (in_.fail()) status_.malformedToken = true;
+        if (in_.fail()) {
+            status_.malformedToken = true;
+            return;
+        }
+        // A number must fill its whole token: "1.2.3" or "2x" are no numbers,
+        // even though a formatted read takes their leading part. The rest is
+        // left in the stream, so the values read stay those of plain stream
+        // input; only the status notes the bad token.
+        if (!in_.eof()) {
+            const auto next = in_.peek();
+            if (next != std::char_traits<char>::eof() && !IsSpace(static_cast<char>(next))) status_.malformedToken = true;
+        }
     }
 
 private:

@@ -1,0 +1,224 @@
+// Runs over the corpus of bad data files in tests/data/bad/ and over bad
+// directory strings: each run gives its outcome, and a refused run neither
+// creates nor changes any file, so an earlier good run's results survive it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+#include "quorvel/quorvel.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCorpusDir = std::string(QUORVEL_SOURCE_DIR) + "/tests/data/bad/";
+// A small plane data set whose region the library computes.
+const std::string kGoodFile = std::string(QUORVEL_SOURCE_DIR) + "/tests/data/reader/pentagon_2d.dat";
+
+const std::set<std::string> kFacetFiles = {"tmp_vrtheap.dat", "TRegion.dat", "TRegion_bound.dat", "TRegion_vertices.dat",
+                                           "TRegion_vertices_bound.dat"};
+const std::set<std::string> kSceneFiles = {"tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat"};
+
+int RunFile(std::string fileName, std::string dirPath, int flag = 1) {
+    char* name = fileName.data();
+    char* dir = dirPath.data();
+    return ComputeQuorvel(&name, &dir, &flag);
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every entry under a directory with its content and modification time, so
+// that a rewrite with the same bytes is noticed too.
+struct Entry {
+    std::string content;
+    fs::file_time_type modified;
+    bool operator==(const Entry& other) const { return content == other.content && modified == other.modified; }
+};
+using Snapshot = std::map<std::string, Entry>;
+
+Snapshot Take(const fs::path& root) {
+    Snapshot snapshot;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(item.path(), root).string();
+        snapshot[name] = item.is_regular_file() ? Entry{ReadText(item.path()), item.last_write_time()} : Entry{"<dir>", {}};
+    }
+    return snapshot;
+}
+
+std::set<std::string> NamesOf(const Snapshot& snapshot) {
+    std::set<std::string> names;
+    for (const auto& [name, entry] : snapshot) names.insert(name);
+    return names;
+}
+
+bool WritesResults(int outcome) {
+    return outcome == QUORVEL_OK || outcome == QUORVEL_SINGLE_POINT || outcome == QUORVEL_OK_ROBUST;
+}
+
+struct CorpusCase {
+    const char* file;
+    int outcome;
+    bool scene;  // three-dimensional data: a run that writes results draws a scene too
+};
+
+const CorpusCase kCorpus[] = {
+    // Content that is not a complete data file.
+    {"empty.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"truncated_header.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"truncated_weights.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"truncated_points.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"malformed_number.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"letters_in_coordinate.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"word_as_coordinate.dat", QUORVEL_MALFORMED_CONTENT, false},
+    // Numbers that are not finite single-precision values are not numbers
+    // of the data file.
+    {"nan_coordinate.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"inf_coordinate.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"overflowing_coordinate.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"nan_weight.dat", QUORVEL_MALFORMED_CONTENT, false},
+    {"nan_alpha.dat", QUORVEL_MALFORMED_CONTENT, false},
+    // Counts and dimensions.
+    {"no_points.dat", QUORVEL_BAD_SIZE, false},
+    {"dimension_zero.dat", QUORVEL_BAD_SIZE, false},
+    {"negative_count.dat", QUORVEL_BAD_SIZE, false},
+    {"negative_count_general.dat", QUORVEL_BAD_SIZE, false},
+    {"negative_dimension.dat", QUORVEL_BAD_SIZE, false},
+    {"huge_count.dat", QUORVEL_COUNT_TOO_LARGE, false},
+    {"huge_dimension.dat", QUORVEL_COUNT_TOO_LARGE, false},
+    // A count beyond the int range reads as the largest int.
+    {"count_beyond_int.dat", QUORVEL_COUNT_TOO_LARGE, false},
+    // Data the engine cannot make a full-dimensional region of.
+    {"all_points_equal.dat", QUORVEL_DEGENERATE_DATA, false},
+    {"identical_31.dat", QUORVEL_DEGENERATE_DATA, false},
+    {"line_in_3d.dat", QUORVEL_DEGENERATE_DATA, false},
+    // Up to single precision, 3 next to 3e38 is no extent at all.
+    {"huge_coordinates.dat", QUORVEL_DEGENERATE_DATA, false},
+    // 31 points on the facet z = 0 under an apex: too many ties to arrange.
+    {"coplanar_31_apex.dat", QUORVEL_TOO_MANY_TIES, false},
+    // alpha 1 makes the "geometrical" weights 0/0.
+    {"geometrical_alpha_one.dat", QUORVEL_INVALID_ARGUMENT, false},
+    // Ties that a region has to get through.
+    {"duplicated_points.dat", QUORVEL_OK, false},
+    {"axis_aligned_triangle.dat", QUORVEL_OK, false},
+    // Equal weights: the region is the mean of the points.
+    {"single_point_zonoid.dat", QUORVEL_SINGLE_POINT, false},
+    {"single_point_ech.dat", QUORVEL_SINGLE_POINT, true},
+    {"single_point_echstar.dat", QUORVEL_SINGLE_POINT, false},
+    {"single_point_general.dat", QUORVEL_SINGLE_POINT, false},
+};
+
+// The test name of a case: its file name without the extension.
+std::string CaseName(const ::testing::TestParamInfo<CorpusCase>& info) {
+    const std::string file = info.param.file;
+    return file.substr(0, file.find('.'));
+}
+
+class BadDataFile : public ::testing::TestWithParam<CorpusCase> {};
+
+TEST_P(BadDataFile, OutcomeAndFilesAfterwards) {
+    const CorpusCase& c = GetParam();
+    qtest::TempDir dir;
+    const fs::path root = dir.Prefix();
+    fs::copy_file(kCorpusDir + c.file, root / "bad.dat");
+    const Snapshot untouched = Take(root);
+
+    const int outcome = RunFile("bad.dat", dir.Prefix());
+    EXPECT_EQ(outcome, c.outcome) << "got: " << QuorvelOutcomeMessage(outcome);
+
+    std::set<std::string> expected = NamesOf(untouched);
+    if (WritesResults(c.outcome)) {
+        expected.insert(kFacetFiles.begin(), kFacetFiles.end());
+        if (c.scene) expected.insert(kSceneFiles.begin(), kSceneFiles.end());
+    }
+    EXPECT_EQ(NamesOf(Take(root)), expected);
+    EXPECT_EQ(ReadText(root / "bad.dat"), ReadText(kCorpusDir + c.file));
+
+    if (c.outcome == QUORVEL_SINGLE_POINT && outcome == c.outcome) {
+        // No facet: every facet file is there and empty.
+        for (const std::string& name : kFacetFiles) EXPECT_EQ(ReadText(root / name), "") << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, BadDataFile, ::testing::ValuesIn(kCorpus), CaseName);
+
+std::vector<CorpusCase> Refusals() {
+    std::vector<CorpusCase> refusals;
+    for (const CorpusCase& c : kCorpus) {
+        if (!WritesResults(c.outcome)) refusals.push_back(c);
+    }
+    return refusals;
+}
+
+class RefusedDataFile : public ::testing::TestWithParam<CorpusCase> {};
+
+TEST_P(RefusedDataFile, LeavesAnEarlierRunsFilesAsTheyWere) {
+    const CorpusCase& c = GetParam();
+    qtest::TempDir dir;
+    const fs::path root = dir.Prefix();
+    fs::copy_file(kGoodFile, root / "good.dat");
+    fs::copy_file(kCorpusDir + c.file, root / "bad.dat");
+    ASSERT_EQ(RunFile("good.dat", dir.Prefix()), QUORVEL_OK);
+    const Snapshot before = Take(root);
+    ASSERT_TRUE(before.count("TRegion.dat"));
+    ASSERT_NE(before.at("TRegion.dat").content, "");
+
+    EXPECT_EQ(RunFile("bad.dat", dir.Prefix()), c.outcome);
+    EXPECT_EQ(Take(root), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RefusedDataFile, ::testing::ValuesIn(Refusals()), CaseName);
+
+TEST(BadDataCorpus, EveryFileHasItsExpectedOutcome) {
+    std::set<std::string> listed;
+    for (const CorpusCase& c : kCorpus) listed.insert(c.file);
+    std::set<std::string> present;
+    for (const auto& item : fs::directory_iterator(kCorpusDir)) present.insert(item.path().filename().string());
+    EXPECT_EQ(present, listed);
+}
+
+// Directory strings that do not lead to the data file. Each run finds no data
+// and leaves everything around it as it was.
+struct BadDirectory {
+    const char* name;
+    // Builds the directory string under a scratch root that holds a data
+    // file root/data/data.dat and a regular file root/afile.
+    std::string (*prefix)(const std::string& root);
+};
+
+const BadDirectory kBadDirectories[] = {
+    {"NonExistentDirectory", [](const std::string& root) { return root + "absent/"; }},
+    // A directory under a regular file can never be created or written,
+    // whoever runs the test (root ignores permission bits).
+    {"UnderARegularFile", [](const std::string& root) { return root + "afile/"; }},
+    // Without its separator the string names root/datadata.dat.
+    {"NoTrailingSeparator", [](const std::string& root) { return root + "data"; }},
+};
+
+class BadDirectoryString : public ::testing::TestWithParam<BadDirectory> {};
+
+TEST_P(BadDirectoryString, FindsNoDataAndWritesNothing) {
+    qtest::TempDir dir;
+    const fs::path root = dir.Prefix();
+    fs::create_directory(root / "data");
+    fs::copy_file(kGoodFile, root / "data" / "data.dat");
+    fs::copy_file(kGoodFile, root / "afile");
+    const Snapshot before = Take(root);
+
+    EXPECT_EQ(RunFile("data.dat", GetParam().prefix(dir.Prefix())), QUORVEL_FILE_UNREADABLE);
+    EXPECT_EQ(Take(root), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BadDirectoryString, ::testing::ValuesIn(kBadDirectories),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
