@@ -41,9 +41,22 @@ public:
     // The exact identity of a face's value sequence.
     FaceIdentity Identity(const kFace& face) const;
 
+    // The same for a face given by its order and tie groups.
+    void Register(const std::vector<int>& order, const std::vector<int>& groupStarts, const std::vector<int>& groupSizes);
+    bool SeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                   const std::vector<int>& groupSizes) const;
+    bool SlotSeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                       const std::vector<int>& groupSizes) const;
+    FaceIdentity Identity(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                          const std::vector<int>& groupSizes) const;
+
+    // Forgets every mark, for a new walk over the same points and weights.
+    void ClearMarks();
+
 private:
     // The value of every point for a face, in `values`.
-    void FillValues(const kFace& face) const;
+    void FillValues(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                    const std::vector<int>& groupSizes) const;
     std::uint32_t SlotOfValues() const;
     FaceIdentity IdentityOfValues() const;
 

@@ -3,10 +3,8 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
-#include <boost/dynamic_bitset.hpp>
 #include "quorvel/data_vector.h"
 #include "quorvel/facet.h"
 #include "quorvel/hash_table.h"
@@ -45,10 +43,20 @@ public:
     double firstFacetSeconds = 0.0;
     double walkSeconds = 0.0;
 
+    // The largest disagreement between a facet's order and its normal seen
+    // by the walk's per-facet check, in the units of the data.
+    mutable double largestInconsistency = 0.0;
+
     // When true (the file entry point), the engine assigns the exported
     // `stat_direction` before it sorts and calls RecordTime after the first
     // facet. When false it touches no process-wide state.
     bool useGlobals = true;
+
+    // Which walk computes the region: the single-precision one, falling back
+    // on the double-precision one when it breaks down (Automatic), or only
+    // one of them.
+    enum class Precision { Automatic, Single, Double };
+    Precision precision = Precision::Automatic;
 
     // For measurements only: walk without the mends of the ridge marks, the
     // known-facet test, the released pairs and the per-facet check, stopping
@@ -88,29 +96,6 @@ private:
     bool TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst = -1, int releasedEnd = -1) const;
     // The vertices of one facet by the general enumeration.
     void CalculateVerticesOf(Facet& facet) const;
-    // The ridge of an accepted split `bits` (s set bits) of the tie group at list index g.
-    kFace MakeRidge(const Facet& f, std::size_t g, const boost::dynamic_bitset<>& split, int s) const;
-    // Calls visit(ridge, K, L) for every accepted split of every tie group of
-    // f, in order; false when a visit or a too large group stops it.
-    template <typename Visit>
-    bool ForEachRidge(const Facet& f, Visit&& visit);
     // The lower end of a one-dimensional region.
     void AddLowerEnd();
-    // Whether a split of the tie group (K, L) with s positions in its first part gives a ridge.
-    bool AcceptSplit(int K, int L, int s) const;
-    // Crosses the ridge Q of a split of group (K, L); false when no facet can be reached.
-    bool CrossRidge(const kFace& Q, int K, int L);
-    // Checks that a new facet's order agrees with its normal; false on breakdown.
-    bool FacetIsConsistent(const kFace& f) const;
-    // Puts a new facet on the work list unless it was found before.
-    void AddFoundFacet(kFace face);
-
-public:
-    // The largest disagreement between a facet's order and its normal seen
-    // by the walk's check, in the units of the data.
-    mutable double largestInconsistency = 0.0;
-
-private:
-    std::unordered_set<FaceIdentity, FaceIdentityHash> foundFacets;
-    double checkTolerance = 0.0;
 };

@@ -81,6 +81,4 @@ int ScreenInput(const ProcessAg& engine) {
     return QUORVEL_OK;
 }
 
-double ConsistencyTolerance(const ProcessAg& engine) {
-    return 1e-4 * std::max(LargestMagnitude(engine), 1e-30);
-}
+double DataScale(const ProcessAg& engine) { return std::max(LargestMagnitude(engine), 1e-30); }

@@ -7,6 +7,6 @@
 // lie in a lower-dimensional affine subspace, else QUORVEL_OK.
 int ScreenInput(const ProcessAg& engine);
 
-// The tolerance, scaled to the data, within which a facet's order must agree
-// with the projections on its normal.
-double ConsistencyTolerance(const ProcessAg& engine);
+// The largest absolute coordinate of the points: the scale of the walk's
+// tolerances.
+double DataScale(const ProcessAg& engine);

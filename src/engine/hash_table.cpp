@@ -25,14 +25,15 @@ HashTable::HashTable(int pointCount)
 
 HashTable::~HashTable() = default;
 
-void HashTable::FillValues(const kFace& face) const {
+void HashTable::FillValues(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                           const std::vector<int>& groupSizes) const {
     values.assign(static_cast<std::size_t>(pointCount), 0);
-    for (int j = 0; j < pointCount; ++j) values[face.order[j]] = weightGroups[j];
-    for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
-        const int start = face.groupStarts[g];
-        const int end = start + face.groupSizes[g];
+    for (int j = 0; j < pointCount; ++j) values[order[j]] = weightGroups[j];
+    for (std::size_t g = 0; g < groupStarts.size(); ++g) {
+        const int start = groupStarts[g];
+        const int end = start + groupSizes[g];
         const int value = -static_cast<int>(g + 1);
-        for (int j = start; j < end; ++j) values[face.order[j]] = value;
+        for (int j = start; j < end; ++j) values[order[j]] = value;
     }
 }
 
@@ -61,34 +62,58 @@ FaceIdentity HashTable::IdentityOfValues() const {
 }
 
 std::uint32_t HashTable::Slot(const kFace& face) const {
-    FillValues(face);
+    FillValues(face.order, face.groupStarts, face.groupSizes);
     return SlotOfValues();
 }
 
 FaceIdentity HashTable::Identity(const kFace& face) const {
-    FillValues(face);
+    return Identity(face.order, face.groupStarts, face.groupSizes);
+}
+
+void HashTable::Register(const kFace& face) { Register(face.order, face.groupStarts, face.groupSizes); }
+
+bool HashTable::SeenTwice(const kFace& face) const { return SeenTwice(face.order, face.groupStarts, face.groupSizes); }
+
+bool HashTable::SlotSeenTwice(const kFace& face) const {
+    return SlotSeenTwice(face.order, face.groupStarts, face.groupSizes);
+}
+
+FaceIdentity HashTable::Identity(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                                 const std::vector<int>& groupSizes) const {
+    FillValues(order, groupStarts, groupSizes);
     return IdentityOfValues();
 }
 
-void HashTable::Register(const kFace& face) {
-    FillValues(face);
+void HashTable::Register(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                         const std::vector<int>& groupSizes) {
+    FillValues(order, groupStarts, groupSizes);
     const std::uint32_t s = SlotOfValues();
-    const FaceIdentity id = IdentityOfValues();
     if (seenOnce[s]) {
         seenTwice[s] = true;
     } else {
         seenOnce[s] = true;
     }
+    const FaceIdentity id = IdentityOfValues();
     if (!registeredOnce.insert(id).second) registeredTwice.insert(id);
 }
 
-bool HashTable::SeenTwice(const kFace& face) const {
-    FillValues(face);
+bool HashTable::SeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                          const std::vector<int>& groupSizes) const {
+    FillValues(order, groupStarts, groupSizes);
     // A clear slot bit settles it; a set one may belong to another ridge.
     if (!seenTwice[SlotOfValues()]) return false;
     return registeredTwice.count(IdentityOfValues()) != 0;
 }
 
-bool HashTable::SlotSeenTwice(const kFace& face) const {
-    return seenTwice[Slot(face)];
+bool HashTable::SlotSeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                              const std::vector<int>& groupSizes) const {
+    FillValues(order, groupStarts, groupSizes);
+    return seenTwice[SlotOfValues()];
+}
+
+void HashTable::ClearMarks() {
+    seenOnce.reset();
+    seenTwice.reset();
+    registeredOnce.clear();
+    registeredTwice.clear();
 }

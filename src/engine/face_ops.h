@@ -1,0 +1,211 @@
+#pragma once
+// Operations on faces written once for both precisions of the walk: the
+// single-precision face (kFace) and the double-precision one (PreciseFace).
+// Instantiated for float they perform exactly the arithmetic of the engine's
+// named operations.
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <utility>
+#include <vector>
+#include "quorvel/process_ag.h"
+#include "engine/blocks.h"
+
+template <typename Face>
+using ScalarOf = typename std::decay_t<decltype(std::declval<Face>().normal.coordinates)>::value_type;
+
+// Scalar product over the shorter dimension, accumulated in index order.
+template <typename T>
+T DotOf(const T* a, int dimensionA, const T* b, int dimensionB) {
+    if (dimensionA <= 0 || dimensionB <= 0) return T(0);
+    const int m = dimensionA < dimensionB ? dimensionA : dimensionB;
+    T sum = T(0);
+    for (int i = 0; i < m; ++i) sum += a[i] * b[i];
+    return sum;
+}
+
+// Calls visit(x, y, lowerInGroup, upperInGroup, c) for every critical pair of
+// a face, in list order: every member of a block with every member of the
+// next block, c being the point at position y minus the point at position x.
+// A tie group is represented by its first position only.
+template <typename T, typename Visit>
+void ForEachCriticalPair(const ProcessAg& engine, const std::vector<int>& groupStarts,
+                         const std::vector<int>& groupSizes, const std::vector<int>& order,
+                         std::vector<Block>& blocks, std::vector<T>& c, Visit&& visit) {
+    CollectBlocks(engine.weights, groupStarts, groupSizes, engine.pointCount, blocks);
+    const int d = engine.dimension;
+    c.resize(static_cast<std::size_t>(d));
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+        const Block& lower = blocks[i];
+        const Block& upper = blocks[i + 1];
+        const int lowerEnd = lower.isGroup ? lower.first + 1 : lower.end;
+        const int upperEnd = upper.isGroup ? upper.first + 1 : upper.end;
+        for (int x = lower.first; x < lowerEnd; ++x) {
+            const float* px = engine.points[order[x]].coordinates.data();
+            for (int y = upper.first; y < upperEnd; ++y) {
+                const float* py = engine.points[order[y]].coordinates.data();
+                for (int k = 0; k < d; ++k) c[k] = static_cast<T>(py[k]) - static_cast<T>(px[k]);
+                visit(x, y, lower.isGroup, upper.isGroup, c.data());
+            }
+        }
+    }
+}
+
+// The critical pair chosen for a turn.
+struct Crossing {
+    int lowerPosition = 0;
+    int upperPosition = 0;
+    bool lowerInGroup = false;
+    bool upperInGroup = false;
+    bool found = false;
+};
+
+// Records the tie between positions a < b of the chosen critical pair.
+template <typename Face>
+void UpdateTies(Face& f, const Crossing& c, const std::vector<float>& w, int n) {
+    int a = c.lowerPosition;
+    int b = c.upperPosition;
+    std::vector<int>& starts = f.groupStarts;
+    std::vector<int>& sizes = f.groupSizes;
+    std::size_t g = 0;  // first group whose start is greater than a
+    while (g < starts.size() && starts[g] <= a) ++g;
+    const bool hasG = g < starts.size();
+    const bool hasH = g > 0;
+    const std::size_t h = g - 1;  // the group before it, when there is one
+
+    if (c.lowerInGroup && c.upperInGroup && hasG && hasH) {
+        sizes[h] += sizes[g];
+        starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(g));
+        sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(g));
+    } else if (c.lowerInGroup && !c.upperInGroup && hasH) {
+        const int m = sizes[h];
+        sizes[h] = m + 1;
+        if (b > a + m) std::swap(f.order[a + m], f.order[b]);
+    } else if (!c.lowerInGroup && c.upperInGroup && hasG) {
+        starts[g] -= 1;
+        sizes[g] += 1;
+        if (starts[g] > a) std::swap(f.order[a], f.order[starts[g]]);
+    } else {
+        int last = a;
+        while (last + 1 < n && w[last + 1] == w[last]) ++last;
+        if (last > a) {
+            std::swap(f.order[a], f.order[last]);
+            a = last;
+        }
+        if (b > 0 && w[b - 1] == w[b]) {
+            int first = b;
+            while (first > 0 && w[first - 1] == w[first]) --first;
+            if (first < b) {
+                std::swap(f.order[b], f.order[first]);
+                b = first;
+            }
+        }
+        starts.insert(starts.begin() + static_cast<std::ptrdiff_t>(g), a);
+        sizes.insert(sizes.begin() + static_cast<std::ptrdiff_t>(g), 2);
+    }
+}
+
+// Thresholds of a turn: forward crossings must exceed `forward` (or 0 when a
+// split group is released), backward ones lie at or below `-forward`.
+template <typename T>
+struct TurnLimits {
+    T forward;
+    T infinity;
+};
+
+// Turns f's normal along r to the first crossing and records the new tie;
+// false, with f unchanged, when there is no crossing. Pairs inside
+// [releasedFirst, releasedEnd) are the tie being broken when crossing a ridge.
+template <typename Face>
+bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<Face>>& r, int rd,
+                   const TurnLimits<ScalarOf<Face>>& limits, int releasedFirst, int releasedEnd) {
+    using T = ScalarOf<Face>;
+    const int nd = f.normal.dimension;
+    const int d = engine.dimension;
+    const T* n = f.normal.coordinates.data();
+    // The released pairs have a crossing parameter of zero up to rounding and
+    // are never a new tie; with them set aside, every other positive
+    // parameter is a real crossing.
+    const bool releasing = releasedFirst >= 0;
+    const T forwardThreshold = releasing ? T(0) : limits.forward;
+
+    std::vector<Block> blocks;
+    std::vector<T> buffer;
+    std::size_t pairCount = 0;
+    Crossing best;
+    T t1 = limits.infinity;
+    auto scan = [&](auto&& consider) {
+        ForEachCriticalPair<T>(engine, f.groupStarts, f.groupSizes, f.order, blocks, buffer,
+                               [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
+                                   ++pairCount;
+                                   if (releasing && x >= releasedFirst && y < releasedEnd) return;
+                                   const T along = DotOf(n, nd, c, d);
+                                   const T across = DotOf(c, d, r.data(), rd);
+                                   consider(-along / across, Crossing{x, y, lowerInGroup, upperInGroup, true});
+                               });
+    };
+    // Forward: the smallest crossing above the threshold.
+    scan([&](T t, const Crossing& c) {
+        if (t > forwardThreshold && t < t1) {
+            t1 = t;
+            best = c;
+        }
+    });
+    const bool forward = best.found;
+    // Backward, when nothing lies ahead: the most negative crossing.
+    T t2 = T(1);
+    if (!forward && pairCount > 0) {
+        scan([&](T t, const Crossing& c) {
+            if (t <= -limits.forward && t < t2) {
+                t2 = t;
+                best = c;
+            }
+        });
+    }
+    if (!best.found) return false;
+
+    std::vector<T>& nc = f.normal.coordinates;
+    const T t = forward ? t1 : t2;
+    for (int i = 0; i < nd; ++i) nc[i] = forward ? nc[i] + t1 * r[i] : -nc[i] + r[i] * -t2;
+    const T s = t * t + T(1);
+    const T factor = static_cast<T>(1.0 / std::sqrt(static_cast<double>(s)));
+    for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
+
+    UpdateTies(f, best, engine.weights, engine.pointCount);
+    if (f.removedDofCount < d - 1) f.removedDofCount += 1;
+    return true;
+}
+
+// The largest disagreement between a face's order and the projections on its
+// normal: a point of a block above a point of the next block, or the spread
+// of a tie group. Infinite for a non-finite normal.
+template <typename Face>
+double Inconsistency(const ProcessAg& engine, const Face& f) {
+    const int d = engine.dimension;
+    for (int k = 0; k < d; ++k) {
+        if (!std::isfinite(static_cast<double>(f.normal.coordinates[k]))) return INFINITY;
+    }
+    std::vector<Block> blocks;
+    CollectBlocks(engine.weights, f.groupStarts, f.groupSizes, engine.pointCount, blocks);
+    auto projection = [&](int position) {
+        const std::vector<float>& p = engine.points[f.order[position]].coordinates;
+        double sum = 0.0;
+        for (int k = 0; k < d; ++k) sum += static_cast<double>(f.normal.coordinates[k]) * p[k];
+        return sum;
+    };
+    double previousHighest = -INFINITY;
+    double worst = 0.0;
+    for (const Block& b : blocks) {
+        double lowest = INFINITY;
+        double highest = -INFINITY;
+        for (int j = b.first; j < b.end; ++j) {
+            const double x = projection(j);
+            lowest = std::min(lowest, x);
+            highest = std::max(highest, x);
+        }
+        worst = std::max(worst, previousHighest - lowest);
+        if (b.isGroup) worst = std::max(worst, highest - lowest);
+        previousHighest = highest;
+    }
+    return worst;
+}

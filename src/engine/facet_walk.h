@@ -1,0 +1,302 @@
+#pragma once
+// The walk from facet to facet, written once for the single-precision faces
+// of the engine's contract and the double-precision faces of the robust walk.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <numeric>
+#include <type_traits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+#include <boost/dynamic_bitset.hpp>
+#include "quorvel/process_ag.h"
+#include "engine/face_ops.h"
+#include "engine/precise_face.h"
+#include "engine/precise_rotation.h"
+
+// The numeric settings of one walk.
+template <typename T>
+struct WalkSettings {
+    TurnLimits<T> turn;           // thresholds of the crossing parameter
+    T orientation;                // r.v below this turns r around
+    double tolerance;             // largest inconsistency a facet may show
+    bool literal = false;         // walk without the mends, for measurements
+    std::size_t literalLimit = 0; // facets after which a literal walk stops
+};
+
+// Whether a split of the tie group (K, L) with s positions in its first part
+// gives a ridge: every part of two or more positions must end on a strictly
+// larger weight than it starts with.
+inline bool AcceptSplit(const std::vector<float>& w, int K, int L, int s) {
+    return (w[K + L - 1] > w[K + s] && w[K + s - 1] > w[K]) || (s == 1 && w[K + L - 1] > w[K + s]) ||
+           (s == L - 1 && w[K + s - 1] > w[K]) || L == 2;
+}
+
+template <typename Face>
+class FacetWalk {
+public:
+    using T = ScalarOf<Face>;
+    static constexpr bool kSingle = std::is_same<Face, kFace>::value;
+
+    FacetWalk(ProcessAg& engine, WalkSettings<T> settings, std::function<void()> onFirstFacet)
+        : e(engine), settings(settings), onFirstFacet(std::move(onFirstFacet)) {}
+
+    // Walks the facets into the engine's list; returns the outcome.
+    int Run() {
+        Face start = StartFace();
+        for (int step = 0; step + 1 < e.dimension; ++step) {
+            const std::vector<T> r = Rotation(start);
+            if (r.empty() || !TurnToNextTie(e, start, r, e.dimension, settings.turn, -1, -1)) return QUORVEL_NUMERICAL_BREAKDOWN;
+            Refine(start);
+        }
+        if (!settings.literal && !Consistent(start)) return QUORVEL_NUMERICAL_BREAKDOWN;
+        AddFound(std::move(start));
+        if (onFirstFacet) onFirstFacet();
+
+        while (!pending.empty()) {
+            Pending f = std::move(pending.front());
+            pending.pop_front();
+            if (!f.visited) {
+                const bool complete = ForEachRidge(f.face, [this](const Face& q, int, int) {
+                    e.hashTable.Register(q.order, q.groupStarts, q.groupSizes);
+                    return true;
+                });
+                if (!complete) return outcome;
+                f.visited = true;
+                pending.push_back(std::move(f));
+                continue;
+            }
+            const bool complete = ForEachRidge(f.face, [this](const Face& q, int K, int L) {
+                const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(q.order, q.groupStarts, q.groupSizes)
+                                                   : e.hashTable.SeenTwice(q.order, q.groupStarts, q.groupSizes);
+                return seen || Cross(q, K, L);
+            });
+            if (!complete) return outcome;
+            if (settings.literal && settings.literalLimit != 0 && e.facets.size() >= settings.literalLimit) break;
+            Finish(std::move(f.face));
+            if (e.progress && e.facets.size() % e.progressInterval == 0 && e.progress(e.facets.size()) != 0) {
+                return QUORVEL_CANCELLED;
+            }
+        }
+        return QUORVEL_OK;
+    }
+
+private:
+    struct Pending {
+        Face face;
+        bool visited;
+    };
+
+    // Tie groups of this size or more cannot be split: the 32-bit split
+    // counter cannot count their 2^L - 2 splits.
+    static constexpr int kMaxGroupSize = 31;
+
+    Face StartFace() const {
+        const int d = e.dimension;
+        const int n = e.pointCount;
+        Face start;
+        start.dimension = d;
+        start.removedDofCount = 0;
+        start.order.resize(static_cast<std::size_t>(n));
+        std::iota(start.order.begin(), start.order.end(), 0);
+        if constexpr (kSingle) {
+            start.normal = Vector(d);
+            Normalize(start.normal);
+        } else {
+            // A direction in general position, so that no tie of the data
+            // lies on the start normal; the order sorts the points along it.
+            start.normal.dimension = d;
+            start.normal.coordinates.resize(static_cast<std::size_t>(d));
+            double square = 0.0;
+            for (int k = 0; k < d; ++k) {
+                const double x = 1.0 + 0.0137 * (k + 1) + 0.000173 * (k + 1) * (k + 1);
+                start.normal.coordinates[k] = x;
+                square += x * x;
+            }
+            for (double& x : start.normal.coordinates) x /= std::sqrt(square);
+            std::vector<double> projection(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                double s = 0.0;
+                for (int k = 0; k < d; ++k) s += start.normal.coordinates[k] * e.points[i].coordinates[k];
+                projection[i] = s;
+            }
+            std::stable_sort(start.order.begin(), start.order.end(),
+                             [&](int a, int b) { return projection[a] < projection[b]; });
+        }
+        return start;
+    }
+
+    // The direction in which to turn a face's normal without breaking its ties.
+    std::vector<T> Rotation(const Face& f) const {
+        if constexpr (kSingle) {
+            return e.FindRotDirection(f).coordinates;
+        } else {
+            std::vector<std::vector<double>> rows = PreciseTieRows(e, f);
+            rows.push_back(f.normal.coordinates);
+            return DirectionOutside(rows, e.dimension);
+        }
+    }
+
+    // In double precision a facet's normal is recomputed from its ties, so
+    // that no rounding accumulates along the walk.
+    void Refine(Face& f) const {
+        if constexpr (!kSingle) {
+            if (f.removedDofCount != e.dimension - 1) return;
+            std::vector<double> normal = DirectionOutside(PreciseTieRows(e, f), e.dimension);
+            if (normal.empty()) return;
+            double dot = 0.0;
+            for (int k = 0; k < e.dimension; ++k) dot += normal[k] * f.normal.coordinates[k];
+            if (dot < 0.0) {
+                for (double& x : normal) x = -x;
+            }
+            f.normal.coordinates = std::move(normal);
+        } else {
+            (void)f;
+        }
+    }
+
+    bool Consistent(const Face& f) const {
+        const double worst = Inconsistency(e, f);
+        e.largestInconsistency = std::max(e.largestInconsistency, worst);
+        return worst <= settings.tolerance;
+    }
+
+    Face MakeRidge(const Face& f, std::size_t g, const boost::dynamic_bitset<>& split, int s) const {
+        const int K = f.groupStarts[g];
+        const int L = f.groupSizes[g];
+        Face q;
+        q.dimension = f.dimension;
+        q.normal = f.normal;
+        q.removedDofCount = f.removedDofCount > 0 ? f.removedDofCount - 1 : f.removedDofCount;
+        q.groupStarts.reserve(f.groupStarts.size() + 1);
+        q.groupSizes.reserve(f.groupSizes.size() + 1);
+        for (std::size_t i = 0; i < f.groupStarts.size(); ++i) {
+            if (i != g) {
+                q.groupStarts.push_back(f.groupStarts[i]);
+                q.groupSizes.push_back(f.groupSizes[i]);
+                continue;
+            }
+            if (s > 1) {
+                q.groupStarts.push_back(K);
+                q.groupSizes.push_back(s);
+            }
+            if (L - s > 1) {
+                q.groupStarts.push_back(K + s);
+                q.groupSizes.push_back(L - s);
+            }
+        }
+        q.order = f.order;
+        // First part from the front, second part from the back, each in group order.
+        int front = K;
+        int back = K + L - 1;
+        for (int bit = 0; bit < L; ++bit) {
+            if (split[static_cast<std::size_t>(bit)]) {
+                q.order[front++] = f.order[K + bit];
+            } else {
+                q.order[back--] = f.order[K + bit];
+            }
+        }
+        return q;
+    }
+
+    // Calls visit(ridge, K, L) for every accepted split of every tie group of
+    // f, in order; false when a visit or a too large group stops it.
+    template <typename Visit>
+    bool ForEachRidge(const Face& f, Visit&& visit) {
+        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+            const int K = f.groupStarts[g];
+            const int L = f.groupSizes[g];
+            if (L >= kMaxGroupSize) {
+                outcome = QUORVEL_TOO_MANY_TIES;
+                return false;
+            }
+            const double limit = std::pow(2.0, L) - 1.5;
+            for (int t = 1; t < limit; ++t) {
+                const boost::dynamic_bitset<> split(static_cast<std::size_t>(L), static_cast<unsigned long>(t));
+                const int s = static_cast<int>(split.count());
+                if (!AcceptSplit(e.weights, K, L, s)) continue;
+                if (!visit(MakeRidge(f, g, split, s), K, L)) return false;
+            }
+        }
+        return true;
+    }
+
+    // Crosses the ridge Q of a split of group (K, L) to the facet beyond it.
+    bool Cross(const Face& Q, int K, int L) {
+        const int d = e.dimension;
+        const std::vector<float>& pa = e.points[Q.order[K + L - 1]].coordinates;
+        const std::vector<float>& pb = e.points[Q.order[K]].coordinates;
+        std::vector<T> v(static_cast<std::size_t>(d));
+        for (int i = 0; i < d; ++i) v[i] = static_cast<T>(pa[i]) - static_cast<T>(pb[i]);
+        std::vector<T> r = Rotation(Q);
+        if (r.empty()) {
+            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            return false;
+        }
+        // Turn away from the facet, keeping the split's first part ahead.
+        if (DotOf(r.data(), d, v.data(), d) < settings.orientation) {
+            for (T& c : r) c = -c;
+        }
+        Face next = Q;
+        if (settings.literal) {
+            if (!TurnToNextTie(e, next, r, d, settings.turn, -1, -1)) {
+                outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+                return false;
+            }
+            pending.push_front(Pending{std::move(next), false});
+            return true;
+        }
+        if (!TurnToNextTie(e, next, r, d, settings.turn, K, K + L)) {
+            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            return false;
+        }
+        Refine(next);
+        if (!Consistent(next)) {
+            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            return false;
+        }
+        AddFound(std::move(next));
+        return true;
+    }
+
+    // Puts a new facet on the work list unless it was found before: a facet
+    // with the same tied point sets and weight groups is that facet again.
+    void AddFound(Face face) {
+        if (!settings.literal && !found.insert(e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes)).second) {
+            return;
+        }
+        pending.push_front(Pending{std::move(face), false});
+    }
+
+    // Stores a finished facet with its hyperplane constant.
+    void Finish(Face&& face) {
+        const int d = e.dimension;
+        kFace single;
+        if constexpr (kSingle) {
+            single = std::move(face);
+        } else {
+            single.dimension = face.dimension;
+            single.removedDofCount = face.removedDofCount;
+            single.normal = Vector(d);
+            for (int k = 0; k < d; ++k) single.normal.coordinates[k] = static_cast<float>(face.normal.coordinates[k]);
+            single.groupStarts = std::move(face.groupStarts);
+            single.groupSizes = std::move(face.groupSizes);
+            single.order = std::move(face.order);
+        }
+        Facet f(std::move(single));
+        f.visited = true;
+        Point p(d);
+        p.coordinates = e.CurrentExtremePoint(f.order);
+        f.CalculateAbsoluteMemberH(std::move(p));
+        e.facets.push_back(std::move(f));
+    }
+
+    ProcessAg& e;
+    WalkSettings<T> settings;
+    std::function<void()> onFirstFacet;
+    std::deque<Pending> pending;
+    std::unordered_set<FaceIdentity, FaceIdentityHash> found;
+    int outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+};
