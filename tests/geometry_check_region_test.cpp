@@ -2,9 +2,9 @@
 // each region against the independent oracle: every facet supports the
 // region, no facet is repeated, every vertex lies on its facet and inside the
 // region, the vertices reach the support function in 300 random directions,
-// and no facet is missing: for n <= 7 and the 8-point cases the facets equal
-// those of the convex hull of all n! ordering points, for larger n every ridge
-// of a facet lies on another facet. The outcome must be QUORVEL_OK.
+// every ridge of a facet lies on another facet, and for n <= 7 and the
+// 8-point cases the facets equal those of the convex hull of all n! ordering
+// points. The outcome must be QUORVEL_OK.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -74,7 +74,7 @@ std::vector<RegionCase> TableCases() {
     const Row rows[] = {
         {2, {5, 7, 20, 40}, false, {1, 2}}, {3, {6, 7, 12}, false, {1, 2}}, {3, {30}, true, {1, 2}},
         {4, {6, 7}, false, {1, 2}},         {4, {9}, false, {1}},           {4, {15}, true, {1, 2}},
-        {5, {6, 7}, false, {1}},            {5, {9}, true, {1}},
+        {5, {6}, false, {1}},               {5, {7, 9}, true, {1}},
     };
     std::vector<RegionCase> cases;
     for (const Row& row : rows)
@@ -90,10 +90,7 @@ class RegionTableTest : public ::testing::TestWithParam<RegionCase> {};
 TEST_P(RegionTableTest, AgreesWithTheOracle) {
     const RegionCase& c = GetParam();
     CheckSelection selection;
-    // The hull comparison finds every missing facet itself, so the costlier
-    // ridge check runs only where there is no hull to compare with.
     selection.hull = c.pointCount <= 7;
-    selection.ridgesShared = !selection.hull;
     ExpectRegionPasses(MakeData(c), selection);
 }
 
@@ -108,7 +105,6 @@ class EightPointTest : public ::testing::TestWithParam<RegionCase> {};
 TEST_P(EightPointTest, MatchesTheHullOfAllOrderings) {
     CheckSelection selection;
     selection.hull = true;
-    selection.ridgesShared = false;
     ExpectRegionPasses(MakeData(GetParam()), selection);
 }
 
@@ -125,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Regressions, EightPointTest, ::testing::ValuesIn(EightP
                          [](const ::testing::TestParamInfo<RegionCase>& info) { return CaseName(info.param); });
 
 // A larger cloud: 200 points in 3D, "zonoid" 0.3. Every facet supports, none
-// is repeated, and the vertices reach the support function.
+// is repeated, the vertices reach the support function, and every ridge lies
+// on another facet.
 TEST(LargeRegionTest, TwoHundredPointsIn3dSupport) {
     CheckSelection selection;
     selection.verticesOnFacets = false;
-    selection.ridgesShared = false;
     ExpectRegionPasses(MakeData({"zonoid", 0.3f, 3, 200, 7}), selection);
 }
 
