@@ -2,33 +2,17 @@
 // all ordering points (small n) and the hulls of the facets' own vertices.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 #include <set>
 
 #include "support/convex_hull.h"
+#include "support/format.h"
 #include "support/region_checks.h"
 #include "support/vertex_index.h"
 
 namespace qtest {
 
 namespace {
-
-std::string Format(const Coordinates& x) {
-    std::string text = "(";
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%s%.7g", i ? ", " : "", x[i]);
-        text += buffer;
-    }
-    return text + ")";
-}
-
-std::string Format(double x) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", x);
-    return buffer;
-}
 
 double MaxDifference(const Coordinates& a, const Coordinates& b) {
     double largest = 0.0;

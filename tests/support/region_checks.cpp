@@ -1,34 +1,18 @@
 #include "support/region_checks.h"
 
-#include "support/vertex_index.h"
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numeric>
+
+#include "support/format.h"
+#include "support/vertex_index.h"
 
 namespace qtest {
 
 namespace {
 
 constexpr std::size_t kProblemsKept = 12;
-
-std::string Format(const Coordinates& x) {
-    std::string text = "(";
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%s%.7g", i ? ", " : "", x[i]);
-        text += buffer;
-    }
-    return text + ")";
-}
-
-std::string Format(double x) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", x);
-    return buffer;
-}
 
 double Length(const Coordinates& x) { return std::sqrt(Dot(x, x)); }
 
