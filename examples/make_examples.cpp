@@ -10,9 +10,9 @@ int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : ".";
     if (!dir.empty() && dir.back() != '/') dir += '/';
     int failures = 0;
-    for (const auto& spec : qtest::ExampleCatalog()) {
-        const std::string path = dir + spec.fileName;
-        if (qtest::WriteDataFile(path, qtest::MakeExample(spec))) {
+    for (const auto& example : qtest::ExampleCatalog()) {
+        const std::string path = dir + example.fileName;
+        if (qtest::WriteDataFile(path, qtest::MakeExample(example))) {
             std::printf("wrote %s\n", path.c_str());
         } else {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());

@@ -22,7 +22,7 @@
 namespace qtest {
 namespace {
 
-std::string ExamplePath(const ExampleSpec& spec) { return std::string(QUORVEL_SOURCE_DIR) + "/examples/" + spec.fileName; }
+std::string ExamplePath(const ExampleFile& example) { return std::string(QUORVEL_SOURCE_DIR) + "/examples/" + example.fileName; }
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -31,25 +31,25 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-class ExampleTest : public ::testing::TestWithParam<ExampleSpec> {};
+class ExampleTest : public ::testing::TestWithParam<ExampleFile> {};
 
 TEST_P(ExampleTest, FileIsWhatTheGeneratorWrites) {
-    const ExampleSpec& spec = GetParam();
-    EXPECT_EQ(ReadText(ExamplePath(spec)), FormatDataFile(MakeExample(spec)))
-        << spec.fileName << " differs from the generator's output; rerun quorvel_make_examples examples/";
+    const ExampleFile& example = GetParam();
+    EXPECT_EQ(ReadText(ExamplePath(example)), FormatDataFile(MakeExample(example)))
+        << example.fileName << " differs from the generator's output; rerun quorvel_make_examples examples/";
 }
 
 TEST_P(ExampleTest, RunThroughTheEntryPointWritesACorrectRegion) {
-    const ExampleSpec& spec = GetParam();
+    const ExampleFile& example = GetParam();
     DataSet data;
-    ASSERT_TRUE(ReadDataFile(ExamplePath(spec), &data)) << spec.fileName;
+    ASSERT_TRUE(ReadDataFile(ExamplePath(example), &data)) << example.fileName;
 
     TempDir dir;
     {
-        std::ofstream copy(dir.Prefix() + spec.fileName, std::ios::binary);
-        copy << ReadText(ExamplePath(spec));
+        std::ofstream copy(dir.Prefix() + example.fileName, std::ios::binary);
+        copy << ReadText(ExamplePath(example));
     }
-    std::string fileName = spec.fileName;
+    std::string fileName = example.fileName;
     std::string dirPath = dir.Prefix();
     char* fileArg = fileName.data();
     char* dirArg = dirPath.data();
@@ -67,11 +67,11 @@ TEST_P(ExampleTest, RunThroughTheEntryPointWritesACorrectRegion) {
     CheckSelection selection;
     selection.rounding = 0.0005 * std::sqrt(static_cast<double>(data.dimension)) + 1e-6;
     const std::string failed = FailedChecks(RunRegionChecks(region, data, selection));
-    EXPECT_TRUE(failed.empty()) << spec.fileName << ": " << region.facets.size() << " facets\n" << failed;
+    EXPECT_TRUE(failed.empty()) << example.fileName << ": " << region.facets.size() << " facets\n" << failed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleTest, ::testing::ValuesIn(ExampleCatalog()),
-                         [](const ::testing::TestParamInfo<ExampleSpec>& info) {
+                         [](const ::testing::TestParamInfo<ExampleFile>& info) {
                              const std::string& name = info.param.fileName;
                              return name.substr(0, name.find('.'));
                          });

@@ -4,8 +4,8 @@
 
 namespace qtest {
 
-const std::vector<ExampleSpec>& ExampleCatalog() {
-    static const std::vector<ExampleSpec> catalog = {
+const std::vector<ExampleFile>& ExampleCatalog() {
+    static const std::vector<ExampleFile> catalog = {
         {"zonoid_2d.dat", "zonoid", 0.3f, 2, 20, 101},
         {"zonoid_3d.dat", "zonoid", 0.3f, 3, 20, 102},
         {"zonoid_4d.dat", "zonoid", 0.5f, 4, 12, 103},
@@ -17,15 +17,15 @@ const std::vector<ExampleSpec>& ExampleCatalog() {
     return catalog;
 }
 
-void PrintTo(const ExampleSpec& spec, std::ostream* os) { *os << spec.fileName; }
+void PrintTo(const ExampleFile& example, std::ostream* os) { *os << example.fileName; }
 
-DataSet MakeExample(const ExampleSpec& spec) {
+DataSet MakeExample(const ExampleFile& example) {
     DataSet data;
-    data.notion = spec.notion;
-    data.alpha = spec.alpha;
-    data.dimension = spec.dimension;
-    data.points = RandomCloud(spec.seed, spec.pointCount, spec.dimension);
-    if (spec.notion == "general") data.weights = RandomIncreasingWeights(spec.seed + 1, spec.pointCount);
+    data.notion = example.notion;
+    data.alpha = example.alpha;
+    data.dimension = example.dimension;
+    data.points = RandomCloud(example.seed, example.pointCount, example.dimension);
+    if (example.notion == "general") data.weights = RandomIncreasingWeights(example.seed + 1, example.pointCount);
     return data;
 }
 

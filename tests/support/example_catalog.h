@@ -8,7 +8,7 @@
 namespace qtest {
 
 // One bundled example data file and how it was generated.
-struct ExampleSpec {
+struct ExampleFile {
     std::string fileName;  // under examples/
     std::string notion;
     float alpha;
@@ -18,13 +18,13 @@ struct ExampleSpec {
 };
 
 // For test parameters: the file name.
-void PrintTo(const ExampleSpec& spec, std::ostream* os);
+void PrintTo(const ExampleFile& example, std::ostream* os);
 
 // The examples shipped in examples/.
-const std::vector<ExampleSpec>& ExampleCatalog();
+const std::vector<ExampleFile>& ExampleCatalog();
 
 // The data set of an example: RandomCloud(seed, n, d), and for "general"
 // RandomIncreasingWeights(seed + 1, n).
-DataSet MakeExample(const ExampleSpec& spec);
+DataSet MakeExample(const ExampleFile& example);
 
 }  // namespace qtest
