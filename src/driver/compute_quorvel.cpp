@@ -11,9 +11,11 @@ namespace {
 // QUORVEL_OK when the input can go to the engine.
 int RefusalOf(const InputAg& input) {
     const ReceiveStatus& status = input.readStatus;
+    // Memory that ran out may have stopped the reading anywhere, even before
+    // the file was open, so it explains every other mark.
+    if (status.outOfMemory) return QUORVEL_OUT_OF_MEMORY;
     if (!status.fileOpened) return QUORVEL_FILE_UNREADABLE;
     if (status.countTooLarge) return QUORVEL_COUNT_TOO_LARGE;
-    if (status.outOfMemory) return QUORVEL_OUT_OF_MEMORY;
     if (status.countRefused) return QUORVEL_BAD_SIZE;
     if (status.endedEarly || status.malformedToken) return QUORVEL_MALFORMED_CONTENT;
     if (input.pointCount < 1 || input.dimension < 1) return QUORVEL_BAD_SIZE;

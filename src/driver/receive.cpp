@@ -91,6 +91,10 @@ int InputAg::Receive(const char* fileName, const char* dirPath) {
         std::ifstream in;
         // Numbers are read with the decimal point whatever the process locale.
         in.imbue(std::locale::classic());
+        // A formatted read swallows the exceptions raised inside it and only
+        // marks the stream bad; let them through, so that memory running out
+        // is not taken for a malformed token.
+        in.exceptions(std::ios::badbit);
         in.open(path);
         readStatus.fileOpened = in.is_open();
         std::error_code ignored;
@@ -131,6 +135,9 @@ int InputAg::Receive(const char* fileName, const char* dirPath) {
         readStatus.outOfMemory = true;
     } catch (const std::length_error&) {
         readStatus.countRefused = true;
+    } catch (const std::ios_base::failure&) {
+        // The file could be opened but not read.
+        readStatus.fileOpened = false;
     } catch (const std::exception&) {
         readStatus.malformedToken = true;
     }
