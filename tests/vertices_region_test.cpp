@@ -111,7 +111,9 @@ TEST_P(VerticesOfRegion, LieOnTheirSupportingHyperplanes) {
         EXPECT_GT(positive + negative, 0) << "facet " << f << " has collapsed corners";
     }
     // The boundary-order check must have met quadrilaterals or hexagons.
-    if (c.dimension == 3) EXPECT_GT(polygons, 0u);
+    if (c.dimension == 3) {
+        EXPECT_GT(polygons, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WalkedClouds, VerticesOfRegion,

@@ -9,10 +9,9 @@ namespace {
 
 using Arrangement = std::vector<int>;
 
-// One tie group of a facet: its positions [start, start + size).
+// The admissible arrangements of one tie group, which starts at position `start`.
 struct TieGroup {
     int start;
-    int size;
     std::vector<Arrangement> arrangements;
 };
 
@@ -54,10 +53,10 @@ void ProcessAg::CalculateVerticesOf(Facet& facet) const {
         // each partial arrangement is (points placed so far, points left).
         std::vector<std::pair<Arrangement, Arrangement>> partial;
         partial.emplace_back(Arrangement{}, Arrangement(facet.order.begin() + s, facet.order.begin() + e));
-        for (int g_len : runLengths) {
+        for (int runLength : runLengths) {
             std::vector<std::pair<Arrangement, Arrangement>> next;
             for (auto& [chosen, remaining] : partial) {
-                for (auto& pair : SelectCombins(remaining, g_len)) {
+                for (auto& pair : SelectCombins(remaining, runLength)) {
                     Arrangement placed = chosen;
                     placed.insert(placed.end(), pair[0].begin(), pair[0].end());
                     next.emplace_back(std::move(placed), std::move(pair[1]));
@@ -66,7 +65,7 @@ void ProcessAg::CalculateVerticesOf(Facet& facet) const {
             partial = std::move(next);
         }
 
-        TieGroup group{s, L, {}};
+        TieGroup group{s, {}};
         group.arrangements.reserve(partial.size());
         for (auto& entry : partial) group.arrangements.push_back(std::move(entry.first));
         groups.push_back(std::move(group));
