@@ -1,20 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
+#include "quorvel/identity_set.h"
 #include "quorvel/kface.h"
 
-// Exact identity of a ridge or facet: a 128-bit fingerprint of the value of
-// every point (minus its tie group's number, or its position's weight group).
-struct FaceIdentity {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    bool operator==(const FaceIdentity& o) const { return low == o.low && high == o.high; }
-};
-
-struct FaceIdentityHash {
-    std::size_t operator()(const FaceIdentity& id) const { return static_cast<std::size_t>(id.low ^ (id.high * 0x9E3779B97F4A7C15ull)); }
+// What the table keeps of a ridge: its slot and its exact identity.
+struct RidgeKey {
+    std::uint32_t slot = 0;
+    FaceIdentity identity;
 };
 
 // Tells the walk whether one facet or two have registered a ridge. Slot bits
@@ -53,6 +47,22 @@ public:
     // Forgets every mark, for a new walk over the same points and weights.
     void ClearMarks();
 
+    // The key of a face, and marks by key.
+    RidgeKey KeyOf(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                   const std::vector<int>& groupSizes) const;
+    void Register(const RidgeKey& key);
+    bool SeenTwice(const RidgeKey& key) const;
+    bool SlotSeenTwice(const RidgeKey& key) const;
+
+    // Keys of the ridges of one facet, each obtained from the facet's values
+    // by changing only the values of its tied points: SetFacet once, then
+    // SplitKey for the split `split` (s bits set) of the facet's group g.
+    void SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                  const std::vector<int>& groupSizes);
+    RidgeKey SplitKey(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                      const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split,
+                      int s);
+
 private:
     // The value of every point for a face, in `values`.
     void FillValues(const std::vector<int>& order, const std::vector<int>& groupStarts,
@@ -61,6 +71,15 @@ private:
     FaceIdentity IdentityOfValues() const;
 
     mutable std::vector<int> values;
-    std::unordered_set<FaceIdentity, FaceIdentityHash> registeredOnce;
-    std::unordered_set<FaceIdentity, FaceIdentityHash> registeredTwice;
+    // The facet of SetFacet: its values, the sum term of every word, the sum
+    // and the identity.
+    std::vector<int> facetValues;
+    std::vector<std::uint64_t> facetTerms;
+    std::uint64_t facetSum = 0;
+    FaceIdentity facetIdentity;
+    std::vector<int> changedPoints;
+    std::vector<int> changedValues;
+    std::vector<int> changedBefore;
+    IdentitySet registeredOnce;
+    IdentitySet registeredTwice;
 };

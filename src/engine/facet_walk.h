@@ -7,7 +7,6 @@
 #include <functional>
 #include <numeric>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
@@ -59,8 +58,11 @@ public:
             Pending f = std::move(pending.front());
             pending.pop_front();
             if (!f.visited) {
-                const bool complete = ForEachRidge(f.face, [this](const Face& q, int, int) {
-                    e.hashTable.Register(q.order, q.groupStarts, q.groupSizes);
+                e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes);
+                const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int, int) {
+                    const RidgeKey key = e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s);
+                    e.hashTable.Register(key);
+                    f.keys.push_back(key);
                     return true;
                 });
                 if (!complete) return outcome;
@@ -68,10 +70,12 @@ public:
                 pending.push_back(std::move(f));
                 continue;
             }
-            const bool complete = ForEachRidge(f.face, [this](const Face& q, int K, int L) {
-                const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(q.order, q.groupStarts, q.groupSizes)
-                                                   : e.hashTable.SeenTwice(q.order, q.groupStarts, q.groupSizes);
-                return seen || Cross(q, K, L);
+            // The keys of the first visit name the same ridges, in the same order.
+            std::size_t next = 0;
+            const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
+                const RidgeKey& key = f.keys[next++];
+                const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwice(key);
+                return seen || Cross(MakeRidge(f.face, g, split, s), K, L);
             });
             if (!complete) return outcome;
             if (settings.literal && settings.literalLimit != 0 && e.facets.size() >= settings.literalLimit) break;
@@ -87,6 +91,7 @@ private:
     struct Pending {
         Face face;
         bool visited;
+        std::vector<RidgeKey> keys;  // of the facet's ridges, from its first visit
     };
 
     // Tie groups of this size or more cannot be split: the 32-bit split
@@ -201,10 +206,11 @@ private:
         return q;
     }
 
-    // Calls visit(ridge, K, L) for every accepted split of every tie group of
-    // f, in order; false when a visit or a too large group stops it.
+    // Calls visit(g, split, s, K, L) for every accepted split of every tie
+    // group (K, L) of f, g being its index, in order; false when a visit or a
+    // too large group stops it.
     template <typename Visit>
-    bool ForEachRidge(const Face& f, Visit&& visit) {
+    bool ForEachSplit(const Face& f, Visit&& visit) {
         for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
             const int K = f.groupStarts[g];
             const int L = f.groupSizes[g];
@@ -217,14 +223,14 @@ private:
                 const boost::dynamic_bitset<> split(static_cast<std::size_t>(L), static_cast<unsigned long>(t));
                 const int s = static_cast<int>(split.count());
                 if (!AcceptSplit(e.weights, K, L, s)) continue;
-                if (!visit(MakeRidge(f, g, split, s), K, L)) return false;
+                if (!visit(g, split, s, K, L)) return false;
             }
         }
         return true;
     }
 
     // Crosses the ridge Q of a split of group (K, L) to the facet beyond it.
-    bool Cross(const Face& Q, int K, int L) {
+    bool Cross(Face Q, int K, int L) {
         const int d = e.dimension;
         const std::vector<float>& pa = e.points[Q.order[K + L - 1]].coordinates;
         const std::vector<float>& pb = e.points[Q.order[K]].coordinates;
@@ -239,13 +245,13 @@ private:
         if (DotOf(r.data(), d, v.data(), d) < settings.orientation) {
             for (T& c : r) c = -c;
         }
-        Face next = Q;
+        Face next = std::move(Q);
         if (settings.literal) {
             if (!TurnToNextTie(e, next, r, d, settings.turn, -1, -1)) {
                 outcome = QUORVEL_NUMERICAL_BREAKDOWN;
                 return false;
             }
-            pending.push_front(Pending{std::move(next), false});
+            pending.push_front(Pending{std::move(next), false, {}});
             return true;
         }
         if (!TurnToNextTie(e, next, r, d, settings.turn, K, K + L)) {
@@ -264,10 +270,10 @@ private:
     // Puts a new facet on the work list unless it was found before: a facet
     // with the same tied point sets and weight groups is that facet again.
     void AddFound(Face face) {
-        if (!settings.literal && !found.insert(e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes)).second) {
+        if (!settings.literal && !found.insert(e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes))) {
             return;
         }
-        pending.push_front(Pending{std::move(face), false});
+        pending.push_front(Pending{std::move(face), false, {}});
     }
 
     // Stores a finished facet with its hyperplane constant.
@@ -297,6 +303,6 @@ private:
     WalkSettings<T> settings;
     std::function<void()> onFirstFacet;
     std::deque<Pending> pending;
-    std::unordered_set<FaceIdentity, FaceIdentityHash> found;
+    IdentitySet found;
     int outcome = QUORVEL_NUMERICAL_BREAKDOWN;
 };

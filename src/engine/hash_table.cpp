@@ -12,6 +12,22 @@ std::uint64_t Mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
+// The two halves of a point's share in the identity.
+std::uint64_t LowShare(std::size_t p, int value) {
+    return Mix((static_cast<std::uint64_t>(p) << 32) | static_cast<std::uint32_t>(value));
+}
+std::uint64_t HighShare(std::uint64_t low) {
+    const std::uint64_t x = low * 0xD6E8FEB86659FD93ull;
+    return x ^ (x >> 29);
+}
+
+// The sum term of word i, whose low half holds `low` and high half `high`.
+std::uint64_t WordTerm(std::size_t i, int low, int high) {
+    std::uint32_t word = static_cast<std::uint32_t>(low) + (static_cast<std::uint32_t>(high) << 16);
+    word ^= static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(i));
+    return (static_cast<std::uint64_t>(word) << (i % 31)) % kMersenne31;
+}
+
 }  // namespace
 
 HashTable::HashTable(int pointCount)
@@ -42,11 +58,9 @@ std::uint32_t HashTable::SlotOfValues() const {
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < words; ++i) {
         const std::size_t even = 2 * i;
-        const std::uint32_t low = even < values.size() ? static_cast<std::uint32_t>(values[even]) : 0u;
-        const std::uint32_t high = even + 1 < values.size() ? static_cast<std::uint32_t>(values[even + 1]) : 0u;
-        std::uint32_t word = low + (high << 16);
-        word ^= static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(i));
-        sum += (static_cast<std::uint64_t>(word) << (i % 31)) % kMersenne31;
+        const int low = even < values.size() ? values[even] : 0;
+        const int high = even + 1 < values.size() ? values[even + 1] : 0;
+        sum += WordTerm(i, low, high);
     }
     return static_cast<std::uint32_t>((sum % kMersenne31) % slotCount);
 }
@@ -54,9 +68,9 @@ std::uint32_t HashTable::SlotOfValues() const {
 FaceIdentity HashTable::IdentityOfValues() const {
     FaceIdentity id;
     for (std::size_t p = 0; p < values.size(); ++p) {
-        const std::uint64_t h = Mix((static_cast<std::uint64_t>(p) << 32) | static_cast<std::uint32_t>(values[p]));
+        const std::uint64_t h = LowShare(p, values[p]);
         id.low += h;
-        id.high += Mix(h ^ 0xD6E8FEB86659FD93ull);
+        id.high += HighShare(h);
     }
     return id;
 }
@@ -94,7 +108,7 @@ void HashTable::Register(const std::vector<int>& order, const std::vector<int>& 
         seenOnce[s] = true;
     }
     const FaceIdentity id = IdentityOfValues();
-    if (!registeredOnce.insert(id).second) registeredTwice.insert(id);
+    if (!registeredOnce.insert(id)) registeredTwice.insert(id);
 }
 
 bool HashTable::SeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
@@ -102,7 +116,7 @@ bool HashTable::SeenTwice(const std::vector<int>& order, const std::vector<int>&
     FillValues(order, groupStarts, groupSizes);
     // A clear slot bit settles it; a set one may belong to another ridge.
     if (!seenTwice[SlotOfValues()]) return false;
-    return registeredTwice.count(IdentityOfValues()) != 0;
+    return registeredTwice.contains(IdentityOfValues());
 }
 
 bool HashTable::SlotSeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
@@ -116,4 +130,105 @@ void HashTable::ClearMarks() {
     seenTwice.reset();
     registeredOnce.clear();
     registeredTwice.clear();
+}
+
+RidgeKey HashTable::KeyOf(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                          const std::vector<int>& groupSizes) const {
+    FillValues(order, groupStarts, groupSizes);
+    return {SlotOfValues(), IdentityOfValues()};
+}
+
+void HashTable::Register(const RidgeKey& key) {
+    if (seenOnce[key.slot]) {
+        seenTwice[key.slot] = true;
+    } else {
+        seenOnce[key.slot] = true;
+    }
+    if (!registeredOnce.insert(key.identity)) registeredTwice.insert(key.identity);
+}
+
+bool HashTable::SeenTwice(const RidgeKey& key) const {
+    // A clear slot bit settles it; a set one may belong to another ridge.
+    return seenTwice[key.slot] && registeredTwice.contains(key.identity);
+}
+
+bool HashTable::SlotSeenTwice(const RidgeKey& key) const { return seenTwice[key.slot]; }
+
+void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                         const std::vector<int>& groupSizes) {
+    FillValues(order, groupStarts, groupSizes);
+    facetValues = values;
+    const std::size_t words = static_cast<std::size_t>(pointCount) / 2 + 1;
+    facetTerms.resize(words);
+    facetSum = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+        const std::size_t even = 2 * i;
+        const int low = even < facetValues.size() ? facetValues[even] : 0;
+        const int high = even + 1 < facetValues.size() ? facetValues[even + 1] : 0;
+        facetTerms[i] = WordTerm(i, low, high);
+        facetSum += facetTerms[i];
+    }
+    facetIdentity = IdentityOfValues();
+}
+
+RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                             const std::vector<int>& groupSizes, std::size_t g,
+                             const boost::dynamic_bitset<>& split, int s) {
+    // Only the points of group g and of the groups after it change value:
+    // the split group's points take their part's number (or their position's
+    // weight group when the part is a single point), and later groups are
+    // renumbered by the change in the number of groups.
+    changedPoints.clear();
+    changedValues.clear();
+    const int K = groupStarts[g];
+    const int L = groupSizes[g];
+    const int number = static_cast<int>(g) + 1;
+    const bool firstIsGroup = s > 1;
+    const bool secondIsGroup = L - s > 1;
+    const int firstValue = firstIsGroup ? -number : weightGroups[K];
+    const int secondValue = secondIsGroup ? -(number + (firstIsGroup ? 1 : 0)) : weightGroups[K + L - 1];
+    for (int bit = 0; bit < L; ++bit) {
+        changedPoints.push_back(order[K + bit]);
+        changedValues.push_back(split[static_cast<std::size_t>(bit)] ? firstValue : secondValue);
+    }
+    const int shift = (firstIsGroup ? 1 : 0) + (secondIsGroup ? 1 : 0) - 1;
+    for (std::size_t i = g + 1; i < groupStarts.size(); ++i) {
+        const int value = -(static_cast<int>(i) + 1 + shift);
+        for (int j = groupStarts[i]; j < groupStarts[i] + groupSizes[i]; ++j) {
+            changedPoints.push_back(order[j]);
+            changedValues.push_back(value);
+        }
+    }
+
+    RidgeKey key;
+    key.identity = facetIdentity;
+    for (std::size_t c = 0; c < changedPoints.size(); ++c) {
+        const std::size_t p = static_cast<std::size_t>(changedPoints[c]);
+        const std::uint64_t before = LowShare(p, facetValues[p]);
+        const std::uint64_t after = LowShare(p, changedValues[c]);
+        key.identity.low += after - before;
+        key.identity.high += HighShare(after) - HighShare(before);
+    }
+    // The sum changes by the new terms of the words that hold changed points,
+    // less their old terms. Unsigned wrap-around keeps the result exact.
+    std::uint64_t sum = facetSum;
+    changedBefore.clear();
+    for (std::size_t c = 0; c < changedPoints.size(); ++c) {
+        changedBefore.push_back(facetValues[changedPoints[c]]);
+        facetValues[changedPoints[c]] = changedValues[c];
+    }
+    for (std::size_t c = 0; c < changedPoints.size(); ++c) {
+        const std::size_t word = static_cast<std::size_t>(changedPoints[c]) / 2;
+        bool seen = false;
+        for (std::size_t e = 0; e < c && !seen; ++e) seen = static_cast<std::size_t>(changedPoints[e]) / 2 == word;
+        if (seen) continue;
+        const std::size_t even = 2 * word;
+        const int low = even < facetValues.size() ? facetValues[even] : 0;
+        const int high = even + 1 < facetValues.size() ? facetValues[even + 1] : 0;
+        sum += WordTerm(word, low, high) - facetTerms[word];
+    }
+    // Restore the facet's values for the next split.
+    for (std::size_t c = changedPoints.size(); c-- > 0;) facetValues[changedPoints[c]] = changedBefore[c];
+    key.slot = static_cast<std::uint32_t>((sum % kMersenne31) % slotCount);
+    return key;
 }

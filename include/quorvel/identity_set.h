@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Exact identity of a ridge or facet: a 128-bit fingerprint of the value of
+// every point (minus its tie group's number, or its position's weight group).
+struct FaceIdentity {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const FaceIdentity& o) const { return low == o.low && high == o.high; }
+};
+
+// A set of identities with open addressing: the walk inserts a few per
+// facet, so the set stays flat in memory and allocates only when it grows.
+class IdentitySet {
+public:
+    // True when the identity was not in the set before.
+    bool insert(const FaceIdentity& id);
+    bool contains(const FaceIdentity& id) const;
+    std::size_t size() const { return count + (hasEmptyKey ? 1 : 0); }
+    void clear();
+
+private:
+    void Grow();
+    std::size_t Find(const FaceIdentity& id) const;
+
+    // The all-zero identity marks a free slot; it is kept aside when it occurs.
+    std::vector<FaceIdentity> slots;
+    std::size_t count = 0;
+    bool hasEmptyKey = false;
+};

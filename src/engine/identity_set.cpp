@@ -1,0 +1,48 @@
+#include "quorvel/identity_set.h"
+
+namespace {
+
+bool IsEmpty(const FaceIdentity& id) { return id.low == 0 && id.high == 0; }
+
+}  // namespace
+
+std::size_t IdentitySet::Find(const FaceIdentity& id) const {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = static_cast<std::size_t>(id.low ^ (id.high >> 7)) & mask;
+    while (!IsEmpty(slots[i]) && !(slots[i] == id)) i = (i + 1) & mask;
+    return i;
+}
+
+void IdentitySet::Grow() {
+    std::vector<FaceIdentity> old = std::move(slots);
+    slots.assign(old.empty() ? 1024 : old.size() * 2, FaceIdentity{});
+    for (const FaceIdentity& id : old) {
+        if (!IsEmpty(id)) slots[Find(id)] = id;
+    }
+}
+
+bool IdentitySet::insert(const FaceIdentity& id) {
+    if (IsEmpty(id)) {
+        const bool added = !hasEmptyKey;
+        hasEmptyKey = true;
+        return added;
+    }
+    if (2 * (count + 1) > slots.size()) Grow();
+    const std::size_t i = Find(id);
+    if (!IsEmpty(slots[i])) return false;
+    slots[i] = id;
+    ++count;
+    return true;
+}
+
+bool IdentitySet::contains(const FaceIdentity& id) const {
+    if (IsEmpty(id)) return hasEmptyKey;
+    if (slots.empty()) return false;
+    return !IsEmpty(slots[Find(id)]);
+}
+
+void IdentitySet::clear() {
+    slots.clear();
+    count = 0;
+    hasEmptyKey = false;
+}
