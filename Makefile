@@ -1,7 +1,11 @@
 # Convenience front end to the CMake build.
 #   make demo   build, then run the bundled example through the library
 #   make test   build, then run the whole test suite
-# Both first install missing Debian packages (scripts/install-deps.sh).
+#   make sanitize   the whole test suite built with the address and
+#                   undefined-behaviour sanitizers (in build-sanitize)
+#   make fuzz   a bounded run of the data-file fuzzer (clang's libFuzzer, in
+#               build-fuzz); FUZZ_SECONDS sets its length
+# All first install missing Debian packages (scripts/install-deps.sh).
 
 BUILD_DIR ?= build
 MAKEFLAGS += --no-print-directory
@@ -9,8 +13,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 DEMO_DATA ?= examples/zonoid_3d.dat
 DEMO_DIR := $(BUILD_DIR)/demo
+SANITIZE_DIR ?= build-sanitize
+# The address sanitizer refuses libraries opened with RTLD_DEEPBIND, which
+# this test needs; it runs in `make test`.
+SANITIZE_EXCLUDE ?= ^Exports\.GlobalsHaveTheirValuesAtLoad$$
+FUZZ_DIR ?= build-fuzz
+FUZZ_CXX ?= clang++-14
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build demo test clean
+.PHONY: all deps configure build demo test sanitize fuzz clean
 
 all: build
 
@@ -30,6 +41,22 @@ demo: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+		UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure --no-tests=error --parallel $(JOBS) -E '$(SANITIZE_EXCLUDE)'
+
+# The fuzzer starts from the seeds of fuzz/seeds and keeps what it finds new
+# in $(FUZZ_DIR)/corpus; an input that crashes or hangs is saved in $(FUZZ_DIR)/.
+fuzz: deps
+	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX)
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
+	@mkdir -p $(FUZZ_DIR)/corpus
+	$(FUZZ_DIR)/data_file_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=10 \
+		-artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus fuzz/seeds
 
 clean:
 	rm -rf $(BUILD_DIR)
