@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include "quorvel/process_ag.h"
 #include "quorvel/timing.h"
 #include "engine/data_checks.h"
@@ -43,7 +44,7 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
         // double precision, with thresholds scaled to the data.
         facets.clear();
         hashTable.ClearMarks();
-        WalkSettings<double> precise{{1e-13, 1e300}, -1e-12 * scale, 1e-9 * scale};
+        WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12 * scale, 1e-9 * scale};
         outcome = FacetWalk<PreciseFace>(*this, precise, onFirstFacet).Run();
         if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
     }

@@ -144,9 +144,12 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
                                    consider(-along / across, Crossing{x, y, lowerInGroup, upperInGroup, true});
                                });
     };
-    // Forward: the smallest crossing above the threshold.
+    // Forward: the smallest crossing above the threshold. In double precision
+    // an infinite parameter is a crossing a quarter turn ahead, which the
+    // robust walk takes too.
+    constexpr bool kPrecise = std::is_same<T, double>::value;
     scan([&](T t, const Crossing& c) {
-        if (t > forwardThreshold && t < t1) {
+        if (t > forwardThreshold && (t < t1 || (kPrecise && !best.found && t == t1))) {
             t1 = t;
             best = c;
         }
@@ -165,11 +168,27 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
     if (!best.found) return false;
 
     std::vector<T>& nc = f.normal.coordinates;
-    const T t = forward ? t1 : t2;
-    for (int i = 0; i < nd; ++i) nc[i] = forward ? nc[i] + t1 * r[i] : -nc[i] + r[i] * -t2;
-    const T s = t * t + T(1);
-    const T factor = static_cast<T>(1.0 / std::sqrt(static_cast<double>(s)));
-    for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
+    if constexpr (kPrecise) {
+        // The new normal as a n + b r with a^2 + b^2 = 1, without overflow
+        // for very large or infinite parameters.
+        double a = 0.0;
+        double b = 0.0;
+        const double t = forward ? t1 : t2;
+        if (std::isinf(t)) {
+            b = forward ? 1.0 : -std::copysign(1.0, t);
+        } else {
+            const double h = std::hypot(1.0, t);
+            a = forward ? 1.0 / h : -1.0 / h;
+            b = forward ? t / h : -t / h;
+        }
+        for (int i = 0; i < nd; ++i) nc[i] = a * nc[i] + b * r[i];
+    } else {
+        const T t = forward ? t1 : t2;
+        for (int i = 0; i < nd; ++i) nc[i] = forward ? nc[i] + t1 * r[i] : -nc[i] + r[i] * -t2;
+        const T s = t * t + T(1);
+        const T factor = static_cast<T>(1.0 / std::sqrt(static_cast<double>(s)));
+        for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
+    }
 
     UpdateTies(f, best, engine.weights, engine.pointCount);
     if (f.removedDofCount < d - 1) f.removedDofCount += 1;
