@@ -9,6 +9,7 @@
 
 #include <stddef.h>
 #include "quorvel/outcome.h"
+#include "quorvel/quorvel.h" /* QuorvelOutcomeMessage */
 
 #ifdef __cplusplus
 extern "C" {
