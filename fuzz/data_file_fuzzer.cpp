@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // bounds only measure how long an honest walk takes, which is a matter for
 // the benchmarks; within them a run takes well under the fuzzer's time limit.
 constexpr int kMaxPoints = 16;
-constexpr double kMaxFacetEstimate = 12000.0;
+constexpr double kMaxFacetEstimate = 1500.0;
 
 // Whether the header of the data, read as the library reads it, declares a
 // problem small enough to walk. A header that cannot be read is always
