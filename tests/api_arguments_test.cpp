@@ -143,7 +143,8 @@ TEST_P(ApiArguments, CCallGivesTheOutcomeAndAHandleOnlyForARegion) {
     const Call& c = GetParam();
     const int weightCount = c.weightCount >= 0 ? c.weightCount : static_cast<int>(c.weights.size());
     int sentinel = 0;
-    QuorvelRegion* region = reinterpret_cast<QuorvelRegion*>(&sentinel);
+    QuorvelRegion* const unset = reinterpret_cast<QuorvelRegion*>(&sentinel);
+    QuorvelRegion* region = unset;
     EXPECT_EQ(QuorvelComputeRegion(c.nullPoints ? nullptr : c.points.data(), c.n, c.d, c.notion.c_str(), c.alpha,
                                    c.nullWeights ? nullptr : c.weights.data(), weightCount, nullptr, nullptr, 0, &region),
               c.outcome);
@@ -153,7 +154,7 @@ TEST_P(ApiArguments, CCallGivesTheOutcomeAndAHandleOnlyForARegion) {
     } else {
         EXPECT_EQ(region, nullptr);
     }
-    QuorvelReleaseRegion(region);
+    if (region != unset) QuorvelReleaseRegion(region);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ApiArguments, ::testing::ValuesIn(Calls()), [](const ::testing::TestParamInfo<Call>& info) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "api_region_fixture.h"
@@ -63,9 +64,12 @@ std::vector<Case> Cases() {
     // meaning to, and 0.
     const int flags[] = {1, -1, 7, 0};
     std::vector<std::filesystem::path> examples;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(QUORVEL_SOURCE_DIR) + "/examples")) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QUORVEL_SOURCE_DIR) + "/examples", error)) {
         if (entry.path().extension() == ".dat") examples.push_back(entry.path());
     }
+    // Without the examples the suite still has its random clouds; the
+    // example tests report the missing files.
     std::sort(examples.begin(), examples.end());
     for (const auto& path : examples) {
         // An unreadable example stays an empty data set, which every test refuses.
