@@ -58,5 +58,13 @@ fuzz: deps
 	$(FUZZ_DIR)/data_file_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=10 \
 		-artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus fuzz/seeds
 
+# The benchmark suite of bench/ (a few minutes; not part of `make test`).
+# BENCH_ARGS go to the benchmark binary, e.g. BENCH_ARGS=--quorvel_suite=long
+# or BENCH_ARGS=--benchmark_filter=region/d3/.
+BENCH_ARGS ?=
+.PHONY: bench
+bench: build
+	$(BUILD_DIR)/bench/quorvel_bench $(BENCH_ARGS)
+
 clean:
 	rm -rf $(BUILD_DIR)

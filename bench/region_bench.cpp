@@ -1,0 +1,160 @@
+// Benchmarks of the in-memory computation of a trimmed region: engine set-up,
+// facet walk and vertices, for each case of the suite (region_cases.cpp).
+//
+// Besides the time of an iteration (set-up, walk and vertices) each case
+// reports:
+//   facets         the number of facets found
+//   s_per_facet    seconds of walk and vertices per facet
+//   cep_s          seconds of one CurrentExtremePoint on the same data
+//   R_walk         walk seconds / (facets * cep_s)
+//   R_total        (walk + vertices) seconds / (facets * cep_s)
+//   peak_MiB       peak resident size of the process while the case ran
+//   growth_MiB     that peak less the resident size before the case began
+// cep_s is measured in the same run as the walk, so the ratios stay
+// meaningful on a noisy machine.
+//
+//   quorvel_bench                           the default suite
+//   quorvel_bench --quorvel_suite=long      the longer cases (minutes each)
+//   quorvel_bench --quorvel_suite=all       both
+//   quorvel_bench --quorvel_case=3,zonoid,0.3,1000 [--quorvel_case=...]
+//                                           only the cases given
+// together with the usual --benchmark_* options.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "memory_peak.h"
+#include "quorvel/process_ag.h"
+#include "region_cases.h"
+
+namespace qbench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The mean time of one CurrentExtremePoint of `order`, over at least 20 ms
+// of repeated calls.
+double TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>& order) {
+    long calls = 0;
+    long batch = 16;
+    const Clock::time_point start = Clock::now();
+    double elapsed = 0.0;
+    do {
+        for (long i = 0; i < batch; ++i) {
+            std::vector<float> x = engine.CurrentExtremePoint(order);
+            benchmark::DoNotOptimize(x.data());
+            benchmark::ClobberMemory();
+        }
+        calls += batch;
+        batch *= 2;
+        elapsed = SecondsSince(start);
+    } while (elapsed < 0.02);
+    return elapsed / static_cast<double>(calls);
+}
+
+void RunRegionCase(benchmark::State& state, const RegionCase& c) {
+    const std::vector<Point> points = CasePoints(c);
+    const std::vector<float> weights = CaseWeights(c);
+    const bool peakRestarted = RestartPeakResident();
+    const double residentBefore = ResidentMiB();
+
+    double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0;
+    double facetCount = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point built = Clock::now();
+        ProcessAg engine(c.notion, c.alpha, c.dimension, c.pointCount, points, weights, /*useGlobals=*/false);
+        const Clock::time_point started = Clock::now();
+        engine.ComputeHyperplanes();
+        const bool computed = engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST;
+        if (computed) {
+            if (c.dimension == 3)
+                engine.CalculateAllVertices3d();
+            else
+                engine.CalculateAllVertices();
+        }
+        const double iterationTotal = SecondsSince(started);
+        state.SetIterationTime(SecondsSince(built));
+        if (!computed || engine.facets.empty()) {
+            state.SkipWithError(("the walk ended with outcome " + std::to_string(engine.outcome)).c_str());
+            break;
+        }
+        walkSeconds += engine.walkSeconds;
+        totalSeconds += iterationTotal;
+        facetCount = static_cast<double>(engine.facets.size());
+        cepSeconds += TimeCurrentExtremePoint(engine, engine.facets.front().order);
+    }
+    if (state.iterations() == 0 || facetCount == 0.0) return;
+
+    const double iterations = static_cast<double>(state.iterations());
+    const double meanCep = cepSeconds / iterations;
+    state.counters["facets"] = facetCount;
+    state.counters["s_per_facet"] = totalSeconds / iterations / facetCount;
+    state.counters["cep_s"] = meanCep;
+    state.counters["R_walk"] = walkSeconds / iterations / (facetCount * meanCep);
+    state.counters["R_total"] = totalSeconds / iterations / (facetCount * meanCep);
+    const double peak = PeakResidentMiB();
+    state.counters["peak_MiB"] = peak;
+    state.counters["growth_MiB"] = peakRestarted ? peak - residentBefore : 0.0;
+    if (!peakRestarted) state.SetLabel("peak is process-wide");
+}
+
+void Register(const RegionCase& c) {
+    benchmark::RegisterBenchmark(CaseName(c).c_str(), [c](benchmark::State& state) { RunRegionCase(state, c); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+}
+
+// Takes the --quorvel_* options out of argv, registers their cases, and
+// returns false (after a message) on an option it does not know.
+bool RegisterFromArguments(int* argc, char** argv) {
+    std::vector<RegionCase> chosen;
+    std::string suite = "default";
+    bool casesGiven = false;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--quorvel_suite=", 0) == 0) {
+            suite = arg.substr(std::strlen("--quorvel_suite="));
+            if (suite != "default" && suite != "long" && suite != "all") {
+                std::fprintf(stderr, "unknown suite '%s' (default, long or all)\n", suite.c_str());
+                return false;
+            }
+        } else if (arg.rfind("--quorvel_case=", 0) == 0) {
+            RegionCase c;
+            if (!ParseCase(arg.substr(std::strlen("--quorvel_case=")), &c)) {
+                std::fprintf(stderr, "bad case '%s' (D,NOTION,ALPHA,N)\n", argv[i]);
+                return false;
+            }
+            chosen.push_back(c);
+            casesGiven = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    *argc = kept;
+    if (!casesGiven) {
+        if (suite != "long") chosen = DefaultSuite();
+        if (suite != "default") chosen.insert(chosen.end(), LongSuite().begin(), LongSuite().end());
+    }
+    for (const RegionCase& c : chosen) Register(c);
+    return true;
+}
+
+}  // namespace
+}  // namespace qbench
+
+int main(int argc, char** argv) {
+    if (!qbench::RegisterFromArguments(&argc, argv)) return 2;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,134 @@
+#include "region_cases.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "support/point_cloud.h"
+
+namespace qbench {
+
+namespace {
+
+std::uint32_t CloudSeed(int dimension) { return 2024u + static_cast<std::uint32_t>(dimension); }
+
+// Every notion at the suite's alpha, for the sizes given per notion.
+struct SizeRow {
+    int dimension;
+    const char* notion;
+    float alpha;
+    std::vector<int> sizes;
+};
+
+std::vector<RegionCase> Expand(const std::vector<SizeRow>& rows) {
+    std::vector<RegionCase> cases;
+    for (const SizeRow& row : rows)
+        for (int n : row.sizes) cases.push_back({row.dimension, row.notion, row.alpha, n});
+    return cases;
+}
+
+}  // namespace
+
+std::string CaseName(const RegionCase& c) {
+    std::string tag = c.notion == "ECH*" ? "ECHstar" : c.notion;
+    if (c.notion != "general") {
+        char alpha[32];
+        std::snprintf(alpha, sizeof alpha, "_%g", static_cast<double>(c.alpha));
+        tag += alpha;
+    }
+    return "region/d" + std::to_string(c.dimension) + "/" + tag + "/n" + std::to_string(c.pointCount);
+}
+
+bool ParseCase(const std::string& text, RegionCase* c) {
+    std::istringstream in(text);
+    std::string field[4];
+    for (int i = 0; i < 4; ++i)
+        if (!std::getline(in, field[i], ',') || field[i].empty()) return false;
+    std::string rest;
+    if (std::getline(in, rest)) return false;
+    char* end = nullptr;
+    RegionCase parsed;
+    parsed.dimension = static_cast<int>(std::strtol(field[0].c_str(), &end, 10));
+    if (*end != '\0' || parsed.dimension < 1) return false;
+    parsed.notion = field[1];
+    parsed.alpha = std::strtof(field[2].c_str(), &end);
+    if (*end != '\0') return false;
+    parsed.pointCount = static_cast<int>(std::strtol(field[3].c_str(), &end, 10));
+    if (*end != '\0' || parsed.pointCount < 1) return false;
+    *c = parsed;
+    return true;
+}
+
+const std::vector<RegionCase>& DefaultSuite() {
+    static const std::vector<RegionCase> suite = Expand({
+        {2, "zonoid", 0.05f, {100, 1000, 3000}},
+        {2, "zonoid", 0.3f, {100, 1000}},
+        {2, "ECH", 0.2f, {100}},
+        {2, "ECH*", 0.5f, {100}},
+        {2, "geometrical", 0.9f, {100}},
+        {2, "general", 0.0f, {100}},
+        {3, "zonoid", 0.05f, {100, 1000}},
+        {3, "zonoid", 0.3f, {100, 300, 1000}},
+        {3, "ECH", 0.2f, {30}},
+        {3, "ECH*", 0.5f, {30}},
+        {3, "geometrical", 0.9f, {20}},
+        {3, "general", 0.0f, {30}},
+        {4, "zonoid", 0.05f, {100}},
+        {4, "zonoid", 0.3f, {50}},
+        {4, "ECH", 0.2f, {15}},
+        {4, "ECH*", 0.5f, {15}},
+        {4, "geometrical", 0.9f, {15}},
+        {4, "general", 0.0f, {15, 17}},
+        {5, "zonoid", 0.05f, {50}},
+        {5, "zonoid", 0.3f, {30}},
+        {5, "ECH", 0.2f, {10}},
+        {5, "ECH*", 0.5f, {10}},
+        {5, "geometrical", 0.9f, {10}},
+        {5, "general", 0.0f, {10}},
+    });
+    return suite;
+}
+
+const std::vector<RegionCase>& LongSuite() {
+    static const std::vector<RegionCase> suite = Expand({
+        {2, "zonoid", 0.05f, {10000}},
+        {2, "zonoid", 0.3f, {3000}},
+        {2, "ECH", 0.2f, {1000}},
+        {2, "ECH*", 0.5f, {1000}},
+        {2, "geometrical", 0.9f, {1000}},
+        {2, "general", 0.0f, {1000}},
+        {3, "zonoid", 0.05f, {2000}},
+        {3, "ECH", 0.2f, {50}},
+        {3, "ECH*", 0.5f, {50}},
+        {3, "geometrical", 0.9f, {40}},
+        {3, "general", 0.0f, {50}},
+        {4, "zonoid", 0.05f, {300}},
+        {4, "zonoid", 0.3f, {100}},
+        {4, "ECH", 0.2f, {17}},
+        {4, "geometrical", 0.9f, {20}},
+        {5, "zonoid", 0.05f, {100}},
+        {5, "zonoid", 0.3f, {50}},
+        {5, "geometrical", 0.9f, {12}},
+        {5, "general", 0.0f, {12}},
+    });
+    return suite;
+}
+
+std::vector<Point> CasePoints(const RegionCase& c) {
+    const qtest::PointList cloud = qtest::RandomCloud(CloudSeed(c.dimension), c.pointCount, c.dimension);
+    std::vector<Point> points;
+    points.reserve(cloud.size());
+    for (const auto& row : cloud) {
+        Point p(c.dimension);
+        p.coordinates = row;
+        points.push_back(std::move(p));
+    }
+    return points;
+}
+
+std::vector<float> CaseWeights(const RegionCase& c) {
+    if (c.notion != "general") return {};
+    return qtest::RandomIncreasingWeights(CloudSeed(c.dimension) + 1u, c.pointCount);
+}
+
+}  // namespace qbench

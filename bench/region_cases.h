@@ -1,0 +1,36 @@
+#pragma once
+// The cases of the benchmark suite: a weight notion with its alpha, a
+// dimension and a number of points, on fixed-seed random data.
+#include <string>
+#include <vector>
+#include "quorvel/point.h"
+
+namespace qbench {
+
+struct RegionCase {
+    int dimension = 0;
+    std::string notion;  // "zonoid", "ECH", "ECH*", "geometrical" or "general"
+    float alpha = 0.0f;  // not used by "general"
+    int pointCount = 0;
+};
+
+// "region/d3/zonoid_0.3/n1000"; "ECH*" is written "ECHstar" and "general"
+// has no alpha, so that a name is a plain word for --benchmark_filter.
+std::string CaseName(const RegionCase& c);
+
+// Reads "D,NOTION,ALPHA,N" (for "general" the alpha is ignored); false when
+// the text is not of that form.
+bool ParseCase(const std::string& text, RegionCase* c);
+
+// The default suite (a few minutes in all) and the longer cases beyond it
+// (up to a few minutes each).
+const std::vector<RegionCase>& DefaultSuite();
+const std::vector<RegionCase>& LongSuite();
+
+// The data of a case: the first n points of RandomCloud(2024 + d, ., d), so
+// that the clouds of one dimension are nested, and for "general" the
+// increasing weights RandomIncreasingWeights(2025 + d, n).
+std::vector<Point> CasePoints(const RegionCase& c);
+std::vector<float> CaseWeights(const RegionCase& c);
+
+}  // namespace qbench
