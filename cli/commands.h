@@ -1,0 +1,37 @@
+#pragma once
+// The two subcommands. Each fills the report as it goes and throws CliError
+// when it cannot go on; the report then still holds what was done.
+#include <string>
+#include <vector>
+#include "report.h"
+
+namespace quorvel_cli {
+
+struct OutputChoice {
+    bool json = false;
+    bool quiet = false;
+};
+
+struct RunArguments {
+    std::string dataFile;
+    int flag = 1;
+    std::string plot;
+};
+
+struct RegionArguments {
+    std::string points;
+    std::string notion;
+    std::vector<std::string> alphas;  // as typed, converted by the command
+    std::string weights;
+    std::string out = ".";
+    int flag = 1;
+    std::string plot;
+};
+
+// `quorvel run`: the file entry point on a data file, results beside it.
+void RunDataFile(const RunArguments& arguments, const OutputChoice& output, CommandReport& report);
+
+// `quorvel region`: the in-memory interface on a table of points, one region per alpha.
+void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output, CommandReport& report);
+
+}  // namespace quorvel_cli

@@ -1,0 +1,12 @@
+#pragma once
+// Finds where a data file of the library's format goes wrong, for the
+// message shown when the library refuses it as malformed.
+#include <string>
+
+namespace quorvel_cli {
+
+// "data.dat:3: "1.2.3" is not a number; expected coordinate 2 of point 1",
+// or how far the file got before it ended; empty when no fault is found.
+std::string LocateDataFileFault(const std::string& path);
+
+}  // namespace quorvel_cli

@@ -1,0 +1,84 @@
+#include "input_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include "exit_status.h"
+#include "quorvel/outcome.h"
+
+namespace quorvel_cli {
+
+namespace fs = std::filesystem;
+
+std::ifstream OpenInput(const std::string& path, const std::string& what) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) {
+        throw InputError(QUORVEL_FILE_UNREADABLE, "cannot open " + what + " " + path + ": no such file");
+    }
+    if (status.type() == fs::file_type::directory) {
+        throw InputError(QUORVEL_FILE_UNREADABLE, "cannot open " + what + " " + path + ": it is a directory");
+    }
+    errno = 0;
+    std::ifstream in(path);
+    if (!in) {
+        const std::string reason = errno != 0 ? std::strerror(errno) : "cannot be read";
+        throw InputError(QUORVEL_FILE_UNREADABLE, "cannot open " + what + " " + path + ": " + reason);
+    }
+    return in;
+}
+
+std::size_t LineCount(const std::string& path) {
+    std::ifstream in(path);
+    std::size_t lines = 0;
+    std::string line;
+    while (std::getline(in, line)) ++lines;
+    return lines;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory == ".") return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<std::string> ExistingFiles(const std::string& directory, const std::vector<std::string>& names) {
+    std::vector<std::string> existing;
+    for (const std::string& name : names) {
+        std::error_code error;
+        if (fs::is_regular_file(JoinPath(directory, name), error)) existing.push_back(name);
+    }
+    return existing;
+}
+
+void MakeDirectory(const std::string& path, const std::string& what) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) return;
+    if (fs::exists(path, error)) {
+        throw InputError(QUORVEL_OUTPUT_FAILED, "cannot use " + path + " as " + what + ": it is not a directory");
+    }
+    fs::create_directories(path, error);
+    if (error) {
+        throw InputError(QUORVEL_OUTPUT_FAILED, "cannot create " + what + " " + path + ": " + error.message());
+    }
+}
+
+void WriteTextFile(const std::string& path, const std::string& text, const std::string& what) {
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) MakeDirectory(parent.string(), "the directory of the " + what);
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out << text;
+    if (out) out.close();
+    if (!out) {
+        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
+        throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write " + what + " " + path + ": " + reason);
+    }
+}
+
+}  // namespace quorvel_cli

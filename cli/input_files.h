@@ -1,0 +1,32 @@
+#pragma once
+// Opening the user's files with messages that say what is wrong.
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quorvel_cli {
+
+// Opens a file for reading; throws CliError (missing or unreadable file)
+// naming `what` ("points file") and the reason.
+std::ifstream OpenInput(const std::string& path, const std::string& what);
+
+// The number of lines of a text file (0 when it cannot be read).
+std::size_t LineCount(const std::string& path);
+
+// `directory` joined with `name` ("." and "" give the name alone).
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+// The last component of a path.
+std::string BaseName(const std::string& path);
+
+// The names among `names` of files that exist in `directory`.
+std::vector<std::string> ExistingFiles(const std::string& directory, const std::vector<std::string>& names);
+
+// Creates a directory and its parents when missing; throws CliError when
+// that fails or when the path is a file.
+void MakeDirectory(const std::string& path, const std::string& what);
+
+// Writes text to a file, replacing it; throws CliError when that fails.
+void WriteTextFile(const std::string& path, const std::string& text, const std::string& what);
+
+}  // namespace quorvel_cli

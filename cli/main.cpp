@@ -1,0 +1,131 @@
+// quorvel: the trimmed regions of multivariate data from the command line.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <new>
+#include "commands.h"
+#include "exit_status.h"
+#include "quorvel/outcome.h"
+#include "summary.h"
+
+namespace {
+
+using namespace quorvel_cli;
+
+const char* const kExitStatusHelp =
+    "Exit status:\n"
+    "  0   the regions were computed and their files written\n"
+    "  2   the command line asks for something that cannot be done (see the message)\n"
+    "  11  an input file is missing or cannot be read\n"
+    "  12  an input file holds a line or token that is not what was expected\n"
+    "  13  too few points, or a weight count other than the point count\n"
+    "  1x  otherwise 10 + the library's outcome code: 14 count too large, 16 too many ties,\n"
+    "      17 numerical breakdown, 18 out of memory, 19 output failed, 20 interrupted,\n"
+    "      21 invalid argument, 23 points in a lower-dimensional subspace\n";
+
+void AddOutputOptions(CLI::App& command, OutputChoice& output) {
+    auto* json = command.add_flag("--json", output.json, "Print the summary as one JSON document");
+    auto* quiet = command.add_flag("-q,--quiet", output.quiet, "Print nothing on success");
+    json->excludes(quiet);
+}
+
+int Finish(CommandReport& report, const OutputChoice& output, const std::string& prefix) {
+    if (!output.quiet) {
+        for (const std::string& note : report.notes) std::cerr << prefix << ": note: " << note << "\n";
+    }
+    if (!report.error.empty()) std::cerr << prefix << ": error: " << report.error << "\n";
+    if (output.json) {
+        PrintJsonSummary(report, std::cout);
+    } else if (!output.quiet && report.error.empty()) {
+        PrintTextSummary(report, std::cout);
+    }
+    std::cout.flush();
+    return report.exitStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Computes the trimmed regions of multivariate data exactly, facet by facet.", "quorvel"};
+    app.set_version_flag("--version", "quorvel " QUORVEL_VERSION);
+    app.require_subcommand(1);
+    app.footer(kExitStatusHelp);
+
+    OutputChoice output;
+
+    RunArguments run;
+    CLI::App* runCommand = app.add_subcommand(
+        "run", "Run the library on a data file of its own format; the result files are written beside it");
+    runCommand->add_option("DATAFILE", run.dataFile, "The data file: notion, alpha, d, n, [weights], points")
+        ->required();
+    runCommand->add_option("--flag", run.flag, "Selects the facets of the bound files: 1 or -1")
+        ->capture_default_str();
+    runCommand->add_option("--plot", run.plot, "Draw two-dimensional data and its region into this SVG file")
+        ->type_name("FILE.svg");
+    AddOutputOptions(*runCommand, output);
+
+    RegionArguments region;
+    CLI::App* regionCommand = app.add_subcommand(
+        "region", "Compute trimmed regions of a table of points (CSV or whitespace-separated, '-' for stdin)");
+    regionCommand->add_option("POINTS", region.points, "One point per line, an optional header row")->required();
+    regionCommand->add_option("--notion", region.notion, "zonoid, ECH, ECH*, geometrical or general")
+        ->required()
+        ->type_name("NAME");
+    regionCommand->add_option("--alpha", region.alphas, "Trimming parameter; several as 0.1,0.25,0.5")
+        ->delimiter(',')
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->type_name("A[,A...]");
+    regionCommand->add_option("--weights", region.weights, "For general: one weight per point")
+        ->type_name("FILE");
+    regionCommand->add_option("--out", region.out, "Directory of the result files, created if missing")
+        ->capture_default_str()
+        ->type_name("DIR");
+    regionCommand->add_option("--flag", region.flag, "Selects the facets of the bound files: 1 or -1")
+        ->capture_default_str();
+    regionCommand->add_option("--plot", region.plot, "Draw two-dimensional data and its regions into this SVG file")
+        ->type_name("FILE.svg");
+    AddOutputOptions(*regionCommand, output);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        const CLI::App* failed = regionCommand->parsed() ? regionCommand : runCommand->parsed() ? runCommand : nullptr;
+        const std::string name = failed != nullptr ? "quorvel " + failed->get_name() : "quorvel";
+        std::string message = e.what();
+        // A word where the command belongs is most likely a misspelt command.
+        if (failed == nullptr && argc > 1 && argv[1][0] != '-') {
+            message = std::string("unknown command '") + argv[1] + "'; the commands are run and region";
+        }
+        std::cerr << name << ": error: " << message << "\n"
+                  << "Try '" << name << " --help' for more information.\n";
+        return kExitUsage;
+    }
+
+    const bool isRun = runCommand->parsed();
+    const std::string prefix = isRun ? "quorvel run" : "quorvel region";
+    CommandReport report;
+    report.command = isRun ? "run" : "region";
+    try {
+        if (isRun) {
+            RunDataFile(run, output, report);
+        } else {
+            ComputeRegions(region, output, report);
+        }
+    } catch (const CliError& e) {
+        report.error = e.what();
+        report.exitStatus = e.Status();
+    } catch (const std::bad_alloc&) {
+        report.error = "memory ran out";
+        report.exitStatus = ExitStatusOfOutcome(QUORVEL_OUT_OF_MEMORY);
+    } catch (const std::exception& e) {
+        report.error = std::string("unexpected failure: ") + e.what();
+        report.exitStatus = kExitInternal;
+    }
+    return Finish(report, output, prefix);
+}

@@ -1,0 +1,59 @@
+#include "progress_line.h"
+
+#include <unistd.h>
+#include <cstdio>
+
+namespace quorvel_cli {
+
+namespace {
+
+constexpr auto kFirstDraw = std::chrono::seconds(1);
+constexpr auto kRedraw = std::chrono::milliseconds(200);
+
+}  // namespace
+
+bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+ProgressLine::ProgressLine(bool enabled, std::string label, bool countsFacets)
+    : label_(std::move(label)), countsFacets_(countsFacets), start_(std::chrono::steady_clock::now()) {
+    if (enabled) thread_ = std::thread([this] { Loop(); });
+}
+
+ProgressLine::~ProgressLine() { Finish(); }
+
+void ProgressLine::Finish() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void ProgressLine::Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (wake_.wait_until(lock, start_ + kFirstDraw, [this] { return finished_; })) return;
+    while (!finished_) {
+        Draw(std::chrono::steady_clock::now() - start_);
+        wake_.wait_for(lock, kRedraw, [this] { return finished_; });
+    }
+    if (drawn_) {
+        // Back to the start of the line, and erase it.
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+}
+
+void ProgressLine::Draw(std::chrono::steady_clock::duration elapsed) {
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    if (countsFacets_) {
+        std::fprintf(stderr, "\rquorvel: %s: %zu facets, %.1f s\033[K", label_.c_str(),
+                     facets_.load(std::memory_order_relaxed), seconds);
+    } else {
+        std::fprintf(stderr, "\rquorvel: %s: %.1f s\033[K", label_.c_str(), seconds);
+    }
+    std::fflush(stderr);
+    drawn_ = true;
+}
+
+}  // namespace quorvel_cli

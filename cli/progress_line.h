@@ -1,0 +1,49 @@
+#pragma once
+// A one-line progress indicator on stderr for computations that take a
+// while: the facets found so far and the time elapsed, redrawn in place and
+// cleared when the computation ends. It appears only after a second, and
+// only when stderr is a terminal.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace quorvel_cli {
+
+// True when stderr is a terminal.
+bool StderrIsTerminal();
+
+class ProgressLine {
+public:
+    // `label` starts the line ("zonoid, alpha 0.25"); `countsFacets` tells
+    // whether facet counts will be reported. A disabled line never draws.
+    ProgressLine(bool enabled, std::string label, bool countsFacets);
+    ~ProgressLine();
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    // Safe to call from the computing thread at any rate.
+    void SetFacets(std::size_t facets) { facets_.store(facets, std::memory_order_relaxed); }
+
+    // Stops drawing and clears the line; called by the destructor too.
+    void Finish();
+
+private:
+    void Draw(std::chrono::steady_clock::duration elapsed);
+    void Loop();
+
+    const std::string label_;
+    const bool countsFacets_;
+    const std::chrono::steady_clock::time_point start_;
+    std::atomic<std::size_t> facets_{0};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool finished_ = false;
+    bool drawn_ = false;
+    std::thread thread_;
+};
+
+}  // namespace quorvel_cli

@@ -1,0 +1,40 @@
+#pragma once
+// What a command did, for the summary on stdout: the computed regions, the
+// files written and how the command ended.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quorvel_cli {
+
+struct RegionReport {
+    std::string notion;
+    float alpha = 1.0f;
+    long long pointCount = 0;
+    int dimension = 0;
+    int outcome = -1;
+    std::size_t facets = 0;
+    std::size_t vertices = 0;        // listed facet by facet, as the vertex files hold them
+    double firstFacetSeconds = 0.0;  // from the start of the walk to its first facet
+    double walkSeconds = 0.0;        // from the start of the walk to its end
+    std::string clock;               // "processor" or "wall": what the two times measure
+    std::string directory;           // where the result files are
+    std::vector<std::string> files;  // names of the files written, inside `directory`
+    // For the plot of two-dimensional data: the corners of the region in
+    // order around it (one corner for a region that is a single point).
+    std::vector<std::array<double, 2>> polygon;
+};
+
+struct CommandReport {
+    std::string command;  // "run" or "region"
+    std::string input;
+    std::vector<RegionReport> regions;
+    int outcome = -1;      // the library's outcome that ended the command; -1 when it did not get that far
+    int exitStatus = 0;
+    std::string error;     // what went wrong, empty on success
+    std::string plot;      // the SVG file written, if any
+    std::vector<std::string> notes;
+};
+
+}  // namespace quorvel_cli

@@ -1,0 +1,138 @@
+// `quorvel run`: hands a data file to the library's file entry point exactly
+// as a host program does, then reports what it wrote.
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+#include "commands.h"
+#include "data_file_check.h"
+#include "exit_status.h"
+#include "input_files.h"
+#include "notions.h"
+#include "number_text.h"
+#include "plane_polygon.h"
+#include "progress_line.h"
+#include "quorvel/input_ag.h"
+#include "quorvel/quorvel.h"
+#include "quorvel/timing.h"
+#include "result_files.h"
+#include "svg_plot.h"
+
+namespace quorvel_cli {
+
+namespace {
+
+// The corners of a two-dimensional region, from the vertex dump it wrote.
+std::vector<PlanePoint> CornersFromVertexDump(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<PlanePoint> vertices;
+    double x = 0.0, y = 0.0;
+    while (in >> x >> y) vertices.push_back({x, y});
+    return ConvexPolygon(std::move(vertices));
+}
+
+}  // namespace
+
+void RunDataFile(const RunArguments& arguments, const OutputChoice& output, CommandReport& report) {
+    report.command = "run";
+    report.input = arguments.dataFile;
+    OpenInput(arguments.dataFile, "data file");
+
+    // The library takes the directory string, with its separator, and the
+    // name inside it; the result files get the same prefix.
+    const std::string& path = arguments.dataFile;
+    const auto slash = path.find_last_of('/');
+    std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) throw InputError(QUORVEL_FILE_UNREADABLE, "cannot open data file " + path + ": it is a directory");
+
+    // The library's own reader gives the notion, alpha, d and n for the summary.
+    InputAg header;
+    header.Receive(name.c_str(), directory.c_str());
+    const bool readable = header.readStatus.Complete();
+    if (readable) {
+        const auto& known = KnownNotions();
+        if (std::find(known.begin(), known.end(), header.notion) == known.end()) {
+            report.notes.push_back(path + " names the notion \"" + header.notion +
+                                   "\", which is not a known notion; it gets the weights of \"zonoid\"");
+        }
+        if (!arguments.plot.empty() && header.dimension != 2 && header.dimension != 3) {
+            throw CliError(kExitUsage, "--plot draws two-dimensional data, and " + path + " has d = " +
+                                           std::to_string(header.dimension) + "; leave out --plot");
+        }
+    }
+
+    char* fileName = name.data();
+    char* dirPath = directory.data();
+    int flag = arguments.flag;
+    int outcome;
+    {
+        ProgressLine progress(!output.quiet && StderrIsTerminal(), "computing " + BaseName(path), false);
+        outcome = ComputeQuorvel(&fileName, &dirPath, &flag);
+    }
+    report.outcome = outcome;
+    if (!OutcomeSucceeded(outcome)) {
+        std::string message = path + ": " + DescribeOutcome(outcome);
+        if (outcome == QUORVEL_MALFORMED_CONTENT) {
+            // The exact place first, then the library's word for it.
+            const std::string fault = LocateDataFileFault(path);
+            if (!fault.empty()) message = fault + "\n  " + DescribeOutcome(outcome);
+        } else if (outcome == QUORVEL_COUNT_TOO_LARGE) {
+            message += " (d = " + std::to_string(header.dimension) + ", n = " + std::to_string(header.pointCount) + ")";
+        }
+        throw CliError(ExitStatusOfOutcome(outcome), message);
+    }
+
+    RegionReport region;
+    region.notion = header.notion;
+    region.alpha = header.alpha;
+    region.pointCount = header.pointCount;
+    region.dimension = header.dimension;
+    region.outcome = outcome;
+    const std::string shownDirectory = directory.empty() ? "." : directory.substr(0, directory.size() - 1);
+    region.directory = shownDirectory;
+    region.facets = LineCount(JoinPath(directory, "TRegion.dat"));
+    region.vertices = LineCount(JoinPath(directory, "tmp_vrtheap.dat"));
+    // Newest first: the end of the walk, the host's count, the first facet, the count.
+    const std::vector<double> times(timestamps.begin(), timestamps.end());
+    if (times.size() >= 3) {
+        region.walkSeconds = times[0];
+        region.firstFacetSeconds = times[2];
+    }
+    region.clock = "processor";
+    region.files = ExistingFiles(directory, ResultFileNames(region.dimension));
+    if (region.dimension == 2) region.polygon = CornersFromVertexDump(JoinPath(directory, "tmp_vrtheap.dat"));
+    report.regions.push_back(region);
+
+    if (!arguments.plot.empty()) {
+        if (region.dimension == 3) {
+            report.notes.push_back("no plot for three-dimensional data: the scene files tmp_vis_dt.dat, "
+                                   "tmp_vis_fc.dat and tmp_vis_rg.dat in " + shownDirectory +
+                                   " are written, and 3D pictures are drawn from them");
+        } else {
+            Plot plot;
+            plot.title = region.notion + " trimmed region of " + BaseName(path) + " (n = " +
+                         std::to_string(region.pointCount) + ")";
+            for (const Point& p : header.points) plot.points.push_back({p.coordinates[0], p.coordinates[1]});
+            PlotRegion shape;
+            shape.label = UsesWeightFile(region.notion) ? "general weights" : "alpha = " + ShortestText(region.alpha);
+            shape.detail = std::to_string(region.facets) + " facets";
+            shape.corners = region.polygon;
+            if (outcome == QUORVEL_SINGLE_POINT && header.points.size() > 0) {
+                double sx = 0.0, sy = 0.0;
+                for (const Point& p : header.points) {
+                    sx += p.coordinates[0];
+                    sy += p.coordinates[1];
+                }
+                shape.corners = {{sx / header.points.size(), sy / header.points.size()}};
+            }
+            plot.regions.push_back(shape);
+            WriteTextFile(arguments.plot, RenderSvg(plot), "plot");
+            report.plot = arguments.plot;
+        }
+    }
+}
+
+}  // namespace quorvel_cli

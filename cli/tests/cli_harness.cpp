@@ -1,0 +1,139 @@
+#include "cli_harness.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace cli_test {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::vector<std::string> FilesIn(const std::string& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string SourcePath(const std::string& relative) { return std::string(QUORVEL_SOURCE_DIR) + "/" + relative; }
+
+void CliTest::SetUp() {
+    std::string pattern = (fs::temp_directory_path() / "quorvel-cli-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+}
+
+void CliTest::TearDown() {
+    std::error_code error;
+    fs::remove_all(dir_, error);
+}
+
+void CliTest::Copy(const std::string& sourceRelative, const std::string& name) const {
+    fs::copy_file(SourcePath(sourceRelative), Path(name), fs::copy_options::overwrite_existing);
+}
+
+namespace {
+
+// Runs in the child: stdin, stdout and stderr from and to the given files.
+[[noreturn]] void Exec(const std::string& dir, const std::vector<std::string>& args, const std::string& in,
+                       const std::string& out, const std::string& err) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int fdIn = open(in.c_str(), O_RDONLY);
+    const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fdIn < 0 || fdOut < 0 || fdErr < 0) _exit(126);
+    dup2(fdIn, 0);
+    dup2(fdOut, 1);
+    dup2(fdErr, 2);
+    std::vector<char*> argv;
+    std::string program = QUORVEL_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+int CliTest::Wait(int pid) {
+    int raw = 0;
+    if (waitpid(pid, &raw, 0) != pid) return -1;
+    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    return -1;
+}
+
+int CliTest::Start(const std::vector<std::string>& args) const {
+    const pid_t pid = fork();
+    if (pid == 0) Exec(dir_, args, "/dev/null", dir_ + "/.stdout", dir_ + "/.stderr");
+    return pid;
+}
+
+Invocation CliTest::Run(const std::vector<std::string>& args, const std::string& input) const {
+    const std::string in = dir_ + "/.stdin", out = dir_ + "/.stdout", err = dir_ + "/.stderr";
+    WriteFile(in, input);
+    Invocation result;
+    const pid_t pid = fork();
+    if (pid == 0) Exec(dir_, args, in, out, err);
+    if (pid < 0) return result;
+    result.status = Wait(pid);
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return result;
+}
+
+::testing::AssertionResult SameFiles(const std::string& expected, const std::string& actual,
+                                     const std::vector<std::string>& ignored) {
+    auto listed = [&](const std::string& directory) {
+        std::vector<std::string> names;
+        for (const std::string& name : FilesIn(directory)) {
+            if (std::find(ignored.begin(), ignored.end(), name) == ignored.end()) names.push_back(name);
+        }
+        return names;
+    };
+    const std::vector<std::string> want = listed(expected), got = listed(actual);
+    if (want.empty()) return ::testing::AssertionFailure() << expected << " holds no files";
+    if (want != got) {
+        auto join = [](const std::vector<std::string>& names) {
+            std::string text;
+            for (const auto& n : names) text += " " + n;
+            return text;
+        };
+        return ::testing::AssertionFailure() << expected << " holds" << join(want) << " but " << actual << " holds"
+                                             << join(got);
+    }
+    for (const std::string& name : want) {
+        if (ReadFile(expected + "/" + name) != ReadFile(actual + "/" + name)) {
+            return ::testing::AssertionFailure() << name << " differs between " << expected << " and " << actual;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace cli_test

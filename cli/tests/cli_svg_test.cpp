@@ -1,0 +1,141 @@
+// The SVG plot, parsed as XML: one polygon per alpha, nested as the regions
+// are, with as many corners as the region has facets, and every data point.
+#include <expat.h>
+#include <nlohmann/json.hpp>
+#include <array>
+#include <map>
+#include <sstream>
+#include "cli_harness.h"
+
+namespace cli_test {
+namespace {
+
+using Corner = std::array<double, 2>;
+
+struct Svg {
+    bool wellFormed = false;
+    std::string error;
+    std::string root;
+    std::vector<std::map<std::string, std::string>> polygons;  // attributes of each region polygon
+    std::size_t dataPoints = 0;
+    std::string text;  // all character data
+};
+
+struct ParseState {
+    Svg svg;
+    std::vector<std::string> groups;  // class of each open element
+};
+
+void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    auto& state = *static_cast<ParseState*>(data);
+    std::map<std::string, std::string> attrs;
+    for (int i = 0; attributes[i] != nullptr; i += 2) attrs[attributes[i]] = attributes[i + 1];
+    const std::string element = name;
+    if (state.svg.root.empty()) state.svg.root = element;
+    if (element == "polygon" && attrs["class"] == "region") state.svg.polygons.push_back(attrs);
+    if (element == "circle" && !state.groups.empty() && state.groups.back() == "data-points") ++state.svg.dataPoints;
+    state.groups.push_back(attrs["class"]);
+}
+
+void OnEnd(void* data, const XML_Char*) { static_cast<ParseState*>(data)->groups.pop_back(); }
+
+void OnText(void* data, const XML_Char* text, int length) {
+    static_cast<ParseState*>(data)->svg.text.append(text, static_cast<std::size_t>(length));
+}
+
+Svg ParseSvg(const std::string& document) {
+    ParseState state;
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &state);
+    XML_SetElementHandler(parser, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(parser, OnText);
+    state.svg.wellFormed = XML_Parse(parser, document.data(), static_cast<int>(document.size()), 1) == XML_STATUS_OK;
+    if (!state.svg.wellFormed) {
+        state.svg.error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+                          std::to_string(XML_GetCurrentLineNumber(parser));
+    }
+    XML_ParserFree(parser);
+    return state.svg;
+}
+
+std::vector<Corner> CornersOf(const std::string& points) {
+    std::vector<Corner> corners;
+    std::istringstream in(points);
+    std::string pair;
+    while (in >> pair) {
+        const auto comma = pair.find(',');
+        corners.push_back({std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1))});
+    }
+    return corners;
+}
+
+// Every corner of `inner` lies in the convex polygon `outer` (either
+// orientation), to within a pixel's rounding.
+bool Inside(const std::vector<Corner>& inner, const std::vector<Corner>& outer) {
+    double orientation = 0.0;
+    for (std::size_t i = 0; i < outer.size(); ++i) {
+        const Corner& a = outer[i];
+        const Corner& b = outer[(i + 1) % outer.size()];
+        orientation += a[0] * b[1] - b[0] * a[1];
+    }
+    const double sign = orientation > 0 ? 1.0 : -1.0;
+    for (const Corner& p : inner) {
+        for (std::size_t i = 0; i < outer.size(); ++i) {
+            const Corner& a = outer[i];
+            const Corner& b = outer[(i + 1) % outer.size()];
+            const double cross = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]);
+            const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+            if (sign * cross < -0.02 * length) return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(CliTest, PlotShowsNestedRegionsOnePolygonPerAlpha) {
+    const Invocation result = Run({"region", SourcePath("examples/zonoid_2d.csv"), "--notion", "zonoid", "--alpha",
+                                   "0.1,0.3,0.6", "--out", "o", "--plot", "pictures/regions.svg", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json document = nlohmann::json::parse(result.out);
+    EXPECT_EQ(document["plot"], "pictures/regions.svg");
+
+    const Svg svg = ParseSvg(Read("pictures/regions.svg"));
+    ASSERT_TRUE(svg.wellFormed) << svg.error;
+    EXPECT_EQ(svg.root, "svg");
+    EXPECT_EQ(svg.dataPoints, 20u);
+    ASSERT_EQ(svg.polygons.size(), 3u);
+    std::map<std::string, std::vector<Corner>> byLabel;
+    for (const auto& polygon : svg.polygons) byLabel[polygon.at("data-label")] = CornersOf(polygon.at("points"));
+    const char* const labels[] = {"alpha = 0.1", "alpha = 0.3", "alpha = 0.6"};
+    for (std::size_t r = 0; r < 3; ++r) {
+        ASSERT_EQ(byLabel.count(labels[r]), 1u) << labels[r];
+        // In the plane every facet is one edge of the polygon.
+        EXPECT_EQ(byLabel[labels[r]].size(), document["regions"][r]["facets"].get<std::size_t>()) << labels[r];
+        EXPECT_NE(svg.text.find(labels[r]), std::string::npos);
+    }
+    EXPECT_TRUE(Inside(byLabel["alpha = 0.3"], byLabel["alpha = 0.1"]));
+    EXPECT_TRUE(Inside(byLabel["alpha = 0.6"], byLabel["alpha = 0.3"]));
+    EXPECT_FALSE(Inside(byLabel["alpha = 0.1"], byLabel["alpha = 0.6"]));
+    // Axis titles from the header row.
+    EXPECT_NE(svg.text.find("x"), std::string::npos);
+}
+
+TEST_F(CliTest, PlotOfRunAndEscapedNames) {
+    Write("p.csv", "\"a<b\",\"c & d\"\n0,0\n4,0\n0,3\n1,1\n3,2.5\n");
+    ASSERT_EQ(Run({"region", "p.csv", "--notion", "zonoid", "--alpha", "0.5", "--plot", "p.svg", "-q"}).status, 0);
+    const Svg svg = ParseSvg(Read("p.svg"));
+    ASSERT_TRUE(svg.wellFormed) << svg.error;
+    EXPECT_NE(svg.text.find("a<b"), std::string::npos);
+    EXPECT_NE(svg.text.find("c & d"), std::string::npos);
+    EXPECT_EQ(svg.polygons.size(), 1u);
+
+    Copy("examples/echstar_2d.dat", "e.dat");
+    ASSERT_EQ(Run({"run", "e.dat", "--plot", "e.svg", "-q"}).status, 0);
+    const Svg run = ParseSvg(Read("e.svg"));
+    ASSERT_TRUE(run.wellFormed) << run.error;
+    EXPECT_EQ(run.dataPoints, 25u);
+    ASSERT_EQ(run.polygons.size(), 1u);
+    EXPECT_GE(CornersOf(run.polygons[0].at("points")).size(), 3u);
+}
+
+}  // namespace
+}  // namespace cli_test
