@@ -13,7 +13,11 @@ set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=thread)
 check_cxx_source_compiles("int main() { return 0; }" QUORVEL_HAVE_TSAN)
 unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
-if(QUORVEL_HAVE_TSAN)
+# ThreadSanitizer cannot be combined with the address sanitizer build, which
+# builds everything else with its own flags.
+if(QUORVEL_SANITIZE)
+  message(STATUS "Sanitizer build: the api_concurrency_tsan test is built only in the ordinary build")
+elseif(QUORVEL_HAVE_TSAN)
   find_package(Threads REQUIRED)
   add_executable(quorvel_api_tsan ${QUORVEL_SOURCES}
                                   ${CMAKE_CURRENT_SOURCE_DIR}/api_concurrency_test.cpp
