@@ -1,5 +1,6 @@
 # Convenience front end to the CMake build.
-#   make demo   build, then run the bundled example through the library
+#   make demo   build, then compute the nested regions of a bundled example
+#               with the quorvel command and print its summary
 #   make test   build, then run the whole test suite
 #   make sanitize   the whole test suite built with the address and
 #                   undefined-behaviour sanitizers (in build-sanitize)
@@ -11,7 +12,8 @@ BUILD_DIR ?= build
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
-DEMO_DATA ?= examples/zonoid_3d.dat
+DEMO_POINTS ?= examples/zonoid_2d.csv
+DEMO_ALPHAS ?= 0.1,0.3,0.6
 DEMO_DIR := $(BUILD_DIR)/demo
 SANITIZE_DIR ?= build-sanitize
 # The address sanitizer refuses libraries opened with RTLD_DEEPBIND, which
@@ -35,9 +37,9 @@ build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
 demo: build
-	@test -f $(DEMO_DATA) || { echo "demo: $(DEMO_DATA) not found" >&2; exit 1; }
-	@mkdir -p $(DEMO_DIR)
-	$(BUILD_DIR)/quorvel_run_example $(DEMO_DATA) $(DEMO_DIR)
+	@test -f $(DEMO_POINTS) || { echo "demo: $(DEMO_POINTS) not found" >&2; exit 1; }
+	$(BUILD_DIR)/quorvel region $(DEMO_POINTS) --notion zonoid --alpha $(DEMO_ALPHAS) \
+		--out $(DEMO_DIR) --plot $(DEMO_DIR)/regions.svg
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)

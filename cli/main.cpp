@@ -35,7 +35,8 @@ int Finish(CommandReport& report, const OutputChoice& output, const std::string&
     if (!report.error.empty()) std::cerr << prefix << ": error: " << report.error << "\n";
     if (output.json) {
         PrintJsonSummary(report, std::cout);
-    } else if (!output.quiet && report.error.empty()) {
+    } else if (!output.quiet && (report.error.empty() || !report.regions.empty())) {
+        // After a failure, the regions finished before it are still described.
         PrintTextSummary(report, std::cout);
     }
     std::cout.flush();

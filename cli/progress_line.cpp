@@ -30,6 +30,11 @@ void ProgressLine::Finish() {
     if (thread_.joinable()) thread_.join();
 }
 
+void ProgressLine::SetStep(const std::string& step) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    step_ = step;
+}
+
 void ProgressLine::Loop() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (wake_.wait_until(lock, start_ + kFirstDraw, [this] { return finished_; })) return;
@@ -46,7 +51,9 @@ void ProgressLine::Loop() {
 
 void ProgressLine::Draw(std::chrono::steady_clock::duration elapsed) {
     const double seconds = std::chrono::duration<double>(elapsed).count();
-    if (countsFacets_) {
+    if (!step_.empty()) {
+        std::fprintf(stderr, "\rquorvel: %s: %s, %.1f s\033[K", label_.c_str(), step_.c_str(), seconds);
+    } else if (countsFacets_) {
         std::fprintf(stderr, "\rquorvel: %s: %zu facets, %.1f s\033[K", label_.c_str(),
                      facets_.load(std::memory_order_relaxed), seconds);
     } else {

@@ -28,6 +28,9 @@ public:
     // Safe to call from the computing thread at any rate.
     void SetFacets(std::size_t facets) { facets_.store(facets, std::memory_order_relaxed); }
 
+    // From now on the line shows `step` ("writing the files") in place of the count.
+    void SetStep(const std::string& step);
+
     // Stops drawing and clears the line; called by the destructor too.
     void Finish();
 
@@ -41,6 +44,7 @@ private:
     std::atomic<std::size_t> facets_{0};
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::string step_;  // guarded by mutex_
     bool finished_ = false;
     bool drawn_ = false;
     std::thread thread_;

@@ -138,8 +138,10 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             UsesWeightFile(arguments.notion) ? arguments.notion : arguments.notion + ", alpha " + ShortestText(alpha);
 
         quorvel::Region region;
+        // Drawn while the region is computed and written; cleared when the
+        // iteration ends, before anything else is printed.
+        ProgressLine progress(showProgress, label, true);
         {
-            ProgressLine progress(showProgress, label, true);
             quorvel::RegionOptions options;
             options.progressInterval = kProgressInterval;
             options.progress = [&progress](std::size_t facets) {
@@ -157,6 +159,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             throw CliError(ExitStatusOfOutcome(region.outcome), message);
         }
 
+        progress.SetStep(std::to_string(region.FacetCount()) + " facets, writing the files");
         MakeDirectory(entry.directory, "output directory");
         const int written = quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag);
         entry.files = ExistingFiles(entry.directory, ResultFileNames(d));

@@ -68,24 +68,27 @@ TEST_F(CliTest, ProgressLineOnATerminalIsClearedAtTheEnd) {
         _exit(127);
     }
     std::string screen;
-    auto drain = [&](Clock::time_point until) {
+    // Reads what the terminal shows until `until`, or until `stop` is seen;
+    // false when the terminal closed, that is when the program ended.
+    auto drain = [&](Clock::time_point until, const std::string& stop) {
         char buffer[4096];
         while (Clock::now() < until) {
+            if (!stop.empty() && screen.find(stop) != std::string::npos) return true;
             pollfd fd{master, POLLIN, 0};
             if (poll(&fd, 1, 50) <= 0) continue;
             const ssize_t got = read(master, buffer, sizeof buffer);
-            if (got <= 0) return false;  // the terminal closed: the program ended
+            if (got <= 0) return false;
             screen.append(buffer, static_cast<std::size_t>(got));
         }
         return true;
     };
     // Nothing within the first second; then the line is drawn.
-    drain(Clock::now() + std::chrono::milliseconds(700));
+    drain(Clock::now() + std::chrono::milliseconds(700), "");
     EXPECT_EQ(screen.find("facets"), std::string::npos) << screen;
-    const bool running = drain(Clock::now() + std::chrono::milliseconds(1300));
+    const bool running = drain(Clock::now() + std::chrono::seconds(10), " facets, ");
     ASSERT_TRUE(running) << "the computation ended before its progress could be seen";
     kill(pid, SIGINT);
-    drain(Clock::now() + std::chrono::seconds(20));
+    drain(Clock::now() + std::chrono::seconds(20), "");
     int raw = 0;
     waitpid(pid, &raw, 0);
     close(master);
