@@ -140,16 +140,23 @@ PointTable ReadPointTable(std::istream& in, const std::string& sourceName) {
         }
 
         const int columns = static_cast<int>(fields.size());
+        // A comma-separated table whose line holds spaces instead of commas.
+        std::string separatorHint;
+        if (table.commaSeparated && content.find(',') == std::string::npos &&
+            content.find_first_of(" \t") != std::string::npos) {
+            separatorHint = "; the table is read as comma-separated because its first line has a comma";
+        }
         if (table.dimension == 0 && headerLine != 0 && columns != static_cast<int>(table.columnNames.size())) {
             throw InputError(QUORVEL_MALFORMED_CONTENT,
                              where + ": " + Count(columns, "value") + ", but the header on line " +
-                                 std::to_string(headerLine) + " names " + Count(table.columnNames.size(), "column") + LooksLikeDataFile(table.columnNames));
+                                 std::to_string(headerLine) + " names " + Count(table.columnNames.size(), "column") +
+                                 LooksLikeDataFile(table.columnNames) + separatorHint);
         }
         if (table.dimension != 0 && columns != table.dimension) {
             throw InputError(QUORVEL_MALFORMED_CONTENT,
                              where + ": " + Count(columns, "value") + ", but line " +
                                  std::to_string(firstRowLine) + " has " + std::to_string(table.dimension) +
-                                 "; every point needs the same number of coordinates");
+                                 "; every point needs the same number of coordinates" + separatorHint);
         }
         for (std::size_t c = 0; c < fields.size(); ++c) {
             if (statuses[c] == NumberStatus::kOk) continue;

@@ -82,6 +82,12 @@ std::string RegionLabel(const std::string& notion, float alpha) {
     return UsesWeightFile(notion) ? std::string("general weights") : "alpha = " + ShortestText(alpha);
 }
 
+// What the plot says of a region besides its alpha.
+std::string RegionDetail(const RegionReport& entry) {
+    return entry.outcome == QUORVEL_SINGLE_POINT ? std::string("a single point, the mean")
+                                                 : std::to_string(entry.facets) + " facets";
+}
+
 // The outline of a two-dimensional region: the hull of its facets' vertices,
 // or the mean when the region is a single point.
 std::vector<PlanePoint> OutlineOf(const quorvel::Region& region) {
@@ -193,8 +199,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     }
     for (std::size_t i = 0; i < n; ++i) plot.points.push_back({table.coordinates[2 * i], table.coordinates[2 * i + 1]});
     for (const RegionReport& entry : report.regions) {
-        plot.regions.push_back(PlotRegion{RegionLabel(entry.notion, entry.alpha),
-                                          std::to_string(entry.facets) + " facets", entry.polygon});
+        plot.regions.push_back(PlotRegion{RegionLabel(entry.notion, entry.alpha), RegionDetail(entry), entry.polygon});
     }
     WriteTextFile(arguments.plot, RenderSvg(plot), "plot");
     report.plot = arguments.plot;

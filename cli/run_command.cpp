@@ -118,7 +118,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
             for (const Point& p : header.points) plot.points.push_back({p.coordinates[0], p.coordinates[1]});
             PlotRegion shape;
             shape.label = UsesWeightFile(region.notion) ? "general weights" : "alpha = " + ShortestText(region.alpha);
-            shape.detail = std::to_string(region.facets) + " facets";
+            shape.detail = outcome == QUORVEL_SINGLE_POINT ? std::string("a single point, the mean")
+                                                           : std::to_string(region.facets) + " facets";
             shape.corners = region.polygon;
             if (outcome == QUORVEL_SINGLE_POINT && header.points.size() > 0) {
                 double sx = 0.0, sy = 0.0;

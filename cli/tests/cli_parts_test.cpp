@@ -64,6 +64,7 @@ TEST(PointTable, ErrorsNameTheLineTheColumnAndTheToken) {
         {"1 2\n3,4 5\n", "whitespace-separated because its first line has no comma"},
         {"\"x,y\n", "t.csv:1: a quoted field has no closing quote"},
         {"1,2\n3\n", "t.csv:2: 1 value, but line 1 has 2"},
+        {"x,y\n1 2\n", "t.csv:2: 1 value, but the header on line 1 names 2 columns; the table is read as comma-separated"},
     };
     for (const auto& [text, message] : cases) {
         const std::string error = ErrorOf(text);
