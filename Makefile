@@ -51,14 +51,15 @@ sanitize: deps
 		UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure --no-tests=error --parallel $(JOBS) -E '$(SANITIZE_EXCLUDE)'
 
-# The fuzzer starts from the seeds of fuzz/seeds and keeps what it finds new
+# The fuzzer starts from the seeds of fuzz/seeds, mutates with the tokens of
+# fuzz/data_file.dict, and keeps what it finds new
 # in $(FUZZ_DIR)/corpus; an input that crashes or hangs is saved in $(FUZZ_DIR)/.
 fuzz: deps
 	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX)
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
 	@mkdir -p $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/data_file_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=512 -timeout=10 \
-		-artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus fuzz/seeds
+		-dict=fuzz/data_file.dict -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus fuzz/seeds
 
 # The benchmark suite of bench/ (a few minutes; not part of `make test`).
 # BENCH_ARGS go to the benchmark binary, e.g. BENCH_ARGS=--quorvel_suite=long
