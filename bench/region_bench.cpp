@@ -8,6 +8,9 @@
 //   cep_s          seconds of one CurrentExtremePoint on the same data
 //   R_walk         walk seconds / (facets * cep_s)
 //   R_total        (walk + vertices) seconds / (facets * cep_s)
+//   R_walk_cpu, R_total_cpu
+//                  the same ratios from the thread's CPU time, which time
+//                  slicing on a busy machine leaves out
 //   peak_MiB       peak resident size of the process while the case ran
 //   growth_MiB     that peak less the resident size before the case began
 // cep_s is measured in the same run as the walk, so the ratios stay
@@ -20,6 +23,8 @@
 //                                           only the cases given
 // together with the usual --benchmark_* options.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -38,12 +43,25 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The mean time of one CurrentExtremePoint of `order`, over at least 20 ms
-// of repeated calls.
-double TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>& order) {
+// CPU seconds used by the calling thread so far.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+struct CallTime {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+// The mean wall and CPU time of one CurrentExtremePoint of `order`, over at
+// least 20 ms of repeated calls.
+CallTime TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>& order) {
     long calls = 0;
     long batch = 16;
     const Clock::time_point start = Clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     double elapsed = 0.0;
     do {
         for (long i = 0; i < batch; ++i) {
@@ -55,7 +73,7 @@ double TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>& 
         batch *= 2;
         elapsed = SecondsSince(start);
     } while (elapsed < 0.02);
-    return elapsed / static_cast<double>(calls);
+    return {elapsed / static_cast<double>(calls), (ThreadCpuSeconds() - cpuStart) / static_cast<double>(calls)};
 }
 
 void RunRegionCase(benchmark::State& state, const RegionCase& c) {
@@ -65,12 +83,15 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
     const double residentBefore = ResidentMiB();
 
     double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0;
+    double walkCpu = 0.0, totalCpu = 0.0, cepCpu = 0.0;
     double facetCount = 0.0;
     for (auto _ : state) {
         const Clock::time_point built = Clock::now();
         ProcessAg engine(c.notion, c.alpha, c.dimension, c.pointCount, points, weights, /*useGlobals=*/false);
         const Clock::time_point started = Clock::now();
+        const double cpuStarted = ThreadCpuSeconds();
         engine.ComputeHyperplanes();
+        const double cpuWalked = ThreadCpuSeconds();
         const bool computed = engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST;
         if (computed) {
             if (c.dimension == 3)
@@ -79,6 +100,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
                 engine.CalculateAllVertices();
         }
         const double iterationTotal = SecondsSince(started);
+        const double iterationCpu = ThreadCpuSeconds() - cpuStarted;
         state.SetIterationTime(SecondsSince(built));
         if (!computed || engine.facets.empty()) {
             state.SkipWithError(("the walk ended with outcome " + std::to_string(engine.outcome)).c_str());
@@ -86,8 +108,12 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         }
         walkSeconds += engine.walkSeconds;
         totalSeconds += iterationTotal;
+        walkCpu += cpuWalked - cpuStarted;
+        totalCpu += iterationCpu;
         facetCount = static_cast<double>(engine.facets.size());
-        cepSeconds += TimeCurrentExtremePoint(engine, engine.facets.front().order);
+        const CallTime cep = TimeCurrentExtremePoint(engine, engine.facets.front().order);
+        cepSeconds += cep.wall;
+        cepCpu += cep.cpu;
     }
     if (state.iterations() == 0 || facetCount == 0.0) return;
 
@@ -98,6 +124,8 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
     state.counters["cep_s"] = meanCep;
     state.counters["R_walk"] = walkSeconds / iterations / (facetCount * meanCep);
     state.counters["R_total"] = totalSeconds / iterations / (facetCount * meanCep);
+    state.counters["R_walk_cpu"] = walkCpu / (facetCount * cepCpu);
+    state.counters["R_total_cpu"] = totalCpu / (facetCount * cepCpu);
     const double peak = PeakResidentMiB();
     state.counters["peak_MiB"] = peak;
     state.counters["growth_MiB"] = peakRestarted ? peak - residentBefore : 0.0;
