@@ -130,6 +130,11 @@ const CorpusCase kKnownEngineFaults[] = {
     {"ech_alpha_zero.dat", QUORVEL_OK, false},
     {"ech_alpha_tiny.dat", QUORVEL_OK, false},
     {"zonoid_alpha_huge.dat", QUORVEL_OK, false},
+    // The same, as the fuzzer found them: "geometrica" is no keyword and gets
+    // the "zonoid" weights for alpha 3e38, on two points in space; "ECH" with
+    // alpha "0." on two points on the line.
+    {"fuzz_zonoid_weights_overflow.dat", QUORVEL_DEGENERATE_DATA, false},
+    {"fuzz_ech_weights_overflow.dat", QUORVEL_OK, false},
     // 31 points on the facet z = 0 under an apex: too many ties to arrange.
     {"coplanar_31_apex.dat", QUORVEL_TOO_MANY_TIES, false},
     // Ties that a region has to get through: a point given twice, and two
