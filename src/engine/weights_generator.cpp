@@ -4,10 +4,20 @@
 
 namespace {
 
+// Truncation toward zero to int, saturated where the value lies outside the
+// int range (huge or tiny alpha), and 0 for NaN: the conversion is then
+// defined; inside the range it is the ordinary truncation.
+int TruncatedInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
 void ZonoidWeights(std::vector<float>& w, int n, float a) {
     const float x = static_cast<float>(n) * a;
     const double f = std::floor(static_cast<double>(x));
-    const int k = static_cast<int>(static_cast<double>(n) - f - 1.0);
+    const int k = TruncatedInt(static_cast<double>(n) - f - 1.0);
     for (int i = 0; i < n; ++i) {
         if (i < k) {
             w[i] = 0.0f;
@@ -22,14 +32,16 @@ void ZonoidWeights(std::vector<float>& w, int n, float a) {
 // w_i is the probability that position i holds the largest of m points drawn
 // without replacement, by the recurrence from the last position down.
 void EchWeights(std::vector<float>& w, int n, float a) {
-    const int m = static_cast<int>(1.0f / a);
+    const int m = TruncatedInt(static_cast<double>(1.0f / a));
+    // The differences with m are formed in 64 bits: m may be the largest int.
+    const long long mm = m;
     for (int i = n - 1; i >= 0; --i) {
-        if (i < m - 1) {
+        if (i < mm - 1) {
             w[i] = 0.0f;
         } else if (i == n - 1) {
             w[i] = static_cast<float>(m) / static_cast<float>(n);
         } else {
-            w[i] = (static_cast<float>(i + 2 - m) * w[i + 1]) / static_cast<float>(i + 1);
+            w[i] = (static_cast<float>(i + 2 - mm) * w[i + 1]) / static_cast<float>(i + 1);
         }
     }
 }
