@@ -65,6 +65,12 @@ bool WritesResults(int outcome) {
     return outcome == QUORVEL_OK || outcome == QUORVEL_SINGLE_POINT || outcome == QUORVEL_OK_ROBUST;
 }
 
+// A computed region is as good from the robust walk as from the plain one.
+bool SameOutcome(int expected, int got) {
+    if (expected == QUORVEL_OK) return got == QUORVEL_OK || got == QUORVEL_OK_ROBUST;
+    return got == expected;
+}
+
 struct CorpusCase {
     const char* file;
     int outcome;
@@ -105,6 +111,20 @@ const CorpusCase kCorpus[] = {
     {"huge_coordinates.dat", QUORVEL_DEGENERATE_DATA, false},
     // alpha 1 makes the "geometrical" weights 0/0.
     {"geometrical_alpha_one.dat", QUORVEL_INVALID_ARGUMENT, false},
+    // alpha outside the range that the weight formulas' conversions to int
+    // can hold. The weights come out all 0 (or all below the clean-up
+    // threshold), so the last weight becomes 1 and the region is the hull of
+    // the data.
+    {"ech_alpha_zero.dat", QUORVEL_OK, false},
+    {"ech_alpha_tiny.dat", QUORVEL_OK, false},
+    {"zonoid_alpha_huge.dat", QUORVEL_OK, false},
+    // The same, as the fuzzer found them: "geometrica" is no keyword and gets
+    // the "zonoid" weights for alpha 3e38, on two points in space; "ECH" with
+    // alpha "0." on two points on the line.
+    {"fuzz_zonoid_weights_overflow.dat", QUORVEL_DEGENERATE_DATA, false},
+    {"fuzz_ech_weights_overflow.dat", QUORVEL_OK, false},
+    // Two points with the same y coordinate.
+    {"axis_aligned_triangle.dat", QUORVEL_OK, false},
     // Equal weights: the region is the mean of the points.
     {"single_point_zonoid.dat", QUORVEL_SINGLE_POINT, false},
     {"single_point_ech.dat", QUORVEL_SINGLE_POINT, true},
@@ -123,24 +143,10 @@ std::string CaseName(const ::testing::TestParamInfo<CorpusCase>& info) {
 // Their tests are disabled (run them with --gtest_also_run_disabled_tests);
 // a case moves up into kCorpus once the engine passes it.
 const CorpusCase kKnownEngineFaults[] = {
-    // alpha outside the range that the weight formulas' conversions to int
-    // can hold. The weights come out all 0 (or all below the clean-up
-    // threshold), so the last weight becomes 1 and the region is the hull of
-    // the data.
-    {"ech_alpha_zero.dat", QUORVEL_OK, false},
-    {"ech_alpha_tiny.dat", QUORVEL_OK, false},
-    {"zonoid_alpha_huge.dat", QUORVEL_OK, false},
-    // The same, as the fuzzer found them: "geometrica" is no keyword and gets
-    // the "zonoid" weights for alpha 3e38, on two points in space; "ECH" with
-    // alpha "0." on two points on the line.
-    {"fuzz_zonoid_weights_overflow.dat", QUORVEL_DEGENERATE_DATA, false},
-    {"fuzz_ech_weights_overflow.dat", QUORVEL_OK, false},
     // 31 points on the facet z = 0 under an apex: too many ties to arrange.
     {"coplanar_31_apex.dat", QUORVEL_TOO_MANY_TIES, false},
-    // Ties that a region has to get through: a point given twice, and two
-    // points with the same y coordinate.
+    // Ties that a region has to get through: a point given twice.
     {"duplicated_points.dat", QUORVEL_OK, false},
-    {"axis_aligned_triangle.dat", QUORVEL_OK, false},
 };
 
 class BadDataFile : public ::testing::TestWithParam<CorpusCase> {};
@@ -153,7 +159,8 @@ TEST_P(BadDataFile, OutcomeAndFilesAfterwards) {
     const Snapshot untouched = Take(root);
 
     const int outcome = RunFile("bad.dat", dir.Prefix());
-    EXPECT_EQ(outcome, c.outcome) << "got: " << QuorvelOutcomeMessage(outcome);
+    EXPECT_TRUE(SameOutcome(c.outcome, outcome))
+        << "expected " << c.outcome << ", got " << outcome << ": " << QuorvelOutcomeMessage(outcome);
 
     std::set<std::string> expected = NamesOf(untouched);
     if (WritesResults(c.outcome)) {
@@ -194,7 +201,8 @@ TEST_P(RefusedDataFile, LeavesAnEarlierRunsFilesAsTheyWere) {
     ASSERT_TRUE(before.count("TRegion.dat"));
     ASSERT_NE(before.at("TRegion.dat").content, "");
 
-    EXPECT_EQ(RunFile("bad.dat", dir.Prefix()), c.outcome);
+    const int outcome = RunFile("bad.dat", dir.Prefix());
+    EXPECT_TRUE(SameOutcome(c.outcome, outcome)) << "expected " << c.outcome << ", got " << outcome;
     EXPECT_EQ(Take(root), before);
 }
 
