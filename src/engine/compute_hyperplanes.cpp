@@ -32,21 +32,27 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
     };
 
     const double scale = DataScale(*this);
-    if (precision != Precision::Double || literalWalk) {
-        WalkSettings<float> single{{1e-7f, 1000001.0f}, -0.00001f, 1e-4 * scale, literalWalk, literalFacetLimit};
-        outcome = FacetWalk<kFace>(*this, single, onFirstFacet).Run();
-    } else {
-        outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-    }
-
-    if (outcome == QUORVEL_NUMERICAL_BREAKDOWN && precision != Precision::Single && !literalWalk) {
-        // Single precision could not follow the region: walk it again in
-        // double precision, with thresholds scaled to the data.
-        facets.clear();
-        hashTable.ClearMarks();
-        WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12 * scale, 1e-9 * scale};
-        outcome = FacetWalk<PreciseFace>(*this, precise, onFirstFacet).Run();
+    WalkSettings<float> single{{1e-7f, 1000001.0f}, -0.00001f, 1e-4 * scale, literalWalk, literalFacetLimit};
+    WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12 * scale, 1e-9 * scale};
+    FacetWalk<kFace> singleWalk(*this, single, onFirstFacet);
+    FacetWalk<PreciseFace> preciseWalk(*this, precise, onFirstFacet);
+    if (precision == Precision::Double && !literalWalk) {
+        outcome = preciseWalk.Run();
         if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
+    } else {
+        outcome = singleWalk.Run();
+        if (outcome == QUORVEL_NUMERICAL_BREAKDOWN && precision != Precision::Single && !literalWalk) {
+            // Single precision could not follow the region: the walk goes on
+            // in double precision from where it stopped, with thresholds
+            // scaled to the data, when every facet so far passes the double
+            // precision check; otherwise it starts again in double precision.
+            if (!preciseWalk.TakeOver(singleWalk)) {
+                facets.clear();
+                hashTable.ClearMarks();
+            }
+            outcome = preciseWalk.Run();
+            if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
+        }
     }
 
     if (outcome != QUORVEL_OK && outcome != QUORVEL_OK_ROBUST) {

@@ -42,8 +42,10 @@ public:
     FacetWalk(ProcessAg& engine, WalkSettings<T> settings, std::function<void()> onFirstFacet)
         : e(engine), settings(settings), onFirstFacet(std::move(onFirstFacet)) {}
 
-    // Walks the facets into the engine's list; returns the outcome.
+    // Walks the facets into the engine's list; returns the outcome. A walk
+    // that took over another one's state goes on from where that one stopped.
     int Run() {
+        if (!pending.empty()) return Walk();
         Face start = StartFace();
         for (int step = 0; step + 1 < e.dimension; ++step) {
             const std::vector<T> r = Rotation(start);
@@ -53,7 +55,61 @@ public:
         if (!settings.literal && !Consistent(start)) return QUORVEL_NUMERICAL_BREAKDOWN;
         AddFound(std::move(start));
         if (onFirstFacet) onFirstFacet();
+        return Walk();
+    }
 
+    // Takes over the state of a single-precision walk that broke down: its
+    // finished facets stay, its marks and known facets stay, and every facet
+    // still on its work list (the one whose crossing failed first) is carried
+    // over with its normal recomputed from its ties.
+    // False, with nothing taken, when a facet of the other walk does not pass
+    // this walk's check: the other walk went astray before it stopped.
+    template <typename Other>
+    bool TakeOver(FacetWalk<Other>& from) {
+        for (const Facet& finished : e.facets) {
+            if (!Carried(finished)) return false;
+        }
+        for (const auto& p : from.pending) {
+            if (!Carried(p.face)) return false;
+        }
+        found = std::move(from.found);
+        for (auto& p : from.pending) {
+            Face face;
+            face.dimension = p.face.dimension;
+            face.removedDofCount = p.face.removedDofCount;
+            face.normal.dimension = p.face.normal.dimension;
+            face.normal.coordinates.assign(p.face.normal.coordinates.begin(), p.face.normal.coordinates.end());
+            face.groupStarts = std::move(p.face.groupStarts);
+            face.groupSizes = std::move(p.face.groupSizes);
+            face.order = std::move(p.face.order);
+            Refine(face);
+            pending.push_back(Pending{std::move(face), p.visited, std::move(p.keys)});
+        }
+        from.pending.clear();
+        return true;
+    }
+
+private:
+    template <typename>
+    friend class FacetWalk;
+
+    // Whether a facet of another walk, its normal recomputed from its ties,
+    // passes this walk's check.
+    template <typename OtherFace>
+    bool Carried(const OtherFace& other) const {
+        Face face;
+        face.dimension = other.dimension;
+        face.removedDofCount = other.removedDofCount;
+        face.normal.dimension = other.normal.dimension;
+        face.normal.coordinates.assign(other.normal.coordinates.begin(), other.normal.coordinates.end());
+        face.groupStarts = other.groupStarts;
+        face.groupSizes = other.groupSizes;
+        face.order = other.order;
+        Refine(face);
+        return Inconsistency(e, face) <= settings.tolerance;
+    }
+
+    int Walk() {
         while (!pending.empty()) {
             Pending f = std::move(pending.front());
             pending.pop_front();
@@ -77,7 +133,12 @@ public:
                 const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwice(key);
                 return seen || Cross(MakeRidge(f.face, g, split, s), K, L);
             });
-            if (!complete) return outcome;
+            if (!complete) {
+                // Kept for a walk that takes over: it visits this facet's
+                // ridges again, and finds again only facets already known.
+                pending.push_front(std::move(f));
+                return outcome;
+            }
             if (settings.literal && settings.literalLimit != 0 && e.facets.size() >= settings.literalLimit) break;
             Finish(std::move(f.face));
             if (e.progress && e.facets.size() % e.progressInterval == 0 && e.progress(e.facets.size()) != 0) {
