@@ -105,6 +105,14 @@ void UpdateTies(Face& f, const Crossing& c, const std::vector<float>& w, int n) 
     }
 }
 
+// Buffers that a walk lends to the operations below, so that a turn or a
+// check allocates nothing once they have grown.
+template <typename T>
+struct FaceScratch {
+    std::vector<Block> blocks;
+    std::vector<T> difference;
+};
+
 // Thresholds of a turn: forward crossings must exceed `forward` (or 0 when a
 // split group is released), backward ones lie at or below `-forward`.
 template <typename T>
@@ -118,7 +126,8 @@ struct TurnLimits {
 // [releasedFirst, releasedEnd) are the tie being broken when crossing a ridge.
 template <typename Face>
 bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<Face>>& r, int rd,
-                   const TurnLimits<ScalarOf<Face>>& limits, int releasedFirst, int releasedEnd) {
+                   const TurnLimits<ScalarOf<Face>>& limits, int releasedFirst, int releasedEnd,
+                   FaceScratch<ScalarOf<Face>>& scratch) {
     using T = ScalarOf<Face>;
     const int nd = f.normal.dimension;
     const int d = engine.dimension;
@@ -129,8 +138,8 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
     const bool releasing = releasedFirst >= 0;
     const T forwardThreshold = releasing ? T(0) : limits.forward;
 
-    std::vector<Block> blocks;
-    std::vector<T> buffer;
+    std::vector<Block>& blocks = scratch.blocks;
+    std::vector<T>& buffer = scratch.difference;
     std::size_t pairCount = 0;
     Crossing best;
     T t1 = limits.infinity;
@@ -199,12 +208,11 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
 // normal: a point of a block above a point of the next block, or the spread
 // of a tie group. Infinite for a non-finite normal.
 template <typename Face>
-double Inconsistency(const ProcessAg& engine, const Face& f) {
+double Inconsistency(const ProcessAg& engine, const Face& f, std::vector<Block>& blocks) {
     const int d = engine.dimension;
     for (int k = 0; k < d; ++k) {
         if (!std::isfinite(static_cast<double>(f.normal.coordinates[k]))) return INFINITY;
     }
-    std::vector<Block> blocks;
     CollectBlocks(engine.weights, f.groupStarts, f.groupSizes, engine.pointCount, blocks);
     auto projection = [&](int position) {
         const std::vector<float>& p = engine.points[f.order[position]].coordinates;

@@ -49,7 +49,7 @@ public:
         Face start = StartFace();
         for (int step = 0; step + 1 < e.dimension; ++step) {
             const std::vector<T> r = Rotation(start);
-            if (r.empty() || !TurnToNextTie(e, start, r, e.dimension, settings.turn, -1, -1)) return QUORVEL_NUMERICAL_BREAKDOWN;
+            if (r.empty() || !TurnToNextTie(e, start, r, e.dimension, settings.turn, -1, -1, scratch)) return QUORVEL_NUMERICAL_BREAKDOWN;
             Refine(start);
         }
         if (!settings.literal && !Consistent(start)) return QUORVEL_NUMERICAL_BREAKDOWN;
@@ -106,7 +106,7 @@ private:
         face.groupSizes = other.groupSizes;
         face.order = other.order;
         Refine(face);
-        return Inconsistency(e, face) <= settings.tolerance;
+        return Inconsistency(e, face, scratch.blocks) <= settings.tolerance;
     }
 
     int Walk() {
@@ -224,7 +224,7 @@ private:
     }
 
     bool Consistent(const Face& f) const {
-        const double worst = Inconsistency(e, f);
+        const double worst = Inconsistency(e, f, scratch.blocks);
         e.largestInconsistency = std::max(e.largestInconsistency, worst);
         return worst <= settings.tolerance;
     }
@@ -281,7 +281,8 @@ private:
             }
             const double limit = std::pow(2.0, L) - 1.5;
             for (int t = 1; t < limit; ++t) {
-                const boost::dynamic_bitset<> split(static_cast<std::size_t>(L), static_cast<unsigned long>(t));
+                split.resize(static_cast<std::size_t>(L));
+                for (int q = 0; q < L; ++q) split[static_cast<std::size_t>(q)] = ((t >> q) & 1) != 0;
                 const int s = static_cast<int>(split.count());
                 if (!AcceptSplit(e.weights, K, L, s)) continue;
                 if (!visit(g, split, s, K, L)) return false;
@@ -308,14 +309,14 @@ private:
         }
         Face next = std::move(Q);
         if (settings.literal) {
-            if (!TurnToNextTie(e, next, r, d, settings.turn, -1, -1)) {
+            if (!TurnToNextTie(e, next, r, d, settings.turn, -1, -1, scratch)) {
                 outcome = QUORVEL_NUMERICAL_BREAKDOWN;
                 return false;
             }
             pending.push_front(Pending{std::move(next), false, {}});
             return true;
         }
-        if (!TurnToNextTie(e, next, r, d, settings.turn, K, K + L)) {
+        if (!TurnToNextTie(e, next, r, d, settings.turn, K, K + L, scratch)) {
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
         }
@@ -365,5 +366,8 @@ private:
     std::function<void()> onFirstFacet;
     std::deque<Pending> pending;
     IdentitySet found;
+    // Buffers reused by every turn, check and split.
+    mutable FaceScratch<T> scratch;
+    boost::dynamic_bitset<> split;
     int outcome = QUORVEL_NUMERICAL_BREAKDOWN;
 };

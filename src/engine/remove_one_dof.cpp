@@ -2,8 +2,9 @@
 #include "engine/face_ops.h"
 
 bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst, int releasedEnd) const {
+    FaceScratch<float> scratch;
     return TurnToNextTie(*this, f, r.coordinates, r.dimension, TurnLimits<float>{1e-7f, 1000001.0f}, releasedFirst,
-                         releasedEnd);
+                         releasedEnd, scratch);
 }
 
 kFace ProcessAg::RemoveOneDoF(kFace f, const Vector& r) const {
