@@ -59,6 +59,9 @@ public:
     // SplitKey for the split `split` (s bits set) of the facet's group g.
     void SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                   const std::vector<int>& groupSizes);
+    // The same for a facet whose identity is known already.
+    void SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                  const std::vector<int>& groupSizes, const FaceIdentity& identity);
     RidgeKey SplitKey(const std::vector<int>& order, const std::vector<int>& groupStarts,
                       const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split,
                       int s);

@@ -83,7 +83,7 @@ public:
             face.groupSizes = std::move(p.face.groupSizes);
             face.order = std::move(p.face.order);
             Refine(face);
-            pending.push_back(Pending{std::move(face), p.visited, std::move(p.keys)});
+            pending.push_back(Pending{std::move(face), p.visited, std::move(p.keys), p.identity, p.identified});
         }
         from.pending.clear();
         return true;
@@ -114,7 +114,11 @@ private:
             Pending f = std::move(pending.front());
             pending.pop_front();
             if (!f.visited) {
-                e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes);
+                if (f.identified) {
+                    e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes, f.identity);
+                } else {
+                    e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes);
+                }
                 const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int, int) {
                     const RidgeKey key = e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s);
                     e.hashTable.Register(key);
@@ -153,6 +157,8 @@ private:
         Face face;
         bool visited;
         std::vector<RidgeKey> keys;  // of the facet's ridges, from its first visit
+        FaceIdentity identity{};      // the facet's own, when `identified`
+        bool identified = false;
     };
 
     // Tie groups of this size or more cannot be split: the 32-bit split
@@ -332,10 +338,13 @@ private:
     // Puts a new facet on the work list unless it was found before: a facet
     // with the same tied point sets and weight groups is that facet again.
     void AddFound(Face face) {
-        if (!settings.literal && !found.insert(e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes))) {
+        if (settings.literal) {
+            pending.push_front(Pending{std::move(face), false, {}});
             return;
         }
-        pending.push_front(Pending{std::move(face), false, {}});
+        const FaceIdentity identity = e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes);
+        if (!found.insert(identity)) return;
+        pending.push_front(Pending{std::move(face), false, {}, identity, true});
     }
 
     // Stores a finished facet with its hyperplane constant.

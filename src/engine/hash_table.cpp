@@ -156,6 +156,12 @@ bool HashTable::SlotSeenTwice(const RidgeKey& key) const { return seenTwice[key.
 
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                          const std::vector<int>& groupSizes) {
+    SetFacet(order, groupStarts, groupSizes, FaceIdentity{});
+    facetIdentity = IdentityOfValues();
+}
+
+void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                         const std::vector<int>& groupSizes, const FaceIdentity& identity) {
     FillValues(order, groupStarts, groupSizes);
     facetValues = values;
     const std::size_t words = static_cast<std::size_t>(pointCount) / 2 + 1;
@@ -168,7 +174,7 @@ void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& 
         facetTerms[i] = WordTerm(i, low, high);
         facetSum += facetTerms[i];
     }
-    facetIdentity = IdentityOfValues();
+    facetIdentity = identity;
 }
 
 RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<int>& groupStarts,
