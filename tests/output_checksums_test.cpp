@@ -57,7 +57,7 @@ struct ChecksumCase {
 
 // The random suite: small clouds for every notion in 2 to 4 dimensions, the
 // three selection flags in turn. Each runs in a fraction of a second.
-struct RandomCaseSpec {
+struct RandomCase {
     const char* notion;
     float alpha;
     int dimension;
@@ -65,7 +65,7 @@ struct RandomCaseSpec {
     std::uint32_t seed;
 };
 
-const RandomCaseSpec kRandomSuite[] = {
+const RandomCase kRandomSuite[] = {
     {"zonoid", 0.1f, 2, 40, 5001},      {"ECH", 0.25f, 2, 30, 5002},       {"geometrical", 0.8f, 2, 35, 5003},
     {"general", 0.0f, 2, 25, 5004},     {"zonoid", 0.3f, 3, 30, 5005},     {"ECH*", 0.4f, 3, 12, 5006},
     {"geometrical", 0.9f, 3, 11, 5007}, {"general", 0.0f, 3, 12, 5008},    {"ECH", 0.2f, 3, 13, 5009},
@@ -83,16 +83,16 @@ std::vector<ChecksumCase> AllCases() {
 
     const int flags[] = {1, -1, 0};
     int index = 0;
-    for (const RandomCaseSpec& spec : kRandomSuite) {
+    for (const RandomCase& cloud : kRandomSuite) {
         DataSet data;
-        data.notion = spec.notion;
-        data.alpha = spec.alpha;
-        data.dimension = spec.dimension;
-        data.points = RandomCloud(spec.seed, spec.pointCount, spec.dimension);
-        if (data.notion == "general") data.weights = RandomIncreasingWeights(spec.seed + 1, spec.pointCount);
+        data.notion = cloud.notion;
+        data.alpha = cloud.alpha;
+        data.dimension = cloud.dimension;
+        data.points = RandomCloud(cloud.seed, cloud.pointCount, cloud.dimension);
+        if (data.notion == "general") data.weights = RandomIncreasingWeights(cloud.seed + 1, cloud.pointCount);
         char name[96];
-        std::snprintf(name, sizeof name, "random/%s_%dd_n%d_seed%u", spec.notion, spec.dimension, spec.pointCount,
-                      static_cast<unsigned>(spec.seed));
+        std::snprintf(name, sizeof name, "random/%s_%dd_n%d_seed%u", cloud.notion, cloud.dimension, cloud.pointCount,
+                      static_cast<unsigned>(cloud.seed));
         cases.push_back({name, FormatDataFile(data), flags[index++ % 3]});
     }
     return cases;
