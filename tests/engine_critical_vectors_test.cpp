@@ -10,18 +10,8 @@
 
 namespace {
 
+using qtest::OrderPlacing;
 using qtest::PointList;
-
-// The order that puts the engine's copy of positioned[p] at position p.
-std::vector<int> OrderPlacing(const ProcessAg& engine, const PointList& positioned) {
-    std::vector<int> order;
-    for (const auto& q : positioned) {
-        const auto found = std::find_if(engine.points.begin(), engine.points.end(),
-                                        [&](const Point& p) { return p.coordinates == q; });
-        order.push_back(static_cast<int>(found - engine.points.begin()));
-    }
-    return order;
-}
 
 struct Pair {
     int lower;

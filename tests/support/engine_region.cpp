@@ -1,5 +1,7 @@
 #include "support/engine_region.h"
 
+#include <algorithm>
+
 #include "quorvel/process_ag.h"
 
 namespace qtest {
@@ -13,6 +15,16 @@ std::vector<Point> ToLibraryPoints(const PointList& points) {
         converted.push_back(std::move(q));
     }
     return converted;
+}
+
+std::vector<int> OrderPlacing(const ProcessAg& engine, const PointList& positioned) {
+    std::vector<int> order;
+    for (const auto& q : positioned) {
+        const auto found = std::find_if(engine.points.begin(), engine.points.end(),
+                                        [&](const Point& p) { return p.coordinates == q; });
+        order.push_back(static_cast<int>(found - engine.points.begin()));
+    }
+    return order;
 }
 
 Region ComputeRegionInMemory(const DataSet& data) {

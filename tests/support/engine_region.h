@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 #include "quorvel/point.h"
+#include "quorvel/process_ag.h"
 #include "support/data_file.h"
 #include "support/region.h"
 
@@ -8,6 +9,10 @@ namespace qtest {
 
 // The library's points for a list of coordinate rows.
 std::vector<Point> ToLibraryPoints(const PointList& points);
+
+// The order of an engine's (sorted) points that puts the engine's copy of
+// positioned[p] at position p.
+std::vector<int> OrderPlacing(const ProcessAg& engine, const PointList& positioned);
 
 // Runs the library's engine in memory on a data set, without touching
 // process-wide state: the walk, then the vertex routine of the dimension
