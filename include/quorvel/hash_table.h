@@ -35,12 +35,7 @@ public:
     // The exact identity of a face's value sequence.
     FaceIdentity Identity(const kFace& face) const;
 
-    // The same for a face given by its order and tie groups.
-    void Register(const std::vector<int>& order, const std::vector<int>& groupStarts, const std::vector<int>& groupSizes);
-    bool SeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
-                   const std::vector<int>& groupSizes) const;
-    bool SlotSeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
-                       const std::vector<int>& groupSizes) const;
+    // The identity of a face given by its order and tie groups.
     FaceIdentity Identity(const std::vector<int>& order, const std::vector<int>& groupStarts,
                           const std::vector<int>& groupSizes) const;
 

@@ -25,5 +25,13 @@ float ScalarProduct(Vector a, Vector b);
 void Normalize(Vector& v);
 
 // The same scalar product on raw coordinate arrays, for the inner loops that
-// must not copy; identical arithmetic and order.
-float ScalarProductOf(const float* a, int dimensionA, const float* b, int dimensionB);
+// must not copy; identical arithmetic and order (also in double precision,
+// for the robust walk).
+template <typename T>
+T ScalarProductOf(const T* a, int dimensionA, const T* b, int dimensionB) {
+    if (dimensionA <= 0 || dimensionB <= 0) return T(0);
+    const int m = dimensionA < dimensionB ? dimensionA : dimensionB;
+    T sum = T(0);
+    for (int i = 0; i < m; ++i) sum += a[i] * b[i];
+    return sum;
+}

@@ -9,10 +9,6 @@ namespace {
 
 constexpr std::size_t kDefaultProgressInterval = 1024;
 
-bool HasRegion(int outcome) {
-    return outcome == QUORVEL_OK || outcome == QUORVEL_OK_ROBUST || outcome == QUORVEL_SINGLE_POINT;
-}
-
 // Moves the engine's facets, sorted points and mean into the region's flat arrays.
 void TakeResults(ProcessAg& engine, Region& region) {
     const auto d = static_cast<std::size_t>(engine.dimension);
@@ -24,7 +20,7 @@ void TakeResults(ProcessAg& engine, Region& region) {
     region.sortedPoints.reserve(engine.points.size() * d);
     for (const Point& p : engine.points) region.sortedPoints.insert(region.sortedPoints.end(), p.coordinates.begin(), p.coordinates.end());
     region.mean = std::move(engine.centre.coordinates);
-    if (!HasRegion(engine.outcome)) return;
+    if (!region.Computed()) return;
 
     const std::size_t facetCount = engine.facets.size();
     std::size_t vertexCount = 0;

@@ -36,23 +36,20 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
     WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12 * scale, 1e-9 * scale};
     FacetWalk<kFace> singleWalk(*this, single, onFirstFacet);
     FacetWalk<PreciseFace> preciseWalk(*this, precise, onFirstFacet);
-    if (precision == Precision::Double && !literalWalk) {
+    const bool robustOnly = precision == Precision::Double && !literalWalk;
+    if (!robustOnly) outcome = singleWalk.Run();
+    const bool fallBack = outcome == QUORVEL_NUMERICAL_BREAKDOWN && precision != Precision::Single && !literalWalk;
+    if (robustOnly || fallBack) {
+        // Single precision could not follow the region: the walk goes on in
+        // double precision from where it stopped, with thresholds scaled to
+        // the data, when every facet so far passes the double-precision
+        // check; otherwise it starts again in double precision.
+        if (fallBack && !preciseWalk.TakeOver(singleWalk)) {
+            facets.clear();
+            hashTable.ClearMarks();
+        }
         outcome = preciseWalk.Run();
         if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
-    } else {
-        outcome = singleWalk.Run();
-        if (outcome == QUORVEL_NUMERICAL_BREAKDOWN && precision != Precision::Single && !literalWalk) {
-            // Single precision could not follow the region: the walk goes on
-            // in double precision from where it stopped, with thresholds
-            // scaled to the data, when every facet so far passes the double
-            // precision check; otherwise it starts again in double precision.
-            if (!preciseWalk.TakeOver(singleWalk)) {
-                facets.clear();
-                hashTable.ClearMarks();
-            }
-            outcome = preciseWalk.Run();
-            if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
-        }
     }
 
     if (outcome != QUORVEL_OK && outcome != QUORVEL_OK_ROBUST) {

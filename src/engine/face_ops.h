@@ -14,14 +14,37 @@
 template <typename Face>
 using ScalarOf = typename std::decay_t<decltype(std::declval<Face>().normal.coordinates)>::value_type;
 
-// Scalar product over the shorter dimension, accumulated in index order.
-template <typename T>
-T DotOf(const T* a, int dimensionA, const T* b, int dimensionB) {
-    if (dimensionA <= 0 || dimensionB <= 0) return T(0);
-    const int m = dimensionA < dimensionB ? dimensionA : dimensionB;
-    T sum = T(0);
-    for (int i = 0; i < m; ++i) sum += a[i] * b[i];
-    return sum;
+// A face of one precision as a face of the other: the same tie groups and
+// order, the normal converted coordinate by coordinate.
+template <typename To, typename From>
+To ConvertedFace(From from) {
+    To to;
+    to.dimension = from.dimension;
+    to.removedDofCount = from.removedDofCount;
+    to.normal.dimension = from.normal.dimension;
+    to.normal.coordinates.assign(from.normal.coordinates.begin(), from.normal.coordinates.end());
+    to.groupStarts = std::move(from.groupStarts);
+    to.groupSizes = std::move(from.groupSizes);
+    to.order = std::move(from.order);
+    return to;
+}
+
+// Appends to `rows` the differences of consecutive tied points of a face, in
+// precision T, up to `limit` rows.
+template <typename T, typename Face>
+void AppendTieDifferences(const ProcessAg& engine, const Face& f, std::size_t limit,
+                          std::vector<std::vector<T>>& rows) {
+    const int d = engine.dimension;
+    for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+        const int s = f.groupStarts[g];
+        for (int j = 0; j + 1 < f.groupSizes[g] && rows.size() < limit; ++j) {
+            const std::vector<float>& lower = engine.points[f.order[s + j]].coordinates;
+            const std::vector<float>& upper = engine.points[f.order[s + j + 1]].coordinates;
+            std::vector<T> row(static_cast<std::size_t>(d));
+            for (int k = 0; k < d; ++k) row[k] = static_cast<T>(upper[k]) - static_cast<T>(lower[k]);
+            rows.push_back(std::move(row));
+        }
+    }
 }
 
 // Calls visit(x, y, lowerInGroup, upperInGroup, c) for every critical pair of
@@ -148,8 +171,8 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
                                [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
                                    ++pairCount;
                                    if (releasing && x >= releasedFirst && y < releasedEnd) return;
-                                   const T along = DotOf(n, nd, c, d);
-                                   const T across = DotOf(c, d, r.data(), rd);
+                                   const T along = ScalarProductOf(n, nd, c, d);
+                                   const T across = ScalarProductOf(c, d, r.data(), rd);
                                    consider(-along / across, Crossing{x, y, lowerInGroup, upperInGroup, true});
                                });
     };

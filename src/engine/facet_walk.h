@@ -67,24 +67,17 @@ public:
     template <typename Other>
     bool TakeOver(FacetWalk<Other>& from) {
         for (const Facet& finished : e.facets) {
-            if (!Carried(finished)) return false;
+            Face face = ConvertedFace<Face>(finished);
+            if (!Carried(face)) return false;
         }
+        std::deque<Pending> carried;
         for (const auto& p : from.pending) {
-            if (!Carried(p.face)) return false;
+            Face face = ConvertedFace<Face>(p.face);
+            if (!Carried(face)) return false;
+            carried.push_back(Pending{std::move(face), p.visited, p.keys, p.identity, p.identified});
         }
         found = std::move(from.found);
-        for (auto& p : from.pending) {
-            Face face;
-            face.dimension = p.face.dimension;
-            face.removedDofCount = p.face.removedDofCount;
-            face.normal.dimension = p.face.normal.dimension;
-            face.normal.coordinates.assign(p.face.normal.coordinates.begin(), p.face.normal.coordinates.end());
-            face.groupStarts = std::move(p.face.groupStarts);
-            face.groupSizes = std::move(p.face.groupSizes);
-            face.order = std::move(p.face.order);
-            Refine(face);
-            pending.push_back(Pending{std::move(face), p.visited, std::move(p.keys), p.identity, p.identified});
-        }
+        pending = std::move(carried);
         from.pending.clear();
         return true;
     }
@@ -93,18 +86,9 @@ private:
     template <typename>
     friend class FacetWalk;
 
-    // Whether a facet of another walk, its normal recomputed from its ties,
-    // passes this walk's check.
-    template <typename OtherFace>
-    bool Carried(const OtherFace& other) const {
-        Face face;
-        face.dimension = other.dimension;
-        face.removedDofCount = other.removedDofCount;
-        face.normal.dimension = other.normal.dimension;
-        face.normal.coordinates.assign(other.normal.coordinates.begin(), other.normal.coordinates.end());
-        face.groupStarts = other.groupStarts;
-        face.groupSizes = other.groupSizes;
-        face.order = other.order;
+    // Recomputes the normal of a facet of another walk from its ties, and
+    // tells whether it then passes this walk's check.
+    bool Carried(Face& face) const {
         Refine(face);
         return Inconsistency(e, face, scratch.blocks) <= settings.tolerance;
     }
@@ -205,7 +189,8 @@ private:
         if constexpr (kSingle) {
             return e.FindRotDirection(f).coordinates;
         } else {
-            std::vector<std::vector<double>> rows = PreciseTieRows(e, f);
+            std::vector<std::vector<double>> rows;
+            AppendTieDifferences<double>(e, f, static_cast<std::size_t>(e.dimension), rows);
             rows.push_back(f.normal.coordinates);
             return DirectionOutside(rows, e.dimension);
         }
@@ -216,7 +201,9 @@ private:
     void Refine(Face& f) const {
         if constexpr (!kSingle) {
             if (f.removedDofCount != e.dimension - 1) return;
-            std::vector<double> normal = DirectionOutside(PreciseTieRows(e, f), e.dimension);
+            std::vector<std::vector<double>> ties;
+            AppendTieDifferences<double>(e, f, static_cast<std::size_t>(e.dimension), ties);
+            std::vector<double> normal = DirectionOutside(ties, e.dimension);
             if (normal.empty()) return;
             double dot = 0.0;
             for (int k = 0; k < e.dimension; ++k) dot += normal[k] * f.normal.coordinates[k];
@@ -310,7 +297,7 @@ private:
             return false;
         }
         // Turn away from the facet, keeping the split's first part ahead.
-        if (DotOf(r.data(), d, v.data(), d) < settings.orientation) {
+        if (ScalarProductOf(r.data(), d, v.data(), d) < settings.orientation) {
             for (T& c : r) c = -c;
         }
         Face next = std::move(Q);
@@ -354,13 +341,7 @@ private:
         if constexpr (kSingle) {
             single = std::move(face);
         } else {
-            single.dimension = face.dimension;
-            single.removedDofCount = face.removedDofCount;
-            single.normal = Vector(d);
-            for (int k = 0; k < d; ++k) single.normal.coordinates[k] = static_cast<float>(face.normal.coordinates[k]);
-            single.groupStarts = std::move(face.groupStarts);
-            single.groupSizes = std::move(face.groupSizes);
-            single.order = std::move(face.order);
+            single = ConvertedFace<kFace>(std::move(face));
         }
         Facet f(std::move(single));
         f.visited = true;

@@ -28,6 +28,15 @@ std::uint64_t WordTerm(std::size_t i, int low, int high) {
     return (static_cast<std::uint64_t>(word) << (i % 31)) % kMersenne31;
 }
 
+// The sum term of word i of a value sequence: point 2i in its low half,
+// point 2i+1 in its high half, 0 past the end.
+std::uint64_t WordTermOf(const std::vector<int>& values, std::size_t i) {
+    const std::size_t even = 2 * i;
+    const int low = even < values.size() ? values[even] : 0;
+    const int high = even + 1 < values.size() ? values[even + 1] : 0;
+    return WordTerm(i, low, high);
+}
+
 }  // namespace
 
 HashTable::HashTable(int pointCount)
@@ -56,12 +65,7 @@ void HashTable::FillValues(const std::vector<int>& order, const std::vector<int>
 std::uint32_t HashTable::SlotOfValues() const {
     const std::size_t words = static_cast<std::size_t>(pointCount) / 2 + 1;
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < words; ++i) {
-        const std::size_t even = 2 * i;
-        const int low = even < values.size() ? values[even] : 0;
-        const int high = even + 1 < values.size() ? values[even + 1] : 0;
-        sum += WordTerm(i, low, high);
-    }
+    for (std::size_t i = 0; i < words; ++i) sum += WordTermOf(values, i);
     return static_cast<std::uint32_t>((sum % kMersenne31) % slotCount);
 }
 
@@ -84,45 +88,18 @@ FaceIdentity HashTable::Identity(const kFace& face) const {
     return Identity(face.order, face.groupStarts, face.groupSizes);
 }
 
-void HashTable::Register(const kFace& face) { Register(face.order, face.groupStarts, face.groupSizes); }
+void HashTable::Register(const kFace& face) { Register(KeyOf(face.order, face.groupStarts, face.groupSizes)); }
 
-bool HashTable::SeenTwice(const kFace& face) const { return SeenTwice(face.order, face.groupStarts, face.groupSizes); }
+bool HashTable::SeenTwice(const kFace& face) const { return SeenTwice(KeyOf(face.order, face.groupStarts, face.groupSizes)); }
 
 bool HashTable::SlotSeenTwice(const kFace& face) const {
-    return SlotSeenTwice(face.order, face.groupStarts, face.groupSizes);
+    return SlotSeenTwice(KeyOf(face.order, face.groupStarts, face.groupSizes));
 }
 
 FaceIdentity HashTable::Identity(const std::vector<int>& order, const std::vector<int>& groupStarts,
                                  const std::vector<int>& groupSizes) const {
     FillValues(order, groupStarts, groupSizes);
     return IdentityOfValues();
-}
-
-void HashTable::Register(const std::vector<int>& order, const std::vector<int>& groupStarts,
-                         const std::vector<int>& groupSizes) {
-    FillValues(order, groupStarts, groupSizes);
-    const std::uint32_t s = SlotOfValues();
-    if (seenOnce[s]) {
-        seenTwice[s] = true;
-    } else {
-        seenOnce[s] = true;
-    }
-    const FaceIdentity id = IdentityOfValues();
-    if (!registeredOnce.insert(id)) registeredTwice.insert(id);
-}
-
-bool HashTable::SeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
-                          const std::vector<int>& groupSizes) const {
-    FillValues(order, groupStarts, groupSizes);
-    // A clear slot bit settles it; a set one may belong to another ridge.
-    if (!seenTwice[SlotOfValues()]) return false;
-    return registeredTwice.contains(IdentityOfValues());
-}
-
-bool HashTable::SlotSeenTwice(const std::vector<int>& order, const std::vector<int>& groupStarts,
-                              const std::vector<int>& groupSizes) const {
-    FillValues(order, groupStarts, groupSizes);
-    return seenTwice[SlotOfValues()];
 }
 
 void HashTable::ClearMarks() {
@@ -168,10 +145,7 @@ void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& 
     facetTerms.resize(words);
     facetSum = 0;
     for (std::size_t i = 0; i < words; ++i) {
-        const std::size_t even = 2 * i;
-        const int low = even < facetValues.size() ? facetValues[even] : 0;
-        const int high = even + 1 < facetValues.size() ? facetValues[even + 1] : 0;
-        facetTerms[i] = WordTerm(i, low, high);
+        facetTerms[i] = WordTermOf(facetValues, i);
         facetSum += facetTerms[i];
     }
     facetIdentity = identity;
@@ -228,10 +202,7 @@ RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<in
         bool seen = false;
         for (std::size_t e = 0; e < c && !seen; ++e) seen = static_cast<std::size_t>(changedPoints[e]) / 2 == word;
         if (seen) continue;
-        const std::size_t even = 2 * word;
-        const int low = even < facetValues.size() ? facetValues[even] : 0;
-        const int high = even + 1 < facetValues.size() ? facetValues[even + 1] : 0;
-        sum += WordTerm(word, low, high) - facetTerms[word];
+        sum += WordTermOf(facetValues, word) - facetTerms[word];
     }
     // Restore the facet's values for the next split.
     for (std::size_t c = changedPoints.size(); c-- > 0;) facetValues[changedPoints[c]] = changedBefore[c];

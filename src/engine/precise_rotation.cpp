@@ -51,19 +51,3 @@ std::vector<double> DirectionOutside(const std::vector<std::vector<double>>& row
     for (double& x : best) x /= length;
     return best;
 }
-
-std::vector<std::vector<double>> PreciseTieRows(const ProcessAg& engine, const PreciseFace& f) {
-    const int d = engine.dimension;
-    std::vector<std::vector<double>> rows;
-    for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-        const int s = f.groupStarts[g];
-        for (int j = 0; j + 1 < f.groupSizes[g]; ++j) {
-            const std::vector<float>& lower = engine.points[f.order[s + j]].coordinates;
-            const std::vector<float>& upper = engine.points[f.order[s + j + 1]].coordinates;
-            std::vector<double> row(static_cast<std::size_t>(d));
-            for (int k = 0; k < d; ++k) row[k] = static_cast<double>(upper[k]) - static_cast<double>(lower[k]);
-            rows.push_back(std::move(row));
-        }
-    }
-    return rows;
-}

@@ -1,21 +1,12 @@
 #include "quorvel/process_ag.h"
+#include "engine/face_ops.h"
 
 std::vector<std::vector<float>> ProcessAg::GetDefVectors_kFace(const kFace& f) const {
-    const int d = dimension;
-    std::vector<std::vector<float>> rows(static_cast<std::size_t>(d));
-    int row = 0;
-    for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-        const int s = f.groupStarts[g];
-        const int m = f.groupSizes[g];
-        for (int j = 0; j + 1 < m && row < d; ++j) {
-            const std::vector<float>& lower = points[f.order[s + j]].coordinates;
-            const std::vector<float>& upper = points[f.order[s + j + 1]].coordinates;
-            std::vector<float>& r = rows[row];
-            r.resize(static_cast<std::size_t>(d));
-            for (int k = 0; k < d; ++k) r[k] = upper[k] - lower[k];
-            ++row;
-        }
-    }
+    const auto d = static_cast<std::size_t>(dimension);
+    std::vector<std::vector<float>> rows;
+    AppendTieDifferences<float>(*this, f, d, rows);
+    // The rows after the last definition vector are empty.
+    rows.resize(d);
     return rows;
 }
 

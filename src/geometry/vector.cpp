@@ -12,14 +12,6 @@ Vector Vector::CreateVector(Point point) {
     return v;
 }
 
-float ScalarProductOf(const float* a, int dimensionA, const float* b, int dimensionB) {
-    if (dimensionA <= 0 || dimensionB <= 0) return 0.0f;
-    const int m = dimensionA < dimensionB ? dimensionA : dimensionB;
-    float sum = 0.0f;
-    for (int i = 0; i < m; ++i) sum += a[i] * b[i];
-    return sum;
-}
-
 float ScalarProduct(Vector a, Vector b) {
     return ScalarProductOf(a.coordinates.data(), a.dimension, b.coordinates.data(), b.dimension);
 }
