@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,33 +15,30 @@
 #include "quorvel/facet.h"
 #include "quorvel/kface.h"
 #include "quorvel/result_ag.h"
+#include "support/temp_dir.h"
 
 namespace otest {
 
 namespace fs = std::filesystem;
 
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
+// A fresh directory, removed with everything in it at the end of the test,
+// with the names the writer tests use.
+class TempDir : public qtest::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "quorvel-out-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    bool ok() const { return !path_.empty(); }
+    bool ok() const { return !Prefix().empty(); }
     // The directory string as the writers take it: with its trailing separator.
-    std::string prefix() const { return path_ + "/"; }
-    std::string file(const std::string& name) const { return prefix() + name; }
-
-private:
-    std::string path_;
+    std::string prefix() const { return Prefix(); }
+    std::string file(const std::string& name) const { return Prefix() + name; }
 };
+
+// A case of the selection flag and the bound file it should leave.
+struct FlagCase {
+    int flag;
+    std::string bound;
+};
+
+// Names the case in failure messages.
+inline void PrintTo(const FlagCase& c, std::ostream* os) { *os << "flag " << c.flag; }
 
 // The exact bytes of a file, or nothing when it does not exist.
 inline std::optional<std::string> ReadFile(const std::string& path) {

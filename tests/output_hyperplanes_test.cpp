@@ -10,6 +10,7 @@ namespace {
 
 using otest::MakeFacet;
 using otest::MakeResult;
+using otest::FlagCase;
 using otest::ReadFile;
 using otest::TempDir;
 using otest::Vertex;
@@ -20,14 +21,6 @@ std::vector<Facet> TwoFacets() {
     return {MakeFacet({0.6f, 0.0f, 0.8f}, -1.0f, {Vertex({1.0f, 2.5f, -3.0f}), Vertex({1e-05f, 0.5f, 1.0f / 3.0f})}),
             MakeFacet({0.0f, -1.0f, 0.0f}, -0.0f, {Vertex({123456789.0f, -0.0f, 0.25f})})};
 }
-
-struct FlagCase {
-    int flag;
-    std::string bound;
-};
-
-// Names the case in failure messages.
-void PrintTo(const FlagCase& c, std::ostream* os) { *os << "flag " << c.flag; }
 
 class HyperplaneFiles : public ::testing::TestWithParam<FlagCase> {};
 

@@ -10,6 +10,7 @@ namespace {
 
 using otest::MakeFacet;
 using otest::MakeResult;
+using otest::FlagCase;
 using otest::ReadFile;
 using otest::TempDir;
 using otest::Vertex;
@@ -23,14 +24,6 @@ std::vector<Facet> TwoFacets() {
 
 const std::string kGroupA = "( (1.000;2.000;3.000;) (-0.000;0.500;1234.568;)  )\n\n";
 const std::string kGroupB = "(  )\n\n";
-
-struct FlagCase {
-    int flag;
-    std::string bound;
-};
-
-// Names the case in failure messages.
-void PrintTo(const FlagCase& c, std::ostream* os) { *os << "flag " << c.flag; }
 
 class VertexFiles : public ::testing::TestWithParam<FlagCase> {};
 
