@@ -10,6 +10,7 @@
 #include <vector>
 #include "quorvel/process_ag.h"
 #include "engine/blocks.h"
+#include "engine/candidate_pairs.h"
 
 template <typename Face>
 using ScalarOf = typename std::decay_t<decltype(std::declval<Face>().normal.coordinates)>::value_type;
@@ -134,7 +135,22 @@ template <typename T>
 struct FaceScratch {
     std::vector<Block> blocks;
     std::vector<T> difference;
+    CandidateScratch candidates;
 };
+
+// The crossing parameter of the critical pair from px to py when a face's
+// normal n turns along r: -(n.c) / (c.r) with c = py - px, in precision T.
+template <typename T>
+T CrossingParameter(const T* n, int nd, const T* r, int rd, const float* px, const float* py, int d, T* c) {
+    for (int k = 0; k < d; ++k) c[k] = static_cast<T>(py[k]) - static_cast<T>(px[k]);
+    const T along = ScalarProductOf(n, nd, c, d);
+    const T across = ScalarProductOf(c, d, r, rd);
+    return -along / across;
+}
+
+// Block pairs with at least this many critical pairs are narrowed down
+// before their pairs are evaluated.
+constexpr std::size_t kLargeBlockPair = 256;
 
 // Thresholds of a turn: forward crossings must exceed `forward` (or 0 when a
 // split group is released), backward ones lie at or below `-forward`.
@@ -166,36 +182,67 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
     std::size_t pairCount = 0;
     Crossing best;
     T t1 = limits.infinity;
-    auto scan = [&](auto&& consider) {
-        ForEachCriticalPair<T>(engine, f.groupStarts, f.groupSizes, f.order, blocks, buffer,
-                               [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
-                                   ++pairCount;
-                                   if (releasing && x >= releasedFirst && y < releasedEnd) return;
-                                   const T along = ScalarProductOf(n, nd, c, d);
-                                   const T across = ScalarProductOf(c, d, r.data(), rd);
-                                   consider(-along / across, Crossing{x, y, lowerInGroup, upperInGroup, true});
-                               });
+    constexpr bool kPrecise = std::is_same<T, double>::value;
+    auto released = [&](int x, int y) { return releasing && x >= releasedFirst && y < releasedEnd; };
+    auto parameter = [&](int x, int y) {
+        return CrossingParameter(n, nd, r.data(), rd, engine.points[f.order[x]].coordinates.data(),
+                                 engine.points[f.order[y]].coordinates.data(), d, buffer.data());
     };
     // Forward: the smallest crossing above the threshold. In double precision
     // an infinite parameter is a crossing a quarter turn ahead, which the
     // robust walk takes too.
-    constexpr bool kPrecise = std::is_same<T, double>::value;
-    scan([&](T t, const Crossing& c) {
+    auto considerForward = [&](T t, const Crossing& c) {
         if (t > forwardThreshold && (t < t1 || (kPrecise && !best.found && t == t1))) {
             t1 = t;
             best = c;
         }
-    });
+    };
+    buffer.resize(static_cast<std::size_t>(d));
+    CollectBlocks(engine.weights, f.groupStarts, f.groupSizes, engine.pointCount, blocks);
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+        const Block& lower = blocks[i];
+        const Block& upper = blocks[i + 1];
+        const BlockPairRange range{lower.first, lower.isGroup ? lower.first + 1 : lower.end, upper.first,
+                                   upper.isGroup ? upper.first + 1 : upper.end};
+        const std::size_t count = static_cast<std::size_t>(range.lowerEnd - range.lowerFirst) *
+                                  static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+        pairCount += count;
+        auto consider = [&](int x, int y) {
+            if (!released(x, y)) considerForward(parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
+        };
+        if (count >= kLargeBlockPair) {
+            T bound = T(0);
+            auto usable = [&](int x, int y, T t) {
+                return !released(x, y) && t > forwardThreshold && t < limits.infinity;
+            };
+            const Crossing before = best;
+            const T t1Before = t1;
+            if (SelectCandidatePairs<T>(engine.points, f.order, range, n, nd, r.data(), rd, d, best.found, t1,
+                                        parameter, usable, bound, scratch.candidates)) {
+                for (const auto& [x, y] : scratch.candidates.pairs) consider(x, y);
+                if (best.found && t1 <= bound) continue;
+            }
+            // The selection did not settle it: evaluate every pair, from the
+            // state before this block pair.
+            best = before;
+            t1 = t1Before;
+        }
+        for (int x = range.lowerFirst; x < range.lowerEnd; ++x)
+            for (int y = range.upperFirst; y < range.upperEnd; ++y) consider(x, y);
+    }
     const bool forward = best.found;
     // Backward, when nothing lies ahead: the most negative crossing.
     T t2 = T(1);
     if (!forward && pairCount > 0) {
-        scan([&](T t, const Crossing& c) {
-            if (t <= -limits.forward && t < t2) {
-                t2 = t;
-                best = c;
-            }
-        });
+        ForEachCriticalPair<T>(engine, f.groupStarts, f.groupSizes, f.order, blocks, buffer,
+                               [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
+                                   if (released(x, y)) return;
+                                   const T t = -ScalarProductOf(n, nd, c, d) / ScalarProductOf(c, d, r.data(), rd);
+                                   if (t <= -limits.forward && t < t2) {
+                                       t2 = t;
+                                       best = Crossing{x, y, lowerInGroup, upperInGroup, true};
+                                   }
+                               });
     }
     if (!best.found) return false;
 
