@@ -88,6 +88,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
     for (auto _ : state) {
         const Clock::time_point built = Clock::now();
         ProcessAg engine(c.notion, c.alpha, c.dimension, c.pointCount, points, weights, /*useGlobals=*/false);
+        engine.compactOrders = true;  // as the library's entry points run it
         const Clock::time_point started = Clock::now();
         const double cpuStarted = ThreadCpuSeconds();
         engine.ComputeHyperplanes();
@@ -111,7 +112,12 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         walkCpu += cpuWalked - cpuStarted;
         totalCpu += iterationCpu;
         facetCount = static_cast<double>(engine.facets.size());
-        const CallTime cep = TimeCurrentExtremePoint(engine, engine.facets.front().order);
+        std::vector<int> firstOrder;
+        engine.ForEachFacetWithOrder([&](Facet& f) {
+            firstOrder = f.order;
+            return false;
+        });
+        const CallTime cep = TimeCurrentExtremePoint(engine, firstOrder);
         cepSeconds += cep.wall;
         cepCpu += cep.cpu;
     }

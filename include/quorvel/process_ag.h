@@ -9,6 +9,7 @@
 #include "quorvel/facet.h"
 #include "quorvel/hash_table.h"
 #include "quorvel/kface.h"
+#include "quorvel/order_log.h"
 #include "quorvel/point.h"
 #include "quorvel/outcome.h"
 #include "quorvel/vector.h"
@@ -64,6 +65,13 @@ public:
     bool literalWalk = false;
     std::size_t literalFacetLimit = 0;
 
+    // When true, a finished facet does not keep its order (n positions)
+    // while the walk goes on: the orders are kept as the few positions where
+    // each differs from the one finished before it, and are put back into
+    // the facets one at a time when the vertices are computed. The facets of
+    // a large region then take memory in proportion to their number only.
+    bool compactOrders = false;
+
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
               std::vector<Point> points, std::vector<float> weights, bool useGlobals = true);
 
@@ -77,6 +85,16 @@ public:
     std::vector<std::vector<float>> GetDefVectors_kFace(const kFace& f) const;
     Vector FindRotDirection(const kFace& f) const;
     kFace RemoveOneDoF(kFace f, const Vector& r) const;
+
+    // Adds a finished facet to `facets`, its order kept in the log when
+    // `compactOrders` is set.
+    void StoreFacet(Facet facet);
+    // Removes every finished facet.
+    void ClearFacets();
+    // Calls visit(facet) for the finished facets in turn, each with its order
+    // in place while the call lasts, until it returns false; false when it
+    // stopped early.
+    bool ForEachFacetWithOrder(const std::function<bool(Facet&)>& visit);
 
     // Vertices of every facet.
     void CalculateAllVertices();
@@ -98,4 +116,7 @@ private:
     void CalculateVerticesOf(Facet& facet) const;
     // The lower end of a one-dimensional region.
     void AddLowerEnd();
+
+    // The orders of the finished facets when `compactOrders` is set.
+    OrderLog finishedOrders;
 };

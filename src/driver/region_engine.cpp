@@ -41,10 +41,11 @@ void TakeResults(ProcessAg& engine, Region& region) {
         region.vertexStarts.push_back(region.vertexStarts.back() + f.vertices.size());
         // Release what was copied, so the engine's facets and the region do
         // not both hold a large region whole.
-        f.order = {};
-        f.groupStarts = {};
-        f.groupSizes = {};
-        f.vertices = {};
+        // (Assigning a new vector frees the old one's memory; `= {}` would keep it.)
+        f.order = std::vector<int>();
+        f.groupStarts = std::vector<int>();
+        f.groupSizes = std::vector<int>();
+        f.vertices = std::vector<ExtremePoint>();
     }
 }
 
@@ -66,6 +67,7 @@ void RunEngine(ProcessAg& engine) {
 Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& options) {
     ProcessAg engine(std::move(input.notion), input.alpha, input.dimension, input.pointCount, std::move(input.points),
                      std::move(input.weights), useGlobals);
+    engine.compactOrders = true;
     if (options.progress) {
         engine.progress = options.progress;
         engine.progressInterval = options.progressInterval > 0 ? options.progressInterval : kDefaultProgressInterval;

@@ -11,6 +11,7 @@ int InputAg::StartComputing(ResultAg* result) {
     if (pointCount < 1 || dimension < 1) return QUORVEL_BAD_SIZE;
 
     ProcessAg engine(notion, alpha, dimension, pointCount, points, weights);
+    engine.compactOrders = true;
     points = engine.points;
     centre = engine.centre;
 

@@ -13,7 +13,7 @@ void ProcessAg::ComputeHyperplanes() {
 
 void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
     outcome = QUORVEL_OK;
-    facets.clear();
+    ClearFacets();
     pendingFacets.clear();
     if (pointCount < 1 || dimension < 1) {
         outcome = QUORVEL_BAD_SIZE;
@@ -45,7 +45,7 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
         // the data, when every facet so far passes the double-precision
         // check; otherwise it starts again in double precision.
         if (fallBack && !preciseWalk.TakeOver(singleWalk)) {
-            facets.clear();
+            ClearFacets();
             hashTable.ClearMarks();
         }
         outcome = preciseWalk.Run();
@@ -54,7 +54,7 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
 
     if (outcome != QUORVEL_OK && outcome != QUORVEL_OK_ROBUST) {
         // No partial region leaves a failed walk.
-        facets.clear();
+        ClearFacets();
         return;
     }
     if (dimension == 1) AddLowerEnd();
@@ -75,5 +75,5 @@ void ProcessAg::AddLowerEnd() {
     Point p(1);
     p.coordinates = CurrentExtremePoint(f.order);
     f.CalculateAbsoluteMemberH(std::move(p));
-    facets.push_back(std::move(f));
+    StoreFacet(std::move(f));
 }

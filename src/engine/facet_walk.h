@@ -66,10 +66,11 @@ public:
     // this walk's check: the other walk went astray before it stopped.
     template <typename Other>
     bool TakeOver(FacetWalk<Other>& from) {
-        for (const Facet& finished : e.facets) {
+        const bool allCarried = e.ForEachFacetWithOrder([&](Facet& finished) {
             Face face = ConvertedFace<Face>(finished);
-            if (!Carried(face)) return false;
-        }
+            return Carried(face);
+        });
+        if (!allCarried) return false;
         std::deque<Pending> carried;
         for (const auto& p : from.pending) {
             Face face = ConvertedFace<Face>(p.face);
@@ -348,7 +349,7 @@ private:
         Point p(d);
         p.coordinates = e.CurrentExtremePoint(f.order);
         f.CalculateAbsoluteMemberH(std::move(p));
-        e.facets.push_back(std::move(f));
+        e.StoreFacet(std::move(f));
     }
 
     ProcessAg& e;

@@ -18,7 +18,10 @@ struct TieGroup {
 }  // namespace
 
 void ProcessAg::CalculateAllVertices() {
-    for (Facet& facet : facets) CalculateVerticesOf(facet);
+    ForEachFacetWithOrder([&](Facet& facet) {
+        CalculateVerticesOf(facet);
+        return true;
+    });
 }
 
 void ProcessAg::CalculateVerticesOf(Facet& facet) const {

@@ -19,7 +19,7 @@ void ProcessAg::CalculateAllVertices3d() {
     if (dimension != 3) return;
     const int positions = std::min(pointCount, static_cast<int>(weights.size()));
 
-    for (Facet& facet : facets) {
+    ForEachFacetWithOrder([&](Facet& facet) {
         const int orderLength = std::min(positions, static_cast<int>(facet.order.size()));
         const std::vector<int>& starts = facet.groupStarts;
         const bool twoGroups = starts.size() == 2;
@@ -34,7 +34,7 @@ void ProcessAg::CalculateAllVertices3d() {
         if (!handled) {
             CalculateVerticesOf(facet);
             facet.polygonal = facet.vertices.size() > 3;
-            continue;
+            return true;
         }
 
         std::vector<Exchange> exchanges;
@@ -61,5 +61,6 @@ void ProcessAg::CalculateAllVertices3d() {
             std::swap(working[x.first], working[x.second]);
             facet.vertices.emplace_back(dimension, CurrentExtremePoint(working));
         }
-    }
+        return true;
+    });
 }

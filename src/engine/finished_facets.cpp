@@ -1,0 +1,34 @@
+#include <utility>
+#include "quorvel/process_ag.h"
+
+void ProcessAg::StoreFacet(Facet facet) {
+    if (compactOrders) {
+        finishedOrders.Append(facet.order);
+        facet.order = std::vector<int>();  // frees the positions, unlike `= {}`
+    }
+    facets.push_back(std::move(facet));
+}
+
+void ProcessAg::ClearFacets() {
+    facets.clear();
+    finishedOrders.Clear();
+}
+
+bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(Facet&)>& visit) {
+    if (!compactOrders || finishedOrders.Size() != facets.size()) {
+        for (Facet& f : facets) {
+            if (!visit(f)) return false;
+        }
+        return true;
+    }
+    // One buffer lends its room to each facet's order in turn.
+    std::vector<int> working;
+    return finishedOrders.Replay([&](std::size_t i, const std::vector<int>& order) {
+        Facet& f = facets[i];
+        working.assign(order.begin(), order.end());
+        f.order.swap(working);
+        const bool goOn = visit(f);
+        f.order.swap(working);
+        return goOn;
+    });
+}

@@ -1,0 +1,138 @@
+// Facet orders kept as differences from the order before them must come
+// back exactly, and an engine that keeps its finished facets' orders that
+// way must compute the same region, order and vertices as one that keeps
+// every order whole, also when the walk falls back on double precision and
+// takes over the finished facets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "quorvel/order_log.h"
+#include "quorvel/process_ag.h"
+#include "support/engine_region.h"
+#include "support/point_cloud.h"
+
+namespace qtest {
+namespace {
+
+TEST(OrderLog, ReplaysEveryOrderInSequence) {
+    std::mt19937 rng(3);
+    const int n = 50;
+    std::vector<std::vector<int>> orders;
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = 0; i < 200; ++i) {
+        // Mostly a few exchanges, sometimes a fresh shuffle, sometimes none.
+        if (i % 37 == 5) {
+            std::shuffle(order.begin(), order.end(), rng);
+        } else if (i % 11 != 3) {
+            for (int k = 0; k < 1 + i % 4; ++k) std::swap(order[rng() % n], order[rng() % n]);
+        }
+        orders.push_back(order);
+    }
+    OrderLog log;
+    for (const auto& o : orders) log.Append(o);
+    ASSERT_EQ(log.Size(), orders.size());
+    std::size_t seen = 0;
+    EXPECT_TRUE(log.Replay([&](std::size_t i, const std::vector<int>& o) {
+        EXPECT_EQ(i, seen);
+        EXPECT_EQ(o, orders[i]) << "order " << i;
+        ++seen;
+        return true;
+    }));
+    EXPECT_EQ(seen, orders.size());
+
+    // A visit that says stop ends the replay there.
+    seen = 0;
+    EXPECT_FALSE(log.Replay([&](std::size_t i, const std::vector<int>&) { return ++seen, i < 9; }));
+    EXPECT_EQ(seen, 10u);
+
+    log.Clear();
+    EXPECT_EQ(log.Size(), 0u);
+    log.Append({2, 0, 1});
+    std::vector<int> only;
+    EXPECT_TRUE(log.Replay([&](std::size_t, const std::vector<int>& o) {
+        only = o;
+        return true;
+    }));
+    EXPECT_EQ(only, (std::vector<int>{2, 0, 1}));
+}
+
+struct Snapshot {
+    int outcome = 0;
+    std::vector<std::vector<float>> normals;
+    std::vector<float> constants;
+    std::vector<std::vector<int>> orders;
+    std::vector<std::vector<std::vector<float>>> vertices;
+};
+
+Snapshot Compute(const std::string& notion, float alpha, int d, int n, std::uint32_t seed, bool compact) {
+    const PointList cloud = RandomCloud(seed, n, d);
+    std::vector<float> weights;
+    if (notion == "general") weights = RandomIncreasingWeights(seed, n);
+    ProcessAg engine(notion, alpha, d, n, ToLibraryPoints(cloud), weights, false);
+    engine.compactOrders = compact;
+    engine.ComputeHyperplanes();
+    if (d == 3) {
+        engine.CalculateAllVertices3d();
+    } else {
+        engine.CalculateAllVertices();
+    }
+    Snapshot s;
+    s.outcome = engine.outcome;
+    engine.ForEachFacetWithOrder([&](Facet& f) {
+        s.normals.push_back(f.normal.coordinates);
+        s.constants.push_back(f.absoluteMember);
+        s.orders.push_back(f.order);
+        std::vector<std::vector<float>> corners;
+        for (const ExtremePoint& v : f.vertices) corners.push_back(v.coordinates);
+        s.vertices.push_back(corners);
+        return true;
+    });
+    if (compact) {
+        for (const Facet& f : engine.facets) EXPECT_TRUE(f.order.empty()) << "a finished facet kept its order";
+    }
+    return s;
+}
+
+struct CompactCase {
+    const char* notion;
+    float alpha;
+    int dimension;
+    int pointCount;
+    std::uint32_t seed;
+    int outcome;
+};
+
+class CompactOrdersTest : public ::testing::TestWithParam<CompactCase> {};
+
+TEST_P(CompactOrdersTest, SameRegionAsWholeOrders) {
+    const CompactCase& c = GetParam();
+    const Snapshot whole = Compute(c.notion, c.alpha, c.dimension, c.pointCount, c.seed, false);
+    const Snapshot compact = Compute(c.notion, c.alpha, c.dimension, c.pointCount, c.seed, true);
+    ASSERT_EQ(whole.outcome, c.outcome);
+    EXPECT_EQ(compact.outcome, whole.outcome);
+    ASSERT_GT(whole.normals.size(), 0u);
+    EXPECT_EQ(compact.normals, whole.normals);
+    EXPECT_EQ(compact.constants, whole.constants);
+    EXPECT_EQ(compact.orders, whole.orders);
+    EXPECT_EQ(compact.vertices, whole.vertices);
+}
+
+const CompactCase kCompactCases[] = {
+    {"zonoid", 0.3f, 2, 300, 2, QUORVEL_OK},
+    {"zonoid", 0.3f, 3, 60, 2, QUORVEL_OK},
+    {"ECH", 0.2f, 4, 10, 3, QUORVEL_OK},
+    {"zonoid", 0.5f, 1, 9, 1, QUORVEL_OK},
+    // The single-precision walk breaks down and the robust one takes over.
+    {"general", 0.0f, 3, 30, 4, QUORVEL_OK_ROBUST},
+};
+
+INSTANTIATE_TEST_SUITE_P(Regions, CompactOrdersTest, ::testing::ValuesIn(kCompactCases));
+
+}  // namespace
+}  // namespace qtest
