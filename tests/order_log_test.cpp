@@ -128,7 +128,9 @@ const CompactCase kCompactCases[] = {
     {"zonoid", 0.3f, 3, 60, 2, QUORVEL_OK},
     {"ECH", 0.2f, 4, 10, 3, QUORVEL_OK},
     {"zonoid", 0.5f, 1, 9, 1, QUORVEL_OK},
-    // The single-precision walk breaks down and the robust one takes over.
+    // The single-precision walk breaks down after 889 facets and the robust
+    // one takes them over; in the next one it starts again.
+    {"general", 0.0f, 2, 60, 3, QUORVEL_OK_ROBUST},
     {"general", 0.0f, 3, 30, 4, QUORVEL_OK_ROBUST},
 };
 
