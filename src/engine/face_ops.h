@@ -148,8 +148,9 @@ T CrossingParameter(const T* n, int nd, const T* r, int rd, const float* px, con
     return -along / across;
 }
 
-// Block pairs with at least this many critical pairs are narrowed down
-// before their pairs are evaluated.
+// Block pairs with at least this many critical pairs, and at least four per
+// member (below that, narrowing down costs about what it saves), are
+// narrowed down before their pairs are evaluated.
 constexpr std::size_t kLargeBlockPair = 256;
 
 // Thresholds of a turn: forward crossings must exceed `forward` (or 0 when a
@@ -204,13 +205,14 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
         const Block& upper = blocks[i + 1];
         const BlockPairRange range{lower.first, lower.isGroup ? lower.first + 1 : lower.end, upper.first,
                                    upper.isGroup ? upper.first + 1 : upper.end};
-        const std::size_t count = static_cast<std::size_t>(range.lowerEnd - range.lowerFirst) *
-                                  static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+        const auto lowerCount = static_cast<std::size_t>(range.lowerEnd - range.lowerFirst);
+        const auto upperCount = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+        const std::size_t count = lowerCount * upperCount;
         pairCount += count;
         auto consider = [&](int x, int y) {
             if (!released(x, y)) considerForward(parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
         };
-        if (count >= kLargeBlockPair) {
+        if (count >= kLargeBlockPair && count >= 4 * (lowerCount + upperCount)) {
             T bound = T(0);
             auto usable = [&](int x, int y, T t) {
                 return !released(x, y) && t > forwardThreshold && t < limits.infinity;
