@@ -14,6 +14,8 @@
 #include "quorvel/outcome.h"
 #include "quorvel/vector.h"
 
+struct VertexScratch;
+
 // The region engine: all the state of one computation of a trimmed region.
 class ProcessAg {
 public:
@@ -87,8 +89,10 @@ public:
     kFace RemoveOneDoF(kFace f, const Vector& r) const;
 
     // Adds a finished facet to `facets`, its order kept in the log when
-    // `compactOrders` is set.
-    void StoreFacet(Facet facet);
+    // `compactOrders` is set. `ownVertex` is the extreme point of the
+    // facet's own order, which the vertex routines then take as its first
+    // vertex instead of computing it again.
+    void StoreFacet(Facet facet, const std::vector<float>& ownVertex);
     // Removes every finished facet.
     void ClearFacets();
     // Calls visit(facet) for the finished facets in turn, each with its order
@@ -112,11 +116,17 @@ private:
     // false, with f unchanged, when there is no crossing. When crossing a
     // ridge, positions [releasedFirst, releasedEnd) hold the split tie group.
     bool TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst = -1, int releasedEnd = -1) const;
-    // The vertices of one facet by the general enumeration.
-    void CalculateVerticesOf(Facet& facet) const;
+    // The vertices of one facet by the general enumeration; `scratch` keeps
+    // what one facet's enumeration can lend the next.
+    void CalculateVerticesOf(Facet& facet, VertexScratch& scratch) const;
+    // The extreme point of the order of finished facet i, as stored with it;
+    // null when it was not.
+    const float* OwnVertexOf(const Facet& facet) const;
     // The lower end of a one-dimensional region.
     void AddLowerEnd();
 
     // The orders of the finished facets when `compactOrders` is set.
     OrderLog finishedOrders;
+    // The extreme points of the finished facets' own orders, facet after facet.
+    std::vector<float> ownVertices;
 };

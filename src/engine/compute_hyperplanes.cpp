@@ -74,6 +74,7 @@ void ProcessAg::AddLowerEnd() {
     f.visited = true;
     Point p(1);
     p.coordinates = CurrentExtremePoint(f.order);
+    const std::vector<float> own = p.coordinates;
     f.CalculateAbsoluteMemberH(std::move(p));
-    StoreFacet(std::move(f));
+    StoreFacet(std::move(f), own);
 }

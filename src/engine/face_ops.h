@@ -136,7 +136,37 @@ struct FaceScratch {
     std::vector<Block> blocks;
     std::vector<T> difference;
     CandidateScratch candidates;
+    // The engine's points in precision T, row after row, so that the inner
+    // loop of a turn reads them without converting or following pointers.
+    // A scratch serves the points of one engine, which do not change.
+    std::vector<T> coordinates;
 };
+
+template <typename T>
+const T* CoordinatesFor(const ProcessAg& engine, FaceScratch<T>& scratch) {
+    const auto d = static_cast<std::size_t>(engine.dimension);
+    const std::size_t size = engine.points.size() * d;
+    if (scratch.coordinates.size() != size) {
+        scratch.coordinates.resize(size);
+        for (std::size_t i = 0; i < engine.points.size(); ++i)
+            for (std::size_t k = 0; k < d; ++k) scratch.coordinates[i * d + k] = static_cast<T>(engine.points[i].coordinates[k]);
+    }
+    return scratch.coordinates.data();
+}
+
+// The crossing parameter -(n.c) / (c.r) of c = py - px for points already in
+// precision T, with D coordinates known at compile time: the same operations
+// in the same order as CrossingParameter.
+template <typename T, int D>
+T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
+    T c[D];
+    for (int k = 0; k < D; ++k) c[k] = py[k] - px[k];
+    T along = T(0);
+    for (int k = 0; k < D; ++k) along += n[k] * c[k];
+    T across = T(0);
+    for (int k = 0; k < D; ++k) across += c[k] * r[k];
+    return -along / across;
+}
 
 // The crossing parameter of the critical pair from px to py when a face's
 // normal n turns along r: -(n.c) / (c.r) with c = py - px, in precision T.
@@ -199,6 +229,10 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
         }
     };
     buffer.resize(static_cast<std::size_t>(d));
+    // With the normal and the rotation of the data's dimension the scalar
+    // products run over all d coordinates, which the fixed-size loop unrolls.
+    const bool fixedDimension = nd == d && rd == d && static_cast<int>(r.size()) >= d;
+    const T* flat = fixedDimension ? CoordinatesFor(engine, scratch) : nullptr;
     CollectBlocks(engine.weights, f.groupStarts, f.groupSizes, engine.pointCount, blocks);
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
         const Block& lower = blocks[i];
@@ -211,6 +245,18 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
         pairCount += count;
         auto consider = [&](int x, int y) {
             if (!released(x, y)) considerForward(parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
+        };
+        // Every pair of the block pair, in list order.
+        auto considerAll = [&](auto fixed) {
+            constexpr int D = decltype(fixed)::value;
+            for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+                const T* px = flat + static_cast<std::size_t>(f.order[x]) * D;
+                for (int y = range.upperFirst; y < range.upperEnd; ++y) {
+                    if (released(x, y)) continue;
+                    const T t = FixedCrossingParameter<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D);
+                    considerForward(t, Crossing{x, y, lower.isGroup, upper.isGroup, true});
+                }
+            }
         };
         if (count >= kLargeBlockPair && count >= 4 * (lowerCount + upperCount)) {
             T bound = T(0);
@@ -228,6 +274,15 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
             // state before this block pair.
             best = before;
             t1 = t1Before;
+        }
+        if (fixedDimension) {
+            switch (d) {
+                case 2: considerAll(std::integral_constant<int, 2>{}); continue;
+                case 3: considerAll(std::integral_constant<int, 3>{}); continue;
+                case 4: considerAll(std::integral_constant<int, 4>{}); continue;
+                case 5: considerAll(std::integral_constant<int, 5>{}); continue;
+                default: break;
+            }
         }
         for (int x = range.lowerFirst; x < range.lowerEnd; ++x)
             for (int y = range.upperFirst; y < range.upperEnd; ++y) consider(x, y);

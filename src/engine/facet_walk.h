@@ -348,8 +348,9 @@ private:
         f.visited = true;
         Point p(d);
         p.coordinates = e.CurrentExtremePoint(f.order);
+        const std::vector<float> own = p.coordinates;
         f.CalculateAbsoluteMemberH(std::move(p));
-        e.StoreFacet(std::move(f));
+        e.StoreFacet(std::move(f), own);
     }
 
     ProcessAg& e;

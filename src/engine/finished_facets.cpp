@@ -1,7 +1,11 @@
 #include <utility>
 #include "quorvel/process_ag.h"
 
-void ProcessAg::StoreFacet(Facet facet) {
+void ProcessAg::StoreFacet(Facet facet, const std::vector<float>& ownVertex) {
+    if (ownVertices.size() == facets.size() * static_cast<std::size_t>(dimension) &&
+        ownVertex.size() == static_cast<std::size_t>(dimension)) {
+        ownVertices.insert(ownVertices.end(), ownVertex.begin(), ownVertex.end());
+    }
     if (compactOrders) {
         finishedOrders.Append(facet.order);
         facet.order = std::vector<int>();  // frees the positions, unlike `= {}`
@@ -12,6 +16,16 @@ void ProcessAg::StoreFacet(Facet facet) {
 void ProcessAg::ClearFacets() {
     facets.clear();
     finishedOrders.Clear();
+    ownVertices.clear();
+}
+
+const float* ProcessAg::OwnVertexOf(const Facet& facet) const {
+    const auto d = static_cast<std::size_t>(dimension);
+    if (facets.empty() || ownVertices.size() != facets.size() * d || &facet < facets.data() ||
+        &facet >= facets.data() + facets.size()) {
+        return nullptr;
+    }
+    return ownVertices.data() + static_cast<std::size_t>(&facet - facets.data()) * d;
 }
 
 bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(Facet&)>& visit) {

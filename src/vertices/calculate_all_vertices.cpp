@@ -4,27 +4,30 @@
 #include <vector>
 #include "quorvel/extreme_point.h"
 #include "quorvel/process_ag.h"
+#include "vertices/vertex_scratch.h"
 
 namespace {
 
 using Arrangement = std::vector<int>;
 
-// The admissible arrangements of one tie group, which starts at position `start`.
+// A tie group of a facet, which starts at position `start`, with its
+// admissible arrangements as positions within the group.
 struct TieGroup {
     int start;
-    std::vector<Arrangement> arrangements;
+    const std::vector<Arrangement>* arrangements;
 };
 
 }  // namespace
 
 void ProcessAg::CalculateAllVertices() {
+    VertexScratch scratch;
     ForEachFacetWithOrder([&](Facet& facet) {
-        CalculateVerticesOf(facet);
+        CalculateVerticesOf(facet, scratch);
         return true;
     });
 }
 
-void ProcessAg::CalculateVerticesOf(Facet& facet) const {
+void ProcessAg::CalculateVerticesOf(Facet& facet, VertexScratch& scratch) const {
     facet.vertices.clear();
     // Every candidate ordering is a full ordering of the n points; a facet
     // whose order is shorter has no support point to give.
@@ -42,7 +45,8 @@ void ProcessAg::CalculateVerticesOf(Facet& facet) const {
 
         // The group splits into runs of equal weight; only a strict increase
         // of the weight starts a new run.
-        std::vector<int> runLengths;
+        std::vector<int>& runLengths = scratch.runLengths;
+        runLengths.clear();
         int p = s;
         for (int i = s + 1; i < e; ++i) {
             if (weights[i] > weights[i - 1]) {
@@ -52,47 +56,70 @@ void ProcessAg::CalculateVerticesOf(Facet& facet) const {
         }
         runLengths.push_back(e - p);
 
-        // Distribute the group's points over the runs, one run after the other:
-        // each partial arrangement is (points placed so far, points left).
-        std::vector<std::pair<Arrangement, Arrangement>> partial;
-        partial.emplace_back(Arrangement{}, Arrangement(facet.order.begin() + s, facet.order.begin() + e));
-        for (int runLength : runLengths) {
-            std::vector<std::pair<Arrangement, Arrangement>> next;
-            for (auto& [chosen, remaining] : partial) {
-                for (auto& pair : SelectCombins(remaining, runLength)) {
-                    Arrangement placed = chosen;
-                    placed.insert(placed.end(), pair[0].begin(), pair[0].end());
-                    next.emplace_back(std::move(placed), std::move(pair[1]));
+        auto known = scratch.arrangementsByRuns.find(runLengths);
+        if (known == scratch.arrangementsByRuns.end()) {
+            // Distribute the group's positions over the runs, one run after the
+            // other: each partial arrangement is (positions placed so far,
+            // positions left).
+            Arrangement all(static_cast<std::size_t>(L));
+            for (int i = 0; i < L; ++i) all[i] = i;
+            std::vector<std::pair<Arrangement, Arrangement>> partial;
+            partial.emplace_back(Arrangement{}, std::move(all));
+            for (int runLength : runLengths) {
+                std::vector<std::pair<Arrangement, Arrangement>> next;
+                for (auto& [chosen, remaining] : partial) {
+                    for (auto& pair : SelectCombins(remaining, runLength)) {
+                        Arrangement placed = chosen;
+                        placed.insert(placed.end(), pair[0].begin(), pair[0].end());
+                        next.emplace_back(std::move(placed), std::move(pair[1]));
+                    }
                 }
+                partial = std::move(next);
             }
-            partial = std::move(next);
+            std::vector<Arrangement> arrangements;
+            arrangements.reserve(partial.size());
+            for (auto& entry : partial) arrangements.push_back(std::move(entry.first));
+            known = scratch.arrangementsByRuns.emplace(runLengths, std::move(arrangements)).first;
         }
-
-        TieGroup group{s, {}};
-        group.arrangements.reserve(partial.size());
-        for (auto& entry : partial) group.arrangements.push_back(std::move(entry.first));
-        groups.push_back(std::move(group));
+        groups.push_back({s, &known->second});
     }
 
     // Combine the groups in every way: the first group varies slowest, the
     // last fastest, so the candidates come in the order of building the list
     // group by group. One working ordering is rewritten in place instead of
     // keeping every candidate.
-    Arrangement candidate = facet.order;
-    std::vector<std::size_t> choice(groups.size(), 0);
+    Arrangement& candidate = scratch.candidate;
+    candidate.assign(facet.order.begin(), facet.order.end());
+    auto place = [&](const TieGroup& group, const Arrangement& a) {
+        for (std::size_t j = 0; j < a.size(); ++j) candidate[group.start + j] = facet.order[group.start + a[j]];
+    };
+    std::size_t count = 1;
+    bool firstInPlace = true;
     for (const TieGroup& group : groups) {
-        if (group.arrangements.empty()) return;  // no admissible arrangement, no vertex
-        std::copy(group.arrangements[0].begin(), group.arrangements[0].end(), candidate.begin() + group.start);
+        if (group.arrangements->empty()) return;  // no admissible arrangement, no vertex
+        const Arrangement& first = group.arrangements->front();
+        for (std::size_t j = 0; j < first.size(); ++j) firstInPlace = firstInPlace && first[j] == static_cast<int>(j);
+        place(group, first);
+        count *= group.arrangements->size();
     }
+    facet.vertices.reserve(count);
+    // The first arrangement of every group keeps its points where they are,
+    // so the first candidate is the facet's own order, whose extreme point
+    // the walk stored with it.
+    const float* own = firstInPlace ? OwnVertexOf(facet) : nullptr;
+    std::vector<std::size_t> choice(groups.size(), 0);
     while (true) {
-        facet.vertices.emplace_back(dimension, CurrentExtremePoint(candidate));
+        if (own != nullptr && facet.vertices.empty()) {
+            facet.vertices.emplace_back(dimension, std::vector<float>(own, own + dimension));
+        } else {
+            facet.vertices.emplace_back(dimension, CurrentExtremePoint(candidate));
+        }
         std::size_t g = groups.size();
         while (g > 0) {
             --g;
-            TieGroup& group = groups[g];
-            choice[g] = (choice[g] + 1) % group.arrangements.size();
-            const Arrangement& a = group.arrangements[choice[g]];
-            std::copy(a.begin(), a.end(), candidate.begin() + group.start);
+            const TieGroup& group = groups[g];
+            choice[g] = (choice[g] + 1) % group.arrangements->size();
+            place(group, (*group.arrangements)[choice[g]]);
             if (choice[g] != 0) break;
             if (g == 0) return;
         }

@@ -4,10 +4,17 @@
 #include <vector>
 #include "quorvel/extreme_point.h"
 #include "quorvel/process_ag.h"
+#include "vertices/vertex_scratch.h"
 
 namespace {
 
 using Exchange = std::pair<int, int>;
+
+// The exchanges that lead from a facet's own order to its other corners.
+struct ExchangeList {
+    Exchange steps[5];
+    int count;
+};
 
 }  // namespace
 
@@ -18,6 +25,7 @@ using Exchange = std::pair<int, int>;
 void ProcessAg::CalculateAllVertices3d() {
     if (dimension != 3) return;
     const int positions = std::min(pointCount, static_cast<int>(weights.size()));
+    VertexScratch scratch;
 
     ForEachFacetWithOrder([&](Facet& facet) {
         const int orderLength = std::min(positions, static_cast<int>(facet.order.size()));
@@ -32,33 +40,41 @@ void ProcessAg::CalculateAllVertices3d() {
         const bool handled = facet.order.size() >= static_cast<std::size_t>(pointCount) && a >= 0 &&
                              a <= orderLength - 3 && (!twoGroups || (b >= 0 && b <= orderLength - 2));
         if (!handled) {
-            CalculateVerticesOf(facet);
+            CalculateVerticesOf(facet, scratch);
             facet.polygonal = facet.vertices.size() > 3;
             return true;
         }
 
-        std::vector<Exchange> exchanges;
+        ExchangeList exchanges{};
         if (twoGroups) {
             facet.polygonal = true;
-            exchanges = {{a, a + 1}, {b, b + 1}, {a, a + 1}};
+            exchanges = {{{a, a + 1}, {b, b + 1}, {a, a + 1}}, 3};
         } else if (weights[a + 1] == weights[a]) {
             // Only the point at the last position matters.
             facet.polygonal = false;
-            exchanges = {{a, a + 2}, {a + 1, a + 2}};
+            exchanges = {{{a, a + 2}, {a + 1, a + 2}}, 2};
         } else if (weights[a + 1] == weights[a + 2]) {
             // Only the point at the first position matters.
             facet.polygonal = false;
-            exchanges = {{a, a + 2}, {a, a + 1}};
+            exchanges = {{{a, a + 2}, {a, a + 1}}, 2};
         } else {
             // All six arrangements, one adjacent exchange apart.
             facet.polygonal = true;
-            exchanges = {{a, a + 1}, {a + 1, a + 2}, {a, a + 1}, {a + 1, a + 2}, {a, a + 1}};
+            exchanges = {{{a, a + 1}, {a + 1, a + 2}, {a, a + 1}, {a + 1, a + 2}, {a, a + 1}}, 5};
         }
 
-        std::vector<int> working = facet.order;
-        facet.vertices.emplace_back(dimension, CurrentExtremePoint(working));
-        for (const Exchange& x : exchanges) {
-            std::swap(working[x.first], working[x.second]);
+        // The first corner is the extreme point of the facet's own order,
+        // stored with it by the walk.
+        facet.vertices.reserve(facet.vertices.size() + static_cast<std::size_t>(exchanges.count) + 1);
+        std::vector<int>& working = scratch.candidate;
+        working.assign(facet.order.begin(), facet.order.end());
+        if (const float* own = OwnVertexOf(facet)) {
+            facet.vertices.emplace_back(dimension, std::vector<float>(own, own + dimension));
+        } else {
+            facet.vertices.emplace_back(dimension, CurrentExtremePoint(working));
+        }
+        for (int k = 0; k < exchanges.count; ++k) {
+            std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
             facet.vertices.emplace_back(dimension, CurrentExtremePoint(working));
         }
         return true;

@@ -1,0 +1,13 @@
+#pragma once
+#include <map>
+#include <vector>
+
+// What the vertex enumeration of one facet lends the next. The arrangements
+// of a tie group depend only on how its positions split into runs of equal
+// weight, so they are built once per run pattern, as positions within the
+// group, and applied to each group's own points.
+struct VertexScratch {
+    std::map<std::vector<int>, std::vector<std::vector<int>>> arrangementsByRuns;
+    std::vector<int> runLengths;
+    std::vector<int> candidate;
+};
