@@ -12,3 +12,11 @@ struct Block {
 // The blocks of a face with the given tie groups, in ascending order of position.
 void CollectBlocks(const std::vector<float>& weights, const std::vector<int>& groupStarts,
                    const std::vector<int>& groupSizes, int pointCount, std::vector<Block>& blocks);
+
+// The positions j > 0 where the weight strictly increases (w[j] > w[j-1]):
+// the free blocks' boundaries, which depend on the weights only.
+std::vector<int> WeightIncreases(const std::vector<float>& weights, int pointCount);
+
+// The same blocks as CollectBlocks, from the weights' increases.
+void CollectBlocksAt(const std::vector<int>& increases, const std::vector<int>& groupStarts,
+                     const std::vector<int>& groupSizes, int pointCount, std::vector<Block>& blocks);

@@ -140,7 +140,20 @@ struct FaceScratch {
     // loop of a turn reads them without converting or following pointers.
     // A scratch serves the points of one engine, which do not change.
     std::vector<T> coordinates;
+    // The positions where the engine's weight increases, once known.
+    std::vector<int> increases;
+    bool increasesKnown = false;
 };
+
+// The blocks of a face, from the increases of the weights the scratch keeps.
+template <typename T, typename Face>
+void BlocksOf(const ProcessAg& engine, const Face& f, FaceScratch<T>& scratch) {
+    if (!scratch.increasesKnown) {
+        scratch.increases = WeightIncreases(engine.weights, engine.pointCount);
+        scratch.increasesKnown = true;
+    }
+    CollectBlocksAt(scratch.increases, f.groupStarts, f.groupSizes, engine.pointCount, scratch.blocks);
+}
 
 template <typename T>
 const T* CoordinatesFor(const ProcessAg& engine, FaceScratch<T>& scratch) {
@@ -233,7 +246,7 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
     // products run over all d coordinates, which the fixed-size loop unrolls.
     const bool fixedDimension = nd == d && rd == d && static_cast<int>(r.size()) >= d;
     const T* flat = fixedDimension ? CoordinatesFor(engine, scratch) : nullptr;
-    CollectBlocks(engine.weights, f.groupStarts, f.groupSizes, engine.pointCount, blocks);
+    BlocksOf(engine, f, scratch);
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
         const Block& lower = blocks[i];
         const Block& upper = blocks[i + 1];
@@ -335,21 +348,23 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
 // normal: a point of a block above a point of the next block, or the spread
 // of a tie group. Infinite for a non-finite normal.
 template <typename Face>
-double Inconsistency(const ProcessAg& engine, const Face& f, std::vector<Block>& blocks) {
+double Inconsistency(const ProcessAg& engine, const Face& f, FaceScratch<ScalarOf<Face>>& scratch) {
     const int d = engine.dimension;
     for (int k = 0; k < d; ++k) {
         if (!std::isfinite(static_cast<double>(f.normal.coordinates[k]))) return INFINITY;
     }
-    CollectBlocks(engine.weights, f.groupStarts, f.groupSizes, engine.pointCount, blocks);
+    BlocksOf(engine, f, scratch);
+    const auto* points = CoordinatesFor(engine, scratch);
+    const auto* normal = f.normal.coordinates.data();
     auto projection = [&](int position) {
-        const std::vector<float>& p = engine.points[f.order[position]].coordinates;
+        const auto* p = points + static_cast<std::size_t>(f.order[position]) * static_cast<std::size_t>(d);
         double sum = 0.0;
-        for (int k = 0; k < d; ++k) sum += static_cast<double>(f.normal.coordinates[k]) * p[k];
+        for (int k = 0; k < d; ++k) sum += static_cast<double>(normal[k]) * static_cast<double>(p[k]);
         return sum;
     };
     double previousHighest = -INFINITY;
     double worst = 0.0;
-    for (const Block& b : blocks) {
+    for (const Block& b : scratch.blocks) {
         double lowest = INFINITY;
         double highest = -INFINITY;
         for (int j = b.first; j < b.end; ++j) {

@@ -91,7 +91,7 @@ private:
     // tells whether it then passes this walk's check.
     bool Carried(Face& face) const {
         Refine(face);
-        return Inconsistency(e, face, scratch.blocks) <= settings.tolerance;
+        return Inconsistency(e, face, scratch) <= settings.tolerance;
     }
 
     int Walk() {
@@ -218,7 +218,7 @@ private:
     }
 
     bool Consistent(const Face& f) const {
-        const double worst = Inconsistency(e, f, scratch.blocks);
+        const double worst = Inconsistency(e, f, scratch);
         e.largestInconsistency = std::max(e.largestInconsistency, worst);
         return worst <= settings.tolerance;
     }

@@ -5,6 +5,14 @@ namespace {
 constexpr std::uint32_t kSlotCount = 83234597u;
 constexpr std::uint64_t kMersenne31 = 2147483647ull;
 
+// x mod (2^31 - 1) for x < 2^62 without a division: 2^31 is 1 modulo the
+// modulus, so the high bits fold onto the low ones.
+std::uint64_t ModMersenne31(std::uint64_t x) {
+    x = (x & kMersenne31) + (x >> 31);  // below 2^32
+    x = (x & kMersenne31) + (x >> 31);  // below 2^31 + 1
+    return x >= kMersenne31 ? x - kMersenne31 : x;
+}
+
 std::uint64_t Mix(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -25,7 +33,7 @@ std::uint64_t HighShare(std::uint64_t low) {
 std::uint64_t WordTerm(std::size_t i, int low, int high) {
     std::uint32_t word = static_cast<std::uint32_t>(low) + (static_cast<std::uint32_t>(high) << 16);
     word ^= static_cast<std::uint32_t>(0u - static_cast<std::uint32_t>(i));
-    return (static_cast<std::uint64_t>(word) << (i % 31)) % kMersenne31;
+    return ModMersenne31(static_cast<std::uint64_t>(word) << (i % 31));
 }
 
 // The sum term of word i of a value sequence: point 2i in its low half,
