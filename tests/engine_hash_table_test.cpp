@@ -2,6 +2,9 @@
 // points leave a ridge the same, and ridges that share a slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
 #include <utility>
 #include <vector>
 #include "quorvel/hash_table.h"
@@ -108,6 +111,59 @@ TEST(EngineHashTable, RidgesSharingASlotAreKeptApart) {
     EXPECT_FALSE(table.SeenTwice(b));
     table.Register(b);
     EXPECT_TRUE(table.SeenTwice(b));
+}
+
+// The identity of a face reached by exchanges and new tie groups, updated
+// only where something changed, equals the identity computed from scratch.
+TEST(EngineHashTable, IdentityAfterExchangesEqualsTheFullIdentity) {
+    std::mt19937 rng(11);
+    const int n = 40;
+    std::vector<int> groups(n);
+    for (int j = 0; j < n; ++j) groups[j] = j / 7;  // runs of equal weight
+    HashTable table = TableWithGroups(groups);
+    auto randomGroups = [&](std::vector<int>& starts, std::vector<int>& sizes) {
+        starts.clear();
+        sizes.clear();
+        int position = static_cast<int>(rng() % 5);
+        while (position + 2 <= n && starts.size() < 4) {
+            const int size = 2 + static_cast<int>(rng() % 3);
+            if (position + size > n) break;
+            starts.push_back(position);
+            sizes.push_back(size);
+            position += size + 1 + static_cast<int>(rng() % 8);
+        }
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<int> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), rng);
+        std::vector<int> startsBefore, sizesBefore, startsAfter, sizesAfter;
+        randomGroups(startsBefore, sizesBefore);
+        const FaceIdentity before = table.Identity(order, startsBefore, sizesBefore);
+
+        std::vector<std::pair<int, int>> moved;
+        std::vector<int> after = order;
+        for (int k = 0; k < static_cast<int>(rng() % 4); ++k) {
+            const int x = static_cast<int>(rng() % n);
+            const int y = static_cast<int>(rng() % n);
+            for (int position : {x, y}) {
+                bool known = false;
+                for (const auto& m : moved) known = known || m.first == position;
+                if (!known) moved.emplace_back(position, after[position]);
+            }
+            std::swap(after[x], after[y]);
+        }
+        if (trial % 3 == 0) {
+            startsAfter = startsBefore;
+            sizesAfter = sizesBefore;
+        } else {
+            randomGroups(startsAfter, sizesAfter);
+        }
+        const FaceIdentity full = table.Identity(after, startsAfter, sizesAfter);
+        const FaceIdentity updated = table.IdentityAfter(before, startsBefore, sizesBefore, moved, after, startsAfter, sizesAfter);
+        ASSERT_EQ(updated.low, full.low) << "trial " << trial;
+        ASSERT_EQ(updated.high, full.high) << "trial " << trial;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
 #include "quorvel/identity_set.h"
@@ -61,6 +62,17 @@ public:
                       const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split,
                       int s);
 
+    // The identity of a face `after` reached from a face `before` of known
+    // identity by exchanging the points at some positions and changing tie
+    // groups: `moved` holds each exchanged position with the point `before`
+    // had there. Only the positions in a tie group of either face or among
+    // the moved ones can change value, so the identity is updated there
+    // alone; it equals Identity(after.order, after's groups).
+    FaceIdentity IdentityAfter(const FaceIdentity& identityBefore, const std::vector<int>& startsBefore,
+                               const std::vector<int>& sizesBefore, const std::vector<std::pair<int, int>>& moved,
+                               const std::vector<int>& orderAfter, const std::vector<int>& startsAfter,
+                               const std::vector<int>& sizesAfter) const;
+
 private:
     // The value of every point for a face, in `values`.
     void FillValues(const std::vector<int>& order, const std::vector<int>& groupStarts,
@@ -78,6 +90,7 @@ private:
     std::vector<int> changedPoints;
     std::vector<int> changedValues;
     std::vector<int> changedBefore;
+    mutable std::vector<int> touched;
     IdentitySet registeredOnce;
     IdentitySet registeredTwice;
 };

@@ -84,9 +84,22 @@ struct Crossing {
     bool found = false;
 };
 
-// Records the tie between positions a < b of the chosen critical pair.
+// Records the tie between positions a < b of the chosen critical pair. When
+// `moved` is given, every position whose point the update exchanges is
+// added to it with the point it held before, once.
 template <typename Face>
-void UpdateTies(Face& f, const Crossing& c, const std::vector<float>& w, int n) {
+void UpdateTies(Face& f, const Crossing& c, const std::vector<float>& w, int n,
+                std::vector<std::pair<int, int>>* moved = nullptr) {
+    auto exchange = [&](int x, int y) {
+        if (moved != nullptr) {
+            for (int position : {x, y}) {
+                bool known = false;
+                for (const auto& m : *moved) known = known || m.first == position;
+                if (!known) moved->emplace_back(position, f.order[position]);
+            }
+        }
+        std::swap(f.order[x], f.order[y]);
+    };
     int a = c.lowerPosition;
     int b = c.upperPosition;
     std::vector<int>& starts = f.groupStarts;
@@ -104,23 +117,23 @@ void UpdateTies(Face& f, const Crossing& c, const std::vector<float>& w, int n) 
     } else if (c.lowerInGroup && !c.upperInGroup && hasH) {
         const int m = sizes[h];
         sizes[h] = m + 1;
-        if (b > a + m) std::swap(f.order[a + m], f.order[b]);
+        if (b > a + m) exchange(a + m, b);
     } else if (!c.lowerInGroup && c.upperInGroup && hasG) {
         starts[g] -= 1;
         sizes[g] += 1;
-        if (starts[g] > a) std::swap(f.order[a], f.order[starts[g]]);
+        if (starts[g] > a) exchange(a, starts[g]);
     } else {
         int last = a;
         while (last + 1 < n && w[last + 1] == w[last]) ++last;
         if (last > a) {
-            std::swap(f.order[a], f.order[last]);
+            exchange(a, last);
             a = last;
         }
         if (b > 0 && w[b - 1] == w[b]) {
             int first = b;
             while (first > 0 && w[first - 1] == w[first]) --first;
             if (first < b) {
-                std::swap(f.order[b], f.order[first]);
+                exchange(b, first);
                 b = first;
             }
         }
@@ -136,6 +149,9 @@ struct FaceScratch {
     std::vector<Block> blocks;
     std::vector<T> difference;
     CandidateScratch candidates;
+    // The positions whose points the last turn exchanged, with the points
+    // they held before it.
+    std::vector<std::pair<int, int>> moved;
     // The engine's points in precision T, row after row, so that the inner
     // loop of a turn reads them without converting or following pointers.
     // A scratch serves the points of one engine, which do not change.
@@ -339,7 +355,8 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
         for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
     }
 
-    UpdateTies(f, best, engine.weights, engine.pointCount);
+    scratch.moved.clear();
+    UpdateTies(f, best, engine.weights, engine.pointCount, &scratch.moved);
     if (f.removedDofCount < d - 1) f.removedDofCount += 1;
     return true;
 }

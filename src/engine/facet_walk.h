@@ -120,7 +120,7 @@ private:
             const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
                 const RidgeKey& key = f.keys[next++];
                 const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwice(key);
-                return seen || Cross(MakeRidge(f.face, g, split, s), K, L);
+                return seen || Cross(MakeRidge(f.face, g, split, s), K, L, key.identity);
             });
             if (!complete) {
                 // Kept for a walk that takes over: it visits this facet's
@@ -285,8 +285,9 @@ private:
         return true;
     }
 
-    // Crosses the ridge Q of a split of group (K, L) to the facet beyond it.
-    bool Cross(Face Q, int K, int L) {
+    // Crosses the ridge Q, of identity `ridge`, of a split of group (K, L) to
+    // the facet beyond it.
+    bool Cross(Face Q, int K, int L, const FaceIdentity& ridge) {
         const int d = e.dimension;
         const std::vector<float>& pa = e.points[Q.order[K + L - 1]].coordinates;
         const std::vector<float>& pb = e.points[Q.order[K]].coordinates;
@@ -310,6 +311,8 @@ private:
             pending.push_front(Pending{std::move(next), false, {}});
             return true;
         }
+        ridgeStarts.assign(next.groupStarts.begin(), next.groupStarts.end());
+        ridgeSizes.assign(next.groupSizes.begin(), next.groupSizes.end());
         if (!TurnToNextTie(e, next, r, d, settings.turn, K, K + L, scratch)) {
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
@@ -319,7 +322,10 @@ private:
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
         }
-        AddFound(std::move(next));
+        // The new facet differs from the ridge only in a few positions.
+        const FaceIdentity identity = e.hashTable.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, next.order,
+                                                                next.groupStarts, next.groupSizes);
+        AddFound(std::move(next), identity);
         return true;
     }
 
@@ -331,6 +337,10 @@ private:
             return;
         }
         const FaceIdentity identity = e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes);
+        AddFound(std::move(face), identity);
+    }
+
+    void AddFound(Face face, const FaceIdentity& identity) {
         if (!found.insert(identity)) return;
         pending.push_front(Pending{std::move(face), false, {}, identity, true});
     }
@@ -361,5 +371,8 @@ private:
     // Buffers reused by every turn, check and split.
     mutable FaceScratch<T> scratch;
     boost::dynamic_bitset<> split;
+    // The tie groups of the ridge being crossed, before the turn changes them.
+    std::vector<int> ridgeStarts;
+    std::vector<int> ridgeSizes;
     int outcome = QUORVEL_NUMERICAL_BREAKDOWN;
 };

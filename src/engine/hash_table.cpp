@@ -1,5 +1,7 @@
 #include "quorvel/hash_table.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t kSlotCount = 83234597u;
@@ -216,4 +218,56 @@ RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<in
     for (std::size_t c = changedPoints.size(); c-- > 0;) facetValues[changedPoints[c]] = changedBefore[c];
     key.slot = static_cast<std::uint32_t>((sum % kMersenne31) % slotCount);
     return key;
+}
+
+namespace {
+
+// The value a face gives the point at `position`: its tie group's number
+// when it lies in one, else its weight group.
+int ValueAt(int position, const std::vector<int>& starts, const std::vector<int>& sizes,
+            const std::vector<int>& weightGroups) {
+    for (std::size_t g = 0; g < starts.size(); ++g) {
+        if (position >= starts[g] && position < starts[g] + sizes[g]) return -static_cast<int>(g + 1);
+    }
+    return weightGroups[static_cast<std::size_t>(position)];
+}
+
+void AddGroupPositions(const std::vector<int>& starts, const std::vector<int>& sizes, std::vector<int>& positions) {
+    for (std::size_t g = 0; g < starts.size(); ++g)
+        for (int j = starts[g]; j < starts[g] + sizes[g]; ++j) positions.push_back(j);
+}
+
+}  // namespace
+
+FaceIdentity HashTable::IdentityAfter(const FaceIdentity& identityBefore, const std::vector<int>& startsBefore,
+                                      const std::vector<int>& sizesBefore, const std::vector<std::pair<int, int>>& moved,
+                                      const std::vector<int>& orderAfter, const std::vector<int>& startsAfter,
+                                      const std::vector<int>& sizesAfter) const {
+    // Identities are sums of the shares of (point, value) over all points,
+    // so they can be summed over positions as well: outside `touched` both
+    // faces hold the same point with the same value there.
+    touched.clear();
+    AddGroupPositions(startsBefore, sizesBefore, touched);
+    AddGroupPositions(startsAfter, sizesAfter, touched);
+    for (const auto& m : moved) touched.push_back(m.first);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+
+    FaceIdentity id = identityBefore;
+    for (int j : touched) {
+        int pointBefore = orderAfter[static_cast<std::size_t>(j)];
+        for (const auto& m : moved) {
+            if (m.first == j) {
+                pointBefore = m.second;
+                break;
+            }
+        }
+        const std::uint64_t before =
+            LowShare(static_cast<std::size_t>(pointBefore), ValueAt(j, startsBefore, sizesBefore, weightGroups));
+        const std::uint64_t after = LowShare(static_cast<std::size_t>(orderAfter[static_cast<std::size_t>(j)]),
+                                             ValueAt(j, startsAfter, sizesAfter, weightGroups));
+        id.low += after - before;
+        id.high += HighShare(after) - HighShare(before);
+    }
+    return id;
 }
