@@ -19,14 +19,18 @@
 namespace qtest {
 namespace {
 
-TEST(OrderLog, ReplaysEveryOrderInSequence) {
+// A few exchanges, sometimes a fresh shuffle, sometimes no change, for
+// point counts stored in one word per change and in two.
+class OrderLogTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(OrderLogTest, ReplaysEveryOrderInSequence) {
     std::mt19937 rng(3);
-    const int n = 50;
+    const int n = GetParam();
+    const int count = n > 1000 ? 30 : 200;
     std::vector<std::vector<int>> orders;
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    for (int i = 0; i < 200; ++i) {
-        // Mostly a few exchanges, sometimes a fresh shuffle, sometimes none.
+    for (int i = 0; i < count; ++i) {
         if (i % 37 == 5) {
             std::shuffle(order.begin(), order.end(), rng);
         } else if (i % 11 != 3) {
@@ -40,7 +44,7 @@ TEST(OrderLog, ReplaysEveryOrderInSequence) {
     std::size_t seen = 0;
     EXPECT_TRUE(log.Replay([&](std::size_t i, const std::vector<int>& o) {
         EXPECT_EQ(i, seen);
-        EXPECT_EQ(o, orders[i]) << "order " << i;
+        EXPECT_TRUE(o == orders[i]) << "order " << i;
         ++seen;
         return true;
     }));
@@ -50,7 +54,13 @@ TEST(OrderLog, ReplaysEveryOrderInSequence) {
     seen = 0;
     EXPECT_FALSE(log.Replay([&](std::size_t i, const std::vector<int>&) { return ++seen, i < 9; }));
     EXPECT_EQ(seen, 10u);
+}
 
+INSTANTIATE_TEST_SUITE_P(PointCounts, OrderLogTest, ::testing::Values(50, 65536, 70001));
+
+TEST(OrderLog, ClearedLogStartsAfresh) {
+    OrderLog log;
+    log.Append({0, 1, 2, 3});
     log.Clear();
     EXPECT_EQ(log.Size(), 0u);
     log.Append({2, 0, 1});

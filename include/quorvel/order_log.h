@@ -20,8 +20,12 @@ public:
     bool Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const;
 
 private:
+    // Up to 65,536 points a change takes one 32-bit word: its position in
+    // the high half, its value in the low half; beyond, two words.
+    static constexpr std::size_t kNarrowLimit = 65536;
+    bool Narrow() const { return last.size() <= kNarrowLimit; }
+
     std::vector<int> last;                  // the order appended last
-    std::vector<std::size_t> ends;          // one past each order's last change
-    std::vector<std::int32_t> positions;    // changed positions, order after order
-    std::vector<std::int32_t> values;       // the value each changed position takes
+    std::vector<std::size_t> ends;          // one past each order's last change, in words
+    std::vector<std::uint32_t> changes;     // the changes, order after order
 };

@@ -11,29 +11,39 @@ constexpr int kUnset = -1;
 void OrderLog::Clear() {
     last.clear();
     ends.clear();
-    positions.clear();
-    values.clear();
+    changes.clear();
 }
 
 void OrderLog::Append(const std::vector<int>& order) {
     if (last.size() != order.size()) last.assign(order.size(), kUnset);
+    const bool narrow = Narrow();
     for (std::size_t j = 0; j < order.size(); ++j) {
-        if (order[j] != last[j]) {
-            positions.push_back(static_cast<std::int32_t>(j));
-            values.push_back(order[j]);
-            last[j] = order[j];
+        if (order[j] == last[j]) continue;
+        if (narrow) {
+            changes.push_back(static_cast<std::uint32_t>(j) << 16 | static_cast<std::uint32_t>(order[j]));
+        } else {
+            changes.push_back(static_cast<std::uint32_t>(j));
+            changes.push_back(static_cast<std::uint32_t>(order[j]));
         }
+        last[j] = order[j];
     }
-    ends.push_back(positions.size());
+    ends.push_back(changes.size());
 }
 
 bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const {
-    std::vector<int> order;
-    std::size_t begin = 0;
+    const bool narrow = Narrow();
+    std::vector<int> order(last.size(), kUnset);
+    std::size_t k = 0;
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        if (order.size() != last.size()) order.assign(last.size(), kUnset);
-        for (std::size_t k = begin; k < ends[i]; ++k) order[static_cast<std::size_t>(positions[k])] = values[k];
-        begin = ends[i];
+        while (k < ends[i]) {
+            if (narrow) {
+                order[changes[k] >> 16] = static_cast<int>(changes[k] & 0xFFFFu);
+                k += 1;
+            } else {
+                order[changes[k]] = static_cast<int>(changes[k + 1]);
+                k += 2;
+            }
+        }
         if (!visit(i, order)) return false;
     }
     return true;
