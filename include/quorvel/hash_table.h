@@ -48,6 +48,10 @@ public:
                    const std::vector<int>& groupSizes) const;
     void Register(const RidgeKey& key);
     bool SeenTwice(const RidgeKey& key) const;
+    // Reads the marks of several keys at once before they are registered or
+    // asked about one by one: their memory is then loaded side by side
+    // instead of one wait after another.
+    void Prefetch(const std::vector<RidgeKey>& keys) const;
     bool SlotSeenTwice(const RidgeKey& key) const;
 
     // Keys of the ridges of one facet, each obtained from the facet's values
@@ -91,6 +95,7 @@ private:
     std::vector<int> changedValues;
     std::vector<int> changedBefore;
     mutable std::vector<int> touched;
+    mutable bool touchedMarks = false;  // what Prefetch read, kept so that the reads are made
     IdentitySet registeredOnce;
     IdentitySet registeredTwice;
 };

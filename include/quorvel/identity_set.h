@@ -17,6 +17,9 @@ public:
     // True when the identity was not in the set before.
     bool insert(const FaceIdentity& id);
     bool contains(const FaceIdentity& id) const;
+    // Starts loading the memory where the identity would be found, so that
+    // a later insert or contains does not wait for it.
+    void Prefetch(const FaceIdentity& id) const;
     std::size_t size() const { return count + (hasEmptyKey ? 1 : 0); }
     void clear();
 

@@ -105,17 +105,18 @@ private:
                     e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes);
                 }
                 const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int, int) {
-                    const RidgeKey key = e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s);
-                    e.hashTable.Register(key);
-                    f.keys.push_back(key);
+                    f.keys.push_back(e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s));
                     return true;
                 });
                 if (!complete) return outcome;
+                e.hashTable.Prefetch(f.keys);
+                for (const RidgeKey& key : f.keys) e.hashTable.Register(key);
                 f.visited = true;
                 pending.push_back(std::move(f));
                 continue;
             }
             // The keys of the first visit name the same ridges, in the same order.
+            e.hashTable.Prefetch(f.keys);
             std::size_t next = 0;
             const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
                 const RidgeKey& key = f.keys[next++];
@@ -317,14 +318,16 @@ private:
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
         }
+        // The new facet differs from the ridge only in a few positions. Its
+        // entry among the known facets is loaded while the facet is checked.
+        const FaceIdentity identity = e.hashTable.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, next.order,
+                                                                next.groupStarts, next.groupSizes);
+        found.Prefetch(identity);
         Refine(next);
         if (!Consistent(next)) {
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
         }
-        // The new facet differs from the ridge only in a few positions.
-        const FaceIdentity identity = e.hashTable.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, next.order,
-                                                                next.groupStarts, next.groupSizes);
         AddFound(std::move(next), identity);
         return true;
     }

@@ -141,6 +141,16 @@ bool HashTable::SeenTwice(const RidgeKey& key) const {
 
 bool HashTable::SlotSeenTwice(const RidgeKey& key) const { return seenTwice[key.slot]; }
 
+void HashTable::Prefetch(const std::vector<RidgeKey>& keys) const {
+    bool any = false;
+    for (const RidgeKey& key : keys) {
+        any = any != (seenOnce[key.slot] != seenTwice[key.slot]);
+        registeredOnce.Prefetch(key.identity);
+        registeredTwice.Prefetch(key.identity);
+    }
+    touchedMarks = any;
+}
+
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                          const std::vector<int>& groupSizes) {
     SetFacet(order, groupStarts, groupSizes, FaceIdentity{});

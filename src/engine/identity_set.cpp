@@ -4,11 +4,15 @@ namespace {
 
 bool IsEmpty(const FaceIdentity& id) { return id.low == 0 && id.high == 0; }
 
+std::size_t HomeSlot(const FaceIdentity& id, std::size_t mask) {
+    return static_cast<std::size_t>(id.low ^ (id.high >> 7)) & mask;
+}
+
 }  // namespace
 
 std::size_t IdentitySet::Find(const FaceIdentity& id) const {
     const std::size_t mask = slots.size() - 1;
-    std::size_t i = static_cast<std::size_t>(id.low ^ (id.high >> 7)) & mask;
+    std::size_t i = HomeSlot(id, mask);
     while (!IsEmpty(slots[i]) && !(slots[i] == id)) i = (i + 1) & mask;
     return i;
 }
@@ -45,4 +49,9 @@ void IdentitySet::clear() {
     slots.clear();
     count = 0;
     hasEmptyKey = false;
+}
+
+void IdentitySet::Prefetch(const FaceIdentity& id) const {
+    if (slots.empty()) return;
+    __builtin_prefetch(&slots[HomeSlot(id, slots.size() - 1)]);
 }
