@@ -191,11 +191,34 @@ private:
         if constexpr (kSingle) {
             return e.FindRotDirection(f).coordinates;
         } else {
-            std::vector<std::vector<double>> rows;
-            AppendTieDifferences<double>(e, f, static_cast<std::size_t>(e.dimension), rows);
-            rows.push_back(f.normal.coordinates);
-            return DirectionOutside(rows, e.dimension);
+            const int rows = FlatTieDifferences(f);
+            const auto d = static_cast<std::size_t>(e.dimension);
+            tieRows.resize((static_cast<std::size_t>(rows) + 1) * d);
+            std::copy(f.normal.coordinates.begin(), f.normal.coordinates.begin() + e.dimension,
+                      tieRows.begin() + static_cast<std::ptrdiff_t>(rows * d));
+            std::vector<double> r(d);
+            if (!DirectionOutside(tieRows.data(), rows + 1, e.dimension, r.data(), outside)) return {};
+            return r;
         }
+    }
+
+    // The differences of consecutive tied points of a face in double
+    // precision, at most d of them, into `tieRows`; their number.
+    int FlatTieDifferences(const Face& f) const {
+        const int d = e.dimension;
+        const double* points = CoordinatesFor(e, scratch);
+        tieRows.clear();
+        int rows = 0;
+        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+            const int start = f.groupStarts[g];
+            for (int j = 0; j + 1 < f.groupSizes[g] && rows < d; ++j) {
+                const double* lower = points + static_cast<std::size_t>(f.order[start + j]) * d;
+                const double* upper = points + static_cast<std::size_t>(f.order[start + j + 1]) * d;
+                for (int k = 0; k < d; ++k) tieRows.push_back(upper[k] - lower[k]);
+                ++rows;
+            }
+        }
+        return rows;
     }
 
     // In double precision a facet's normal is recomputed from its ties, so
@@ -203,16 +226,16 @@ private:
     void Refine(Face& f) const {
         if constexpr (!kSingle) {
             if (f.removedDofCount != e.dimension - 1) return;
-            std::vector<std::vector<double>> ties;
-            AppendTieDifferences<double>(e, f, static_cast<std::size_t>(e.dimension), ties);
-            std::vector<double> normal = DirectionOutside(ties, e.dimension);
-            if (normal.empty()) return;
+            const int rows = FlatTieDifferences(f);
+            std::vector<double>& normal = refined;
+            normal.resize(static_cast<std::size_t>(e.dimension));
+            if (!DirectionOutside(tieRows.data(), rows, e.dimension, normal.data(), outside)) return;
             double dot = 0.0;
             for (int k = 0; k < e.dimension; ++k) dot += normal[k] * f.normal.coordinates[k];
             if (dot < 0.0) {
                 for (double& x : normal) x = -x;
             }
-            f.normal.coordinates = std::move(normal);
+            f.normal.coordinates.assign(normal.begin(), normal.end());
         } else {
             (void)f;
         }
@@ -373,6 +396,10 @@ private:
     IdentitySet found;
     // Buffers reused by every turn, check and split.
     mutable FaceScratch<T> scratch;
+    // Buffers of the double-precision rotation and normal.
+    mutable std::vector<double> tieRows;
+    mutable std::vector<double> refined;
+    mutable OutsideScratch outside;
     boost::dynamic_bitset<> split;
     // The tie groups of the ridge being crossed, before the turn changes them.
     std::vector<int> ridgeStarts;
