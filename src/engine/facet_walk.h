@@ -298,11 +298,13 @@ private:
                 return false;
             }
             const double limit = std::pow(2.0, L) - 1.5;
+            split.resize(static_cast<std::size_t>(L));
             for (int t = 1; t < limit; ++t) {
-                split.resize(static_cast<std::size_t>(L));
-                for (int q = 0; q < L; ++q) split[static_cast<std::size_t>(q)] = ((t >> q) & 1) != 0;
-                const int s = static_cast<int>(split.count());
+                // The counter's bits are the split's: its first part has as
+                // many points as the counter has bits set.
+                const int s = __builtin_popcount(static_cast<unsigned>(t));
                 if (!AcceptSplit(e.weights, K, L, s)) continue;
+                for (int q = 0; q < L; ++q) split[static_cast<std::size_t>(q)] = ((t >> q) & 1) != 0;
                 if (!visit(g, split, s, K, L)) return false;
             }
         }
@@ -315,7 +317,8 @@ private:
         const int d = e.dimension;
         const std::vector<float>& pa = e.points[Q.order[K + L - 1]].coordinates;
         const std::vector<float>& pb = e.points[Q.order[K]].coordinates;
-        std::vector<T> v(static_cast<std::size_t>(d));
+        std::vector<T>& v = across;
+        v.resize(static_cast<std::size_t>(d));
         for (int i = 0; i < d; ++i) v[i] = static_cast<T>(pa[i]) - static_cast<T>(pb[i]);
         std::vector<T> r = Rotation(Q);
         if (r.empty()) {
@@ -401,6 +404,8 @@ private:
     mutable std::vector<double> refined;
     mutable OutsideScratch outside;
     boost::dynamic_bitset<> split;
+    // The difference of the split group's outer points, when crossing.
+    std::vector<T> across;
     // The tie groups of the ridge being crossed, before the turn changes them.
     std::vector<int> ridgeStarts;
     std::vector<int> ridgeSizes;
