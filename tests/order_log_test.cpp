@@ -58,6 +58,35 @@ TEST_P(OrderLogTest, ReplaysEveryOrderInSequence) {
 
 INSTANTIATE_TEST_SUITE_P(PointCounts, OrderLogTest, ::testing::Values(50, 65536, 70001));
 
+// Two fronts finished alternately, as a walk round a polygon finishes them:
+// each order is a few exchanges from the one before on its own front, but
+// far from the other front's.
+TEST(OrderLog, InterleavedFrontsStaySmall) {
+    std::mt19937 rng(8);
+    const int n = 2000;
+    std::vector<int> start(n);
+    std::iota(start.begin(), start.end(), 0);
+    std::vector<int> fronts[2] = {start, start};
+    OrderLog log;
+    std::vector<std::vector<int>> orders;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<int>& front = fronts[i % 2];
+        for (int k = 0; k < 3; ++k) std::swap(front[rng() % n], front[rng() % n]);
+        orders.push_back(front);
+        log.Append(front);
+    }
+    // The first order whole, the second within twelve positions of it (both
+    // fronts start there), then at most six changed positions per order.
+    EXPECT_LE(log.ChangeCount(), static_cast<std::size_t>(n) + 12 + 6 * 398);
+    std::size_t checked = 0;
+    log.Replay([&](std::size_t i, const std::vector<int>& o) {
+        EXPECT_TRUE(o == orders[i]) << "order " << i;
+        ++checked;
+        return true;
+    });
+    EXPECT_EQ(checked, orders.size());
+}
+
 TEST(OrderLog, ClearedLogStartsAfresh) {
     OrderLog log;
     log.Append({0, 1, 2, 3});

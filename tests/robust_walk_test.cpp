@@ -90,7 +90,9 @@ TEST_P(RobustWalkTest, ComputesTheCompleteRegion) {
 
     const std::vector<double> weights = OracleWeights(data.notion, data.alpha, c.pointCount, data.weights);
     const long long expected = data.notion == "general" ? DistinctWeightFacets(c.dimension, c.pointCount) : -1;
-    if (expected > 0) EXPECT_EQ(static_cast<long long>(region.facets.size()), expected);
+    if (expected > 0) {
+        EXPECT_EQ(static_cast<long long>(region.facets.size()), expected);
+    }
 
     CheckSelection selection;
     selection.verticesOnFacets = c.fullChecks;
