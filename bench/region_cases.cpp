@@ -61,8 +61,8 @@ bool ParseCase(const std::string& text, RegionCase* c) {
 
 const std::vector<RegionCase>& DefaultSuite() {
     static const std::vector<RegionCase> suite = Expand({
-        {2, "zonoid", 0.05f, {100, 1000, 3000}},
-        {2, "zonoid", 0.3f, {100, 1000}},
+        {2, "zonoid", 0.05f, {100, 1000, 10000}},
+        {2, "zonoid", 0.3f, {100, 1000, 10000}},
         {2, "ECH", 0.2f, {100}},
         {2, "ECH*", 0.5f, {100}},
         {2, "geometrical", 0.9f, {100}},
@@ -73,13 +73,13 @@ const std::vector<RegionCase>& DefaultSuite() {
         {3, "ECH*", 0.5f, {30}},
         {3, "geometrical", 0.9f, {20}},
         {3, "general", 0.0f, {30}},
-        {4, "zonoid", 0.05f, {100}},
-        {4, "zonoid", 0.3f, {50}},
+        {4, "zonoid", 0.05f, {100, 300}},
+        {4, "zonoid", 0.3f, {50, 100}},
         {4, "ECH", 0.2f, {15}},
         {4, "ECH*", 0.5f, {15}},
         {4, "geometrical", 0.9f, {15}},
         {4, "general", 0.0f, {15, 17}},
-        {5, "zonoid", 0.05f, {50}},
+        {5, "zonoid", 0.05f, {50, 100}},
         {5, "zonoid", 0.3f, {30}},
         {5, "ECH", 0.2f, {10}},
         {5, "ECH*", 0.5f, {10}},
@@ -91,8 +91,8 @@ const std::vector<RegionCase>& DefaultSuite() {
 
 const std::vector<RegionCase>& LongSuite() {
     static const std::vector<RegionCase> suite = Expand({
-        {2, "zonoid", 0.05f, {10000}},
-        {2, "zonoid", 0.3f, {3000}},
+        {2, "zonoid", 0.05f, {30000}},
+        {2, "zonoid", 0.3f, {30000}},
         {2, "ECH", 0.2f, {1000}},
         {2, "ECH*", 0.5f, {1000}},
         {2, "geometrical", 0.9f, {1000}},
@@ -102,11 +102,8 @@ const std::vector<RegionCase>& LongSuite() {
         {3, "ECH*", 0.5f, {50}},
         {3, "geometrical", 0.9f, {40}},
         {3, "general", 0.0f, {50}},
-        {4, "zonoid", 0.05f, {300}},
-        {4, "zonoid", 0.3f, {100}},
         {4, "ECH", 0.2f, {17}},
         {4, "geometrical", 0.9f, {20}},
-        {5, "zonoid", 0.05f, {100}},
         {5, "zonoid", 0.3f, {50}},
         {5, "geometrical", 0.9f, {12}},
         {5, "general", 0.0f, {12}},
