@@ -5,9 +5,15 @@ namespace {
 // Positions an order has not set yet.
 constexpr int kUnset = -1;
 
-std::size_t Differences(const std::vector<int>& a, const std::vector<int>& b) {
+// The number of positions where a and b differ, counted until it reaches
+// `enough` (then some number at least `enough`).
+std::size_t Differences(const std::vector<int>& a, const std::vector<int>& b, std::size_t enough) {
+    constexpr std::size_t kChunk = 64;
     std::size_t count = 0;
-    for (std::size_t j = 0; j < a.size(); ++j) count += a[j] != b[j] ? 1 : 0;
+    for (std::size_t j = 0; j < a.size() && count < enough; j += kChunk) {
+        const std::size_t end = j + kChunk < a.size() ? j + kChunk : a.size();
+        for (std::size_t k = j; k < end; ++k) count += a[k] != b[k] ? 1 : 0;
+    }
     return count;
 }
 
@@ -26,27 +32,49 @@ void OrderLog::Append(const std::vector<int>& order) {
         length = order.size();
         last.assign(1, std::vector<int>(length, kUnset));
     }
-    // The closest track; the first order also starts every other track.
-    std::size_t track = 0;
-    std::size_t fewest = Differences(order, last[0]);
-    for (std::size_t t = 1; t < last.size() && fewest > 0; ++t) {
-        const std::size_t count = Differences(order, last[t]);
-        if (count < fewest) {
-            fewest = count;
-            track = t;
+    const bool narrow = Narrow();
+    const std::size_t begin = changes.size();
+    auto record = [&](const std::vector<int>& base) {
+        changes.resize(begin);
+        for (std::size_t j = 0; j < length; ++j) {
+            if (order[j] == base[j]) continue;
+            if (narrow) {
+                changes.push_back(static_cast<std::uint32_t>(j) << 16 | static_cast<std::uint32_t>(order[j]));
+            } else {
+                changes.push_back(static_cast<std::uint32_t>(j));
+                changes.push_back(static_cast<std::uint32_t>(order[j]));
+            }
+        }
+        return (changes.size() - begin) / (narrow ? 1 : 2);
+    };
+    // The closest track: the one the last order took when it is close
+    // enough, else the closest of all. The first order also starts every
+    // other track.
+    constexpr std::size_t kCloseEnough = 16;
+    std::size_t track = trackOf.empty() ? 0 : trackOf.back();
+    std::size_t fewest = record(last[track]);
+    if (fewest > kCloseEnough) {
+        std::size_t closest = track;
+        for (std::size_t t = 0; t < last.size(); ++t) {
+            if (t == track) continue;
+            const std::size_t count = Differences(order, last[t], fewest);
+            if (count < fewest) {
+                fewest = count;
+                closest = t;
+            }
+        }
+        if (closest != track) {
+            track = closest;
+            record(last[track]);
         }
     }
     std::vector<int>& base = last[track];
-    const bool narrow = Narrow();
-    for (std::size_t j = 0; j < length; ++j) {
-        if (order[j] == base[j]) continue;
+    for (std::size_t k = begin; k < changes.size(); k += narrow ? 1 : 2) {
         if (narrow) {
-            changes.push_back(static_cast<std::uint32_t>(j) << 16 | static_cast<std::uint32_t>(order[j]));
+            base[changes[k] >> 16] = static_cast<int>(changes[k] & 0xFFFFu);
         } else {
-            changes.push_back(static_cast<std::uint32_t>(j));
-            changes.push_back(static_cast<std::uint32_t>(order[j]));
+            base[changes[k]] = static_cast<int>(changes[k + 1]);
         }
-        base[j] = order[j];
     }
     trackOf.push_back(static_cast<std::uint8_t>(track));
     ends.push_back(changes.size());
