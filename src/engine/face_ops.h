@@ -252,7 +252,12 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
     // an infinite parameter is a crossing a quarter turn ahead, which the
     // robust walk takes too.
     auto considerForward = [&](T t, const Crossing& c) {
-        if (t > forwardThreshold && (t < t1 || (kPrecise && !best.found && t == t1))) {
+        // Both tests are evaluated and combined without a branch between
+        // them: about half of all parameters are positive, so a branch on
+        // that alone would be mispredicted half the time.
+        const bool ahead = t > forwardThreshold;
+        const bool closer = t < t1 || (kPrecise && !best.found && t == t1);
+        if (ahead & closer) {
             t1 = t;
             best = c;
         }
