@@ -153,14 +153,15 @@ void HashTable::Prefetch(const std::vector<RidgeKey>& keys) const {
 
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                          const std::vector<int>& groupSizes) {
-    SetFacet(order, groupStarts, groupSizes, FaceIdentity{});
-    facetIdentity = IdentityOfValues();
+    FillValues(order, groupStarts, groupSizes);
+    const FaceIdentity identity = IdentityOfValues();
+    SetFacet(order, groupStarts, groupSizes, identity);
 }
 
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                          const std::vector<int>& groupSizes, const FaceIdentity& identity) {
     FillValues(order, groupStarts, groupSizes);
-    facetValues = values;
+    facetValues.swap(values);  // `values` is refilled whole by its next use
     const std::size_t words = static_cast<std::size_t>(pointCount) / 2 + 1;
     facetTerms.resize(words);
     facetSum = 0;
