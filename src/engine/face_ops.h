@@ -5,6 +5,9 @@
 // named operations.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -189,10 +192,13 @@ const T* CoordinatesFor(const ProcessAg& engine, FaceScratch<T>& scratch) {
 template <typename T, int D>
 T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
     T c[D];
+#pragma GCC unroll 8
     for (int k = 0; k < D; ++k) c[k] = py[k] - px[k];
     T along = T(0);
+#pragma GCC unroll 8
     for (int k = 0; k < D; ++k) along += n[k] * c[k];
     T across = T(0);
+#pragma GCC unroll 8
     for (int k = 0; k < D; ++k) across += c[k] * r[k];
     return -along / across;
 }
@@ -205,6 +211,28 @@ T CrossingParameter(const T* n, int nd, const T* r, int rd, const float* px, con
     const T along = ScalarProductOf(n, nd, c, d);
     const T across = ScalarProductOf(c, d, r, rd);
     return -along / across;
+}
+
+// Whether lower < t < upper, for lower >= +0 and upper > lower, with one
+// comparison instead of two: about half of all crossing parameters are
+// positive, so a branch on t > lower alone would be mispredicted half the
+// time, while t rarely lies in the interval. Non-negative floating-point
+// numbers compare as their bit patterns do; -0, negative numbers and NaNs
+// with the sign bit have patterns below +0's once the sign bit is flipped,
+// other NaNs patterns above infinity's, so none of them lies in between.
+template <typename T>
+bool StrictlyBetween(T t, T lower, T upper) {
+    using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    constexpr Bits kSign = Bits(1) << (8 * sizeof(T) - 1);
+    auto ordered = [](T x) {
+        Bits b;
+        std::memcpy(&b, &x, sizeof b);
+        return b ^ kSign;
+    };
+    const Bits low = ordered(lower);
+    const Bits high = ordered(upper);
+    if (!(low < high)) return false;
+    return ordered(t) - low - 1 < high - low - 1;
 }
 
 // Block pairs with at least this many critical pairs, and at least four per
@@ -252,12 +280,9 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
     // an infinite parameter is a crossing a quarter turn ahead, which the
     // robust walk takes too.
     auto considerForward = [&](T t, const Crossing& c) {
-        // Both tests are evaluated and combined without a branch between
-        // them: about half of all parameters are positive, so a branch on
-        // that alone would be mispredicted half the time.
-        const bool ahead = t > forwardThreshold;
-        const bool closer = t < t1 || (kPrecise && !best.found && t == t1);
-        if (ahead & closer) {
+        const bool taken = kPrecise && !best.found ? t > forwardThreshold && t <= t1
+                                                   : StrictlyBetween(t, forwardThreshold, t1);
+        if (taken) {
             t1 = t;
             best = c;
         }
