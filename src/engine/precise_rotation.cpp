@@ -64,14 +64,3 @@ bool DirectionOutside(const double* rows, int rowCount, int dimension, double* o
     for (int k = 0; k < d; ++k) out[k] = scratch.best[k] / length;
     return true;
 }
-
-std::vector<double> DirectionOutside(const std::vector<std::vector<double>>& rows, int dimension) {
-    const auto d = static_cast<std::size_t>(dimension);
-    std::vector<double> flat;
-    flat.reserve(rows.size() * d);
-    for (const std::vector<double>& row : rows) flat.insert(flat.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(d));
-    OutsideScratch scratch;
-    std::vector<double> out(d);
-    if (!DirectionOutside(flat.data(), static_cast<int>(rows.size()), dimension, out.data(), scratch)) return {};
-    return out;
-}

@@ -8,12 +8,9 @@ struct OutsideScratch {
     std::vector<double> best;
 };
 
-// A unit direction orthogonal to every row, found by orthonormalising the
-// rows in double precision and taking the unit vector with the largest part
-// outside their span; empty when the rows span the whole space.
-std::vector<double> DirectionOutside(const std::vector<std::vector<double>>& rows, int dimension);
-
-// The same for `rowCount` rows of `dimension` coordinates stored one after
-// the other; the direction goes to `out` (dimension values). False, with
-// `out` untouched, when the rows span the whole space.
+// A unit direction orthogonal to `rowCount` rows of `dimension` coordinates
+// stored one after the other, found by orthonormalising the rows in double
+// precision and taking the unit vector with the largest part outside their
+// span; it goes to `out` (dimension values). False, with `out` untouched,
+// when the rows span the whole space.
 bool DirectionOutside(const double* rows, int rowCount, int dimension, double* out, OutsideScratch& scratch);
