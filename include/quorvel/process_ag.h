@@ -80,6 +80,15 @@ public:
     void WeightsGenerator();
     std::vector<float> CurrentExtremePoint(const std::vector<int>& order) const;
 
+    // The extreme point of an order as CurrentExtremePoint computes it, with
+    // the positions of zero weight left out: with finite points their terms
+    // are signed zeros, and a sum that starts at +0 never becomes -0, so
+    // adding them never changes it; the result is the same to the bit. Uses
+    // the positions RecordWeightedPositions found for the current weights
+    // and points (all positions when a point is not finite).
+    std::vector<float> ExtremePointOf(const std::vector<int>& order) const;
+    void RecordWeightedPositions();
+
     // The walk over the facets.
     void ComputeHyperplanes();
 
@@ -124,6 +133,9 @@ private:
     const float* OwnVertexOf(const Facet& facet) const;
     // The lower end of a one-dimensional region.
     void AddLowerEnd();
+
+    // Positions whose terms ExtremePointOf adds, ascending.
+    std::vector<int> weightedPositions;
 
     // The orders of the finished facets when `compactOrders` is set.
     OrderLog finishedOrders;

@@ -22,6 +22,7 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
     SortPoints();
     outcome = ScreenInput(*this);
     if (outcome != QUORVEL_OK) return;
+    RecordWeightedPositions();
 
     bool firstFound = false;
     auto onFirstFacet = [&] {
@@ -73,7 +74,7 @@ void ProcessAg::AddLowerEnd() {
     Facet f(std::move(lower));
     f.visited = true;
     Point p(1);
-    p.coordinates = CurrentExtremePoint(f.order);
+    p.coordinates = ExtremePointOf(f.order);
     const std::vector<float> own = p.coordinates;
     f.CalculateAbsoluteMemberH(std::move(p));
     StoreFacet(std::move(f), own);

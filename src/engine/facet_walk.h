@@ -386,7 +386,7 @@ private:
         Facet f(std::move(single));
         f.visited = true;
         Point p(d);
-        p.coordinates = e.CurrentExtremePoint(f.order);
+        p.coordinates = e.ExtremePointOf(f.order);
         const std::vector<float> own = p.coordinates;
         f.CalculateAbsoluteMemberH(std::move(p));
         e.StoreFacet(std::move(f), own);

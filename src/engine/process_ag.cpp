@@ -1,3 +1,4 @@
+#include <cmath>
 #include "quorvel/process_ag.h"
 
 #include <algorithm>
@@ -57,6 +58,27 @@ void ProcessAg::SortPoints() {
     sorted.reserve(points.size());
     for (const Keyed& k : keyed) sorted.push_back(std::move(points[k.index]));
     points = std::move(sorted);
+}
+
+void ProcessAg::RecordWeightedPositions() {
+    weightedPositions.clear();
+    bool finite = true;
+    for (const Point& p : points) {
+        for (float c : p.coordinates) finite = finite && std::isfinite(c);
+    }
+    for (int i = 0; i < pointCount && i < static_cast<int>(weights.size()); ++i) {
+        if (weights[i] != 0.0f || !finite) weightedPositions.push_back(i);
+    }
+}
+
+std::vector<float> ProcessAg::ExtremePointOf(const std::vector<int>& order) const {
+    std::vector<float> x(static_cast<std::size_t>(dimension), 0.0f);
+    for (int i : weightedPositions) {
+        const float w = weights[i];
+        const float* p = points[order[i]].coordinates.data();
+        for (int j = 0; j < dimension; ++j) x[j] = p[j] * w + x[j];
+    }
+    return x;
 }
 
 std::vector<float> ProcessAg::CurrentExtremePoint(const std::vector<int>& order) const {

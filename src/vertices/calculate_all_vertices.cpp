@@ -20,6 +20,7 @@ struct TieGroup {
 }  // namespace
 
 void ProcessAg::CalculateAllVertices() {
+    RecordWeightedPositions();
     VertexScratch scratch;
     ForEachFacetWithOrder([&](Facet& facet) {
         CalculateVerticesOf(facet, scratch);
@@ -112,7 +113,7 @@ void ProcessAg::CalculateVerticesOf(Facet& facet, VertexScratch& scratch) const 
         if (own != nullptr && facet.vertices.empty()) {
             facet.vertices.emplace_back(dimension, std::vector<float>(own, own + dimension));
         } else {
-            facet.vertices.emplace_back(dimension, CurrentExtremePoint(candidate));
+            facet.vertices.emplace_back(dimension, ExtremePointOf(candidate));
         }
         std::size_t g = groups.size();
         while (g > 0) {

@@ -25,6 +25,7 @@ struct ExchangeList {
 void ProcessAg::CalculateAllVertices3d() {
     if (dimension != 3) return;
     const int positions = std::min(pointCount, static_cast<int>(weights.size()));
+    RecordWeightedPositions();
     VertexScratch scratch;
 
     ForEachFacetWithOrder([&](Facet& facet) {
@@ -71,11 +72,11 @@ void ProcessAg::CalculateAllVertices3d() {
         if (const float* own = OwnVertexOf(facet)) {
             facet.vertices.emplace_back(dimension, std::vector<float>(own, own + dimension));
         } else {
-            facet.vertices.emplace_back(dimension, CurrentExtremePoint(working));
+            facet.vertices.emplace_back(dimension, ExtremePointOf(working));
         }
         for (int k = 0; k < exchanges.count; ++k) {
             std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
-            facet.vertices.emplace_back(dimension, CurrentExtremePoint(working));
+            facet.vertices.emplace_back(dimension, ExtremePointOf(working));
         }
         return true;
     });
