@@ -5,20 +5,7 @@
 namespace {
 
 // Free blocks covering positions [from, to): one at `from`, and one at every
-// strict increase of the weight.
-void AddFreeBlocks(const std::vector<float>& weights, int from, int to, std::vector<Block>& blocks) {
-    if (from >= to) return;
-    int start = from;
-    for (int j = from + 1; j < to; ++j) {
-        if (weights[j] > weights[j - 1]) {
-            blocks.push_back({start, j, false});
-            start = j;
-        }
-    }
-    blocks.push_back({start, to, false});
-}
-
-// The same from the increases of the weights, found by binary search.
+// increase of the weight inside, found by binary search.
 void AddFreeBlocksAt(const std::vector<int>& increases, int from, int to, std::vector<Block>& blocks) {
     if (from >= to) return;
     int start = from;
@@ -30,20 +17,6 @@ void AddFreeBlocksAt(const std::vector<int>& increases, int from, int to, std::v
 }
 
 }  // namespace
-
-void CollectBlocks(const std::vector<float>& weights, const std::vector<int>& groupStarts,
-                   const std::vector<int>& groupSizes, int pointCount, std::vector<Block>& blocks) {
-    blocks.clear();
-    int pos = 0;
-    for (std::size_t g = 0; g < groupStarts.size(); ++g) {
-        const int s = groupStarts[g];
-        const int m = groupSizes[g];
-        AddFreeBlocks(weights, pos, s, blocks);
-        blocks.push_back({s, s + m, true});
-        pos = s + m;
-    }
-    AddFreeBlocks(weights, pos, pointCount, blocks);
-}
 
 std::vector<int> WeightIncreases(const std::vector<float>& weights, int pointCount) {
     std::vector<int> increases;
@@ -66,4 +39,9 @@ void CollectBlocksAt(const std::vector<int>& increases, const std::vector<int>& 
         pos = s + m;
     }
     AddFreeBlocksAt(increases, pos, pointCount, blocks);
+}
+
+void CollectBlocks(const std::vector<float>& weights, const std::vector<int>& groupStarts,
+                   const std::vector<int>& groupSizes, int pointCount, std::vector<Block>& blocks) {
+    CollectBlocksAt(WeightIncreases(weights, pointCount), groupStarts, groupSizes, pointCount, blocks);
 }

@@ -68,24 +68,20 @@ bool SelectCandidatePairs(const std::vector<Point>& points, const std::vector<in
     double weightB = 0.0;  // largest sum of |r_k p_k|
     for (int i = 0; i < total; ++i) {
         const float* p = points[order[position(i)]].coordinates.data();
-        double a = 0.0;
-        double wa = 0.0;
-        for (int k = 0; k < mA; ++k) {
-            const double term = static_cast<double>(normal[k]) * p[k];
-            a += term;
-            wa += std::fabs(term);
-        }
-        double b = 0.0;
-        double wb = 0.0;
-        for (int k = 0; k < mB; ++k) {
-            const double term = static_cast<double>(rotation[k]) * p[k];
-            b += term;
-            wb += std::fabs(term);
-        }
-        s.along[i] = a;
-        s.across[i] = b;
-        weightA = std::max(weightA, wa);
-        weightB = std::max(weightB, wb);
+        // The projection on a direction, and the sum of its terms' sizes.
+        auto project = [&](const T* direction, int m, double& projection, double& weight) {
+            double sum = 0.0;
+            double size = 0.0;
+            for (int k = 0; k < m; ++k) {
+                const double term = static_cast<double>(direction[k]) * p[k];
+                sum += term;
+                size += std::fabs(term);
+            }
+            projection = sum;
+            weight = std::max(weight, size);
+        };
+        project(normal, mA, s.along[i], weightA);
+        project(rotation, mB, s.across[i], weightB);
     }
     if (!std::isfinite(weightA) || !std::isfinite(weightB) || weightA > 1e300 || weightB > 1e300) return false;
 
