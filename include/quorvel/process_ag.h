@@ -97,11 +97,11 @@ public:
     Vector FindRotDirection(const kFace& f) const;
     kFace RemoveOneDoF(kFace f, const Vector& r) const;
 
-    // Adds a finished facet to `facets`, its order kept in the log when
-    // `compactOrders` is set. `ownVertex` is the extreme point of the
-    // facet's own order, which the vertex routines then take as its first
-    // vertex instead of computing it again.
-    void StoreFacet(Facet facet, const std::vector<float>& ownVertex);
+    // Adds a finished facet to `facets`: its hyperplane goes through the
+    // extreme point of its order, which is kept for the vertex routines to
+    // take as its first vertex instead of computing it again; its order is
+    // kept in the log when `compactOrders` is set.
+    void StoreFacet(Facet facet);
     // Removes every finished facet.
     void ClearFacets();
     // Calls visit(facet) for the finished facets in turn, each with its order

@@ -71,11 +71,5 @@ void ProcessAg::AddLowerEnd() {
     lower.normal.coordinates[0] = -1.0f;
     lower.order.resize(static_cast<std::size_t>(pointCount));
     for (int i = 0; i < pointCount; ++i) lower.order[i] = pointCount - 1 - i;
-    Facet f(std::move(lower));
-    f.visited = true;
-    Point p(1);
-    p.coordinates = ExtremePointOf(f.order);
-    const std::vector<float> own = p.coordinates;
-    f.CalculateAbsoluteMemberH(std::move(p));
-    StoreFacet(std::move(f), own);
+    StoreFacet(Facet(std::move(lower)));
 }

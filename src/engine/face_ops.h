@@ -33,33 +33,25 @@ To ConvertedFace(From from) {
     return to;
 }
 
-// Appends to `rows` the differences of consecutive tied points of a face, in
-// precision T, up to `limit` rows.
-template <typename T, typename Face>
-void AppendTieDifferences(const ProcessAg& engine, const Face& f, std::size_t limit,
-                          std::vector<std::vector<T>>& rows) {
-    const int d = engine.dimension;
+// Calls visit(lower, upper) with the indices of the points at consecutive
+// positions of each tie group of a face, group after group, for at most
+// `limit` pairs: their differences are the face's definition vectors.
+template <typename Face, typename Visit>
+void ForEachTiedPair(const Face& f, std::size_t limit, Visit&& visit) {
+    std::size_t count = 0;
     for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
         const int s = f.groupStarts[g];
-        for (int j = 0; j + 1 < f.groupSizes[g] && rows.size() < limit; ++j) {
-            const std::vector<float>& lower = engine.points[f.order[s + j]].coordinates;
-            const std::vector<float>& upper = engine.points[f.order[s + j + 1]].coordinates;
-            std::vector<T> row(static_cast<std::size_t>(d));
-            for (int k = 0; k < d; ++k) row[k] = static_cast<T>(upper[k]) - static_cast<T>(lower[k]);
-            rows.push_back(std::move(row));
-        }
+        for (int j = 0; j + 1 < f.groupSizes[g] && count < limit; ++j, ++count) visit(f.order[s + j], f.order[s + j + 1]);
     }
 }
 
 // Calls visit(x, y, lowerInGroup, upperInGroup, c) for every critical pair of
-// a face, in list order: every member of a block with every member of the
-// next block, c being the point at position y minus the point at position x.
-// A tie group is represented by its first position only.
+// a face whose blocks are `blocks`, in list order: every member of a block
+// with every member of the next block, c being the point at position y minus
+// the point at position x. A tie group is represented by its first position only.
 template <typename T, typename Visit>
-void ForEachCriticalPair(const ProcessAg& engine, const std::vector<int>& groupStarts,
-                         const std::vector<int>& groupSizes, const std::vector<int>& order,
-                         std::vector<Block>& blocks, std::vector<T>& c, Visit&& visit) {
-    CollectBlocks(engine.weights, groupStarts, groupSizes, engine.pointCount, blocks);
+void ForEachCriticalPairIn(const ProcessAg& engine, const std::vector<Block>& blocks, const std::vector<int>& order,
+                           std::vector<T>& c, Visit&& visit) {
     const int d = engine.dimension;
     c.resize(static_cast<std::size_t>(d));
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
@@ -76,6 +68,15 @@ void ForEachCriticalPair(const ProcessAg& engine, const std::vector<int>& groupS
             }
         }
     }
+}
+
+// The same for a face given by its tie groups and order.
+template <typename T, typename Visit>
+void ForEachCriticalPair(const ProcessAg& engine, const std::vector<int>& groupStarts,
+                         const std::vector<int>& groupSizes, const std::vector<int>& order,
+                         std::vector<Block>& blocks, std::vector<T>& c, Visit&& visit) {
+    CollectBlocks(engine.weights, groupStarts, groupSizes, engine.pointCount, blocks);
+    ForEachCriticalPairIn(engine, blocks, order, c, visit);
 }
 
 // The critical pair chosen for a turn.
@@ -350,15 +351,16 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
     // Backward, when nothing lies ahead: the most negative crossing.
     T t2 = T(1);
     if (!forward && pairCount > 0) {
-        ForEachCriticalPair<T>(engine, f.groupStarts, f.groupSizes, f.order, blocks, buffer,
-                               [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
-                                   if (released(x, y)) return;
-                                   const T t = -ScalarProductOf(n, nd, c, d) / ScalarProductOf(c, d, r.data(), rd);
-                                   if (t <= -limits.forward && t < t2) {
-                                       t2 = t;
-                                       best = Crossing{x, y, lowerInGroup, upperInGroup, true};
-                                   }
-                               });
+        // The blocks collected for the forward search still hold.
+        ForEachCriticalPairIn<T>(engine, blocks, f.order, buffer,
+                                 [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
+                                     if (released(x, y)) return;
+                                     const T t = -ScalarProductOf(n, nd, c, d) / ScalarProductOf(c, d, r.data(), rd);
+                                     if (t <= -limits.forward && t < t2) {
+                                         t2 = t;
+                                         best = Crossing{x, y, lowerInGroup, upperInGroup, true};
+                                     }
+                                 });
     }
     if (!best.found) return false;
 

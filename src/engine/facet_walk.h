@@ -209,15 +209,12 @@ private:
         const double* points = CoordinatesFor(e, scratch);
         tieRows.clear();
         int rows = 0;
-        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-            const int start = f.groupStarts[g];
-            for (int j = 0; j + 1 < f.groupSizes[g] && rows < d; ++j) {
-                const double* lower = points + static_cast<std::size_t>(f.order[start + j]) * d;
-                const double* upper = points + static_cast<std::size_t>(f.order[start + j + 1]) * d;
-                for (int k = 0; k < d; ++k) tieRows.push_back(upper[k] - lower[k]);
-                ++rows;
-            }
-        }
+        ForEachTiedPair(f, static_cast<std::size_t>(d), [&](int lower, int upper) {
+            const double* pl = points + static_cast<std::size_t>(lower) * d;
+            const double* pu = points + static_cast<std::size_t>(upper) * d;
+            for (int k = 0; k < d; ++k) tieRows.push_back(pu[k] - pl[k]);
+            ++rows;
+        });
         return rows;
     }
 
@@ -374,22 +371,13 @@ private:
         pending.push_front(Pending{std::move(face), false, {}, identity, true});
     }
 
-    // Stores a finished facet with its hyperplane constant.
+    // Stores a finished facet, in single precision, with its hyperplane constant.
     void Finish(Face&& face) {
-        const int d = e.dimension;
-        kFace single;
         if constexpr (kSingle) {
-            single = std::move(face);
+            e.StoreFacet(Facet(std::move(face)));
         } else {
-            single = ConvertedFace<kFace>(std::move(face));
+            e.StoreFacet(Facet(ConvertedFace<kFace>(std::move(face))));
         }
-        Facet f(std::move(single));
-        f.visited = true;
-        Point p(d);
-        p.coordinates = e.ExtremePointOf(f.order);
-        const std::vector<float> own = p.coordinates;
-        f.CalculateAbsoluteMemberH(std::move(p));
-        e.StoreFacet(std::move(f), own);
     }
 
     ProcessAg& e;

@@ -1,11 +1,15 @@
 #include <utility>
 #include "quorvel/process_ag.h"
 
-void ProcessAg::StoreFacet(Facet facet, const std::vector<float>& ownVertex) {
-    if (ownVertices.size() == facets.size() * static_cast<std::size_t>(dimension) &&
-        ownVertex.size() == static_cast<std::size_t>(dimension)) {
-        ownVertices.insert(ownVertices.end(), ownVertex.begin(), ownVertex.end());
+void ProcessAg::StoreFacet(Facet facet) {
+    facet.visited = true;
+    Point p(0);
+    p.coordinates = ExtremePointOf(facet.order);
+    p.dimension = dimension;
+    if (ownVertices.size() == facets.size() * static_cast<std::size_t>(dimension)) {
+        ownVertices.insert(ownVertices.end(), p.coordinates.begin(), p.coordinates.end());
     }
+    facet.CalculateAbsoluteMemberH(std::move(p));
     if (compactOrders) {
         finishedOrders.Append(facet.order);
         facet.order = std::vector<int>();  // frees the positions, unlike `= {}`

@@ -4,7 +4,11 @@
 std::vector<std::vector<float>> ProcessAg::GetDefVectors_kFace(const kFace& f) const {
     const auto d = static_cast<std::size_t>(dimension);
     std::vector<std::vector<float>> rows;
-    AppendTieDifferences<float>(*this, f, d, rows);
+    ForEachTiedPair(f, d, [&](int lower, int upper) {
+        std::vector<float> row(d);
+        for (std::size_t k = 0; k < d; ++k) row[k] = points[upper].coordinates[k] - points[lower].coordinates[k];
+        rows.push_back(std::move(row));
+    });
     // The rows after the last definition vector are empty.
     rows.resize(d);
     return rows;
