@@ -12,9 +12,10 @@ struct RidgeKey {
     FaceIdentity identity;
 };
 
-// Tells the walk whether one facet or two have registered a ridge. Slot bits
-// answer quickly; the exact identities behind them keep two different ridges
-// that share a slot apart.
+// Tells the walk whether one facet or two have registered a ridge. Every
+// registration marks the ridge's slot bits and counts its exact identity;
+// SeenTwice answers from the identity's count, so two different ridges that
+// share a slot are kept apart, and SlotSeenTwice from the slot bit alone.
 class HashTable {
 public:
     int pointCount;
@@ -48,8 +49,8 @@ public:
                    const std::vector<int>& groupSizes) const;
     void Register(const RidgeKey& key);
     bool SeenTwice(const RidgeKey& key) const;
-    // Reads the marks of several keys at once before they are registered or
-    // asked about one by one: their memory is then loaded side by side
+    // Starts loading the counts of several keys before they are registered
+    // or asked about one by one: their memory then arrives side by side
     // instead of one wait after another.
     void Prefetch(const std::vector<RidgeKey>& keys) const;
     bool SlotSeenTwice(const RidgeKey& key) const;
@@ -95,7 +96,5 @@ private:
     std::vector<int> changedValues;
     std::vector<int> changedBefore;
     mutable std::vector<int> touched;
-    mutable bool touchedMarks = false;  // what Prefetch read, kept so that the reads are made
-    IdentitySet registeredOnce;
-    IdentitySet registeredTwice;
+    IdentityTally registered;
 };

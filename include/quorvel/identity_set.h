@@ -32,3 +32,30 @@ private:
     std::size_t count = 0;
     bool hasEmptyKey = false;
 };
+
+// How many times each identity has been registered, up to two, in one flat
+// table: the walk registers each ridge once from each of its facets and
+// asks whether both have come, so one probe answers both. The count is kept
+// in the top bit of a stored identity's high word, which the comparison
+// leaves out: identities that differ only there count as one, a chance of
+// 2^-127 per pair.
+class IdentityTally {
+public:
+    // Counts one more registration of id (two stays two).
+    void Register(const FaceIdentity& id);
+    bool SeenTwice(const FaceIdentity& id) const;
+    void Prefetch(const FaceIdentity& id) const;
+    std::size_t size() const { return count + (emptyKeyCount > 0 ? 1 : 0); }
+    void clear();
+
+private:
+    static constexpr std::uint64_t kTwice = 1ull << 63;
+    void Grow();
+    std::size_t Find(std::uint64_t low, std::uint64_t high) const;
+
+    // An all-zero key (identity without its top bit) marks a free slot; that
+    // identity's count is kept aside.
+    std::vector<FaceIdentity> slots;
+    std::size_t count = 0;
+    int emptyKeyCount = 0;
+};

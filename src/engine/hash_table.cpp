@@ -115,8 +115,7 @@ FaceIdentity HashTable::Identity(const std::vector<int>& order, const std::vecto
 void HashTable::ClearMarks() {
     seenOnce.reset();
     seenTwice.reset();
-    registeredOnce.clear();
-    registeredTwice.clear();
+    registered.clear();
 }
 
 RidgeKey HashTable::KeyOf(const std::vector<int>& order, const std::vector<int>& groupStarts,
@@ -131,24 +130,19 @@ void HashTable::Register(const RidgeKey& key) {
     } else {
         seenOnce[key.slot] = true;
     }
-    if (!registeredOnce.insert(key.identity)) registeredTwice.insert(key.identity);
+    registered.Register(key.identity);
 }
 
 bool HashTable::SeenTwice(const RidgeKey& key) const {
-    // A clear slot bit settles it; a set one may belong to another ridge.
-    return seenTwice[key.slot] && registeredTwice.contains(key.identity);
+    // The identity's count alone: a slot bit may belong to another ridge, and
+    // is set whenever the count is two.
+    return registered.SeenTwice(key.identity);
 }
 
 bool HashTable::SlotSeenTwice(const RidgeKey& key) const { return seenTwice[key.slot]; }
 
 void HashTable::Prefetch(const std::vector<RidgeKey>& keys) const {
-    bool any = false;
-    for (const RidgeKey& key : keys) {
-        any = any != (seenOnce[key.slot] != seenTwice[key.slot]);
-        registeredOnce.Prefetch(key.identity);
-        registeredTwice.Prefetch(key.identity);
-    }
-    touchedMarks = any;
+    for (const RidgeKey& key : keys) registered.Prefetch(key.identity);
 }
 
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,

@@ -55,3 +55,59 @@ void IdentitySet::Prefetch(const FaceIdentity& id) const {
     if (slots.empty()) return;
     __builtin_prefetch(&slots[HomeSlot(id, slots.size() - 1)]);
 }
+
+std::size_t IdentityTally::Find(std::uint64_t low, std::uint64_t high) const {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = HomeSlot(FaceIdentity{low, high}, mask);
+    while (true) {
+        const FaceIdentity& s = slots[i];
+        const std::uint64_t sHigh = s.high & ~kTwice;
+        if ((s.low == low && sHigh == high) || (s.low == 0 && sHigh == 0)) return i;
+        i = (i + 1) & mask;
+    }
+}
+
+void IdentityTally::Grow() {
+    std::vector<FaceIdentity> old = std::move(slots);
+    slots.assign(old.empty() ? 1024 : old.size() * 2, FaceIdentity{});
+    for (const FaceIdentity& s : old) {
+        const std::uint64_t high = s.high & ~kTwice;
+        if (s.low != 0 || high != 0) slots[Find(s.low, high)] = s;
+    }
+}
+
+void IdentityTally::Register(const FaceIdentity& id) {
+    const std::uint64_t high = id.high & ~kTwice;
+    if (id.low == 0 && high == 0) {
+        emptyKeyCount = emptyKeyCount > 0 ? 2 : 1;
+        return;
+    }
+    if (!slots.empty()) {
+        FaceIdentity& s = slots[Find(id.low, high)];
+        if (s.low != 0 || (s.high & ~kTwice) != 0) {
+            s.high |= kTwice;
+            return;
+        }
+    }
+    if (2 * (count + 1) > slots.size()) Grow();
+    slots[Find(id.low, high)] = FaceIdentity{id.low, high};
+    ++count;
+}
+
+bool IdentityTally::SeenTwice(const FaceIdentity& id) const {
+    const std::uint64_t high = id.high & ~kTwice;
+    if (id.low == 0 && high == 0) return emptyKeyCount > 1;
+    if (slots.empty()) return false;
+    return (slots[Find(id.low, high)].high & kTwice) != 0;
+}
+
+void IdentityTally::Prefetch(const FaceIdentity& id) const {
+    if (slots.empty()) return;
+    __builtin_prefetch(&slots[HomeSlot(FaceIdentity{id.low, id.high & ~kTwice}, slots.size() - 1)]);
+}
+
+void IdentityTally::clear() {
+    slots.clear();
+    count = 0;
+    emptyKeyCount = 0;
+}

@@ -36,15 +36,26 @@ void OrderLog::Append(const std::vector<int>& order) {
     const std::size_t begin = changes.size();
     auto record = [&](const std::vector<int>& base) {
         changes.resize(begin);
-        for (std::size_t j = 0; j < length; ++j) {
-            if (order[j] == base[j]) continue;
+        const auto add = [&](std::size_t j) {
+            if (order[j] == base[j]) return;
             if (narrow) {
                 changes.push_back(static_cast<std::uint32_t>(j) << 16 | static_cast<std::uint32_t>(order[j]));
             } else {
                 changes.push_back(static_cast<std::uint32_t>(j));
                 changes.push_back(static_cast<std::uint32_t>(order[j]));
             }
+        };
+        // Neighbouring orders agree almost everywhere: blocks of positions
+        // that agree are passed over with one test.
+        constexpr std::size_t kBlock = 8;
+        std::size_t j = 0;
+        for (; j + kBlock <= length; j += kBlock) {
+            unsigned differ = 0;
+            for (std::size_t k = 0; k < kBlock; ++k) differ |= static_cast<unsigned>(order[j + k] ^ base[j + k]);
+            if (differ == 0) continue;
+            for (std::size_t k = 0; k < kBlock; ++k) add(j + k);
         }
+        for (; j < length; ++j) add(j);
         return (changes.size() - begin) / (narrow ? 1 : 2);
     };
     // The closest track: the one the last order took when it is close
