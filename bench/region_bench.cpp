@@ -88,7 +88,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
     for (auto _ : state) {
         const Clock::time_point built = Clock::now();
         ProcessAg engine(c.notion, c.alpha, c.dimension, c.pointCount, points, weights, /*useGlobals=*/false);
-        engine.compactOrders = true;  // as the library's entry points run it
+        engine.compactFacets = true;  // as the library's entry points run it
         const Clock::time_point started = Clock::now();
         const double cpuStarted = ThreadCpuSeconds();
         engine.ComputeHyperplanes();
@@ -103,7 +103,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         const double iterationTotal = SecondsSince(started);
         const double iterationCpu = ThreadCpuSeconds() - cpuStarted;
         state.SetIterationTime(SecondsSince(built));
-        if (!computed || engine.facets.empty()) {
+        if (!computed || engine.FacetCount() == 0) {
             state.SkipWithError(("the walk ended with outcome " + std::to_string(engine.outcome)).c_str());
             break;
         }
@@ -111,9 +111,9 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         totalSeconds += iterationTotal;
         walkCpu += cpuWalked - cpuStarted;
         totalCpu += iterationCpu;
-        facetCount = static_cast<double>(engine.facets.size());
+        facetCount = static_cast<double>(engine.FacetCount());
         std::vector<int> firstOrder;
-        engine.ForEachFacetWithOrder([&](Facet& f) {
+        engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
             firstOrder = f.order;
             return false;
         });

@@ -107,6 +107,10 @@ struct Snapshot {
     std::vector<float> constants;
     std::vector<std::vector<int>> orders;
     std::vector<std::vector<std::vector<float>>> vertices;
+    std::vector<std::vector<int>> groups;   // starts, then sizes
+    std::vector<int> flags;                 // removedDofCount, polygonal, visited
+    std::vector<std::vector<float>> releasedNormals;
+    std::vector<std::size_t> releasedVertexCounts;
 };
 
 Snapshot Compute(const std::string& notion, float alpha, int d, int n, std::uint32_t seed, bool compact) {
@@ -114,7 +118,7 @@ Snapshot Compute(const std::string& notion, float alpha, int d, int n, std::uint
     std::vector<float> weights;
     if (notion == "general") weights = RandomIncreasingWeights(seed, n);
     ProcessAg engine(notion, alpha, d, n, ToLibraryPoints(cloud), weights, false);
-    engine.compactOrders = compact;
+    engine.compactFacets = compact;
     engine.ComputeHyperplanes();
     if (d == 3) {
         engine.CalculateAllVertices3d();
@@ -123,8 +127,12 @@ Snapshot Compute(const std::string& notion, float alpha, int d, int n, std::uint
     }
     Snapshot s;
     s.outcome = engine.outcome;
-    engine.ForEachFacetWithOrder([&](Facet& f) {
+    engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
         s.normals.push_back(f.normal.coordinates);
+        std::vector<int> groups = f.groupStarts;
+        groups.insert(groups.end(), f.groupSizes.begin(), f.groupSizes.end());
+        s.groups.push_back(groups);
+        s.flags.push_back(f.removedDofCount * 4 + (f.polygonal ? 2 : 0) + (f.visited ? 1 : 0));
         s.constants.push_back(f.absoluteMember);
         s.orders.push_back(f.order);
         std::vector<std::vector<float>> corners;
@@ -133,8 +141,23 @@ Snapshot Compute(const std::string& notion, float alpha, int d, int n, std::uint
         return true;
     });
     if (compact) {
-        for (const Facet& f : engine.facets) EXPECT_TRUE(f.order.empty()) << "a finished facet kept its order";
+        EXPECT_TRUE(engine.facets.empty()) << "compact facets were also kept as Facet values";
     }
+    EXPECT_EQ(engine.FacetCount(), s.normals.size());
+    // A second visit sees the same facets, vertices included.
+    std::size_t again = 0;
+    engine.ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+        EXPECT_EQ(f.order, s.orders[i]);
+        EXPECT_EQ(f.vertices.size(), s.vertices[i].size());
+        ++again;
+        return true;
+    });
+    EXPECT_EQ(again, s.normals.size());
+    for (const Facet& f : engine.ReleaseFacets()) {
+        s.releasedNormals.push_back(f.normal.coordinates);
+        s.releasedVertexCounts.push_back(f.vertices.size());
+    }
+    EXPECT_EQ(engine.FacetCount(), 0u);
     return s;
 }
 
@@ -160,6 +183,10 @@ TEST_P(CompactOrdersTest, SameRegionAsWholeOrders) {
     EXPECT_EQ(compact.constants, whole.constants);
     EXPECT_EQ(compact.orders, whole.orders);
     EXPECT_EQ(compact.vertices, whole.vertices);
+    EXPECT_EQ(compact.groups, whole.groups);
+    EXPECT_EQ(compact.flags, whole.flags);
+    EXPECT_EQ(compact.releasedNormals, whole.normals);
+    EXPECT_EQ(compact.releasedVertexCounts, whole.releasedVertexCounts);
 }
 
 const CompactCase kCompactCases[] = {

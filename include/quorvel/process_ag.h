@@ -7,6 +7,7 @@
 #include <vector>
 #include "quorvel/data_vector.h"
 #include "quorvel/facet.h"
+#include "quorvel/facet_store.h"
 #include "quorvel/hash_table.h"
 #include "quorvel/kface.h"
 #include "quorvel/order_log.h"
@@ -67,12 +68,15 @@ public:
     bool literalWalk = false;
     std::size_t literalFacetLimit = 0;
 
-    // When true, a finished facet does not keep its order (n positions)
-    // while the walk goes on: the orders are kept as the few positions where
-    // each differs from the one finished before it, and are put back into
-    // the facets one at a time when the vertices are computed. The facets of
-    // a large region then take memory in proportion to their number only.
-    bool compactOrders = false;
+    // When true (the library's entry points), the finished facets are kept
+    // compactly: in `finishedFacets`, flat, with their orders as the few
+    // positions where each differs from one finished before it; `facets`
+    // stays empty. ForEachFacetWithOrder and the vertex routines visit them
+    // one at a time, and ReleaseFacets gives them as Facet values. A large
+    // region then takes memory in proportion to its facets and vertices, a
+    // few dozen bytes each.
+    bool compactFacets = false;
+    FacetStore finishedFacets;
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
               std::vector<Point> points, std::vector<float> weights, bool useGlobals = true);
@@ -97,17 +101,23 @@ public:
     Vector FindRotDirection(const kFace& f) const;
     kFace RemoveOneDoF(kFace f, const Vector& r) const;
 
-    // Adds a finished facet to `facets`: its hyperplane goes through the
-    // extreme point of its order, which is kept for the vertex routines to
-    // take as its first vertex instead of computing it again; its order is
-    // kept in the log when `compactOrders` is set.
+    // Adds a finished facet to `facets` (or to `finishedFacets`): its
+    // hyperplane goes through the extreme point of its order, which is kept
+    // for the vertex routines to take as its first vertex instead of
+    // computing it again.
     void StoreFacet(Facet facet);
+    // The number of finished facets.
+    std::size_t FacetCount() const { return compactFacets ? finishedFacets.Size() : facets.size(); }
     // Removes every finished facet.
     void ClearFacets();
-    // Calls visit(facet) for the finished facets in turn, each with its order
-    // in place while the call lasts, until it returns false; false when it
-    // stopped early.
-    bool ForEachFacetWithOrder(const std::function<bool(Facet&)>& visit);
+    // Calls visit(i, facet i) for the finished facets in turn, each with its
+    // order in place while the call lasts, until it returns false; false
+    // when it stopped early. What a visit leaves in the facet's vertices and
+    // `polygonal` is kept.
+    bool ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit);
+    // The finished facets as Facet values (without their orders when
+    // `compactFacets` is set), leaving none in the engine.
+    std::vector<Facet> ReleaseFacets();
 
     // Vertices of every facet.
     void CalculateAllVertices();
@@ -125,19 +135,19 @@ private:
     // false, with f unchanged, when there is no crossing. When crossing a
     // ridge, positions [releasedFirst, releasedEnd) hold the split tie group.
     bool TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst = -1, int releasedEnd = -1) const;
-    // The vertices of one facet by the general enumeration; `scratch` keeps
-    // what one facet's enumeration can lend the next.
-    void CalculateVerticesOf(Facet& facet, VertexScratch& scratch) const;
+    // The vertices of finished facet i by the general enumeration; `scratch`
+    // keeps what one facet's enumeration can lend the next.
+    void CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const;
     // The extreme point of the order of finished facet i, as stored with it;
     // null when it was not.
-    const float* OwnVertexOf(const Facet& facet) const;
+    const float* OwnVertexOf(std::size_t i) const;
     // The lower end of a one-dimensional region.
     void AddLowerEnd();
 
     // Positions whose terms ExtremePointOf adds, ascending.
     std::vector<int> weightedPositions;
 
-    // The orders of the finished facets when `compactOrders` is set.
+    // The orders of the finished facets when `compactFacets` is set.
     OrderLog finishedOrders;
     // The extreme points of the finished facets' own orders, facet after facet.
     std::vector<float> ownVertices;

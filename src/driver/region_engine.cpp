@@ -22,6 +22,17 @@ void TakeResults(ProcessAg& engine, Region& region) {
     region.mean = std::move(engine.centre.coordinates);
     if (!region.Computed()) return;
 
+    if (engine.compactFacets) {
+        // The store's arrays are laid out as the region's.
+        FacetStore& store = engine.finishedFacets;
+        region.normals = std::move(store.normals);
+        region.constants = std::move(store.constants);
+        region.polygonal = std::move(store.polygonal);
+        region.vertexStarts = std::move(store.vertexStarts);
+        region.vertices = std::move(store.vertices);
+        engine.ClearFacets();
+        return;
+    }
     const std::size_t facetCount = engine.facets.size();
     std::size_t vertexCount = 0;
     for (const Facet& f : engine.facets) vertexCount += f.vertices.size();
@@ -67,7 +78,7 @@ void RunEngine(ProcessAg& engine) {
 Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& options) {
     ProcessAg engine(std::move(input.notion), input.alpha, input.dimension, input.pointCount, std::move(input.points),
                      std::move(input.weights), useGlobals);
-    engine.compactOrders = true;
+    engine.compactFacets = true;
     if (options.progress) {
         engine.progress = options.progress;
         engine.progressInterval = options.progressInterval > 0 ? options.progressInterval : kDefaultProgressInterval;

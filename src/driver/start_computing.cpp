@@ -11,13 +11,13 @@ int InputAg::StartComputing(ResultAg* result) {
     if (pointCount < 1 || dimension < 1) return QUORVEL_BAD_SIZE;
 
     ProcessAg engine(notion, alpha, dimension, pointCount, points, weights);
-    engine.compactOrders = true;
+    engine.compactFacets = true;
     points = engine.points;
     centre = engine.centre;
 
     // Timed walk, then the vertices of the region found.
     quorvel::detail::RunEngine(engine);
 
-    if (result != nullptr) result->facets = std::move(engine.facets);
+    if (result != nullptr) result->facets = engine.ReleaseFacets();
     return engine.outcome;
 }

@@ -66,7 +66,7 @@ public:
     // this walk's check: the other walk went astray before it stopped.
     template <typename Other>
     bool TakeOver(FacetWalk<Other>& from) {
-        const bool allCarried = e.ForEachFacetWithOrder([&](Facet& finished) {
+        const bool allCarried = e.ForEachFacetWithOrder([&](std::size_t, Facet& finished) {
             Face face = ConvertedFace<Face>(finished);
             return Carried(face);
         });
@@ -129,9 +129,9 @@ private:
                 pending.push_front(std::move(f));
                 return outcome;
             }
-            if (settings.literal && settings.literalLimit != 0 && e.facets.size() >= settings.literalLimit) break;
+            if (settings.literal && settings.literalLimit != 0 && e.FacetCount() >= settings.literalLimit) break;
             Finish(std::move(f.face));
-            if (e.progress && e.facets.size() % e.progressInterval == 0 && e.progress(e.facets.size()) != 0) {
+            if (e.progress && e.FacetCount() % e.progressInterval == 0 && e.progress(e.FacetCount()) != 0) {
                 return QUORVEL_CANCELLED;
             }
         }

@@ -6,47 +6,63 @@ void ProcessAg::StoreFacet(Facet facet) {
     Point p(0);
     p.coordinates = ExtremePointOf(facet.order);
     p.dimension = dimension;
-    if (ownVertices.size() == facets.size() * static_cast<std::size_t>(dimension)) {
+    if (ownVertices.size() == FacetCount() * static_cast<std::size_t>(dimension)) {
         ownVertices.insert(ownVertices.end(), p.coordinates.begin(), p.coordinates.end());
     }
     facet.CalculateAbsoluteMemberH(std::move(p));
-    if (compactOrders) {
+    if (compactFacets) {
         finishedOrders.Append(facet.order);
-        facet.order = std::vector<int>();  // frees the positions, unlike `= {}`
+        finishedFacets.Append(facet);
+    } else {
+        facets.push_back(std::move(facet));
     }
-    facets.push_back(std::move(facet));
 }
 
 void ProcessAg::ClearFacets() {
     facets.clear();
+    finishedFacets.Clear();
     finishedOrders.Clear();
     ownVertices.clear();
 }
 
-const float* ProcessAg::OwnVertexOf(const Facet& facet) const {
+const float* ProcessAg::OwnVertexOf(std::size_t i) const {
     const auto d = static_cast<std::size_t>(dimension);
-    if (facets.empty() || ownVertices.size() != facets.size() * d || &facet < facets.data() ||
-        &facet >= facets.data() + facets.size()) {
-        return nullptr;
-    }
-    return ownVertices.data() + static_cast<std::size_t>(&facet - facets.data()) * d;
+    if (i >= FacetCount() || ownVertices.size() != FacetCount() * d) return nullptr;
+    return ownVertices.data() + i * d;
 }
 
-bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(Facet&)>& visit) {
-    if (!compactOrders || finishedOrders.Size() != facets.size()) {
-        for (Facet& f : facets) {
-            if (!visit(f)) return false;
+bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit) {
+    if (!compactFacets) {
+        for (std::size_t i = 0; i < facets.size(); ++i) {
+            if (!visit(i, facets[i])) return false;
         }
         return true;
     }
-    // One buffer lends its room to each facet's order in turn.
-    std::vector<int> working;
-    return finishedOrders.Replay([&](std::size_t i, const std::vector<int>& order) {
-        Facet& f = facets[i];
-        working.assign(order.begin(), order.end());
-        f.order.swap(working);
-        const bool goOn = visit(f);
-        f.order.swap(working);
+    // One facet value lends its room to each finished facet in turn.
+    Facet working{kFace()};
+    FacetStore::VertexRewrite rewrite(finishedFacets);
+    const bool complete = finishedOrders.Replay([&](std::size_t i, const std::vector<int>& order) {
+        finishedFacets.Load(i, working);
+        working.order.assign(order.begin(), order.end());
+        const bool goOn = visit(i, working);
+        rewrite.Set(i, working);
         return goOn;
     });
+    rewrite.Finish();
+    return complete;
+}
+
+std::vector<Facet> ProcessAg::ReleaseFacets() {
+    std::vector<Facet> released;
+    if (compactFacets) {
+        released.reserve(finishedFacets.Size());
+        for (std::size_t i = 0; i < finishedFacets.Size(); ++i) {
+            released.emplace_back(kFace());
+            finishedFacets.Load(i, released.back());
+        }
+    } else {
+        released = std::move(facets);
+    }
+    ClearFacets();
+    return released;
 }

@@ -22,13 +22,13 @@ struct TieGroup {
 void ProcessAg::CalculateAllVertices() {
     RecordWeightedPositions();
     VertexScratch scratch;
-    ForEachFacetWithOrder([&](Facet& facet) {
-        CalculateVerticesOf(facet, scratch);
+    ForEachFacetWithOrder([&](std::size_t i, Facet& facet) {
+        CalculateVerticesOf(i, facet, scratch);
         return true;
     });
 }
 
-void ProcessAg::CalculateVerticesOf(Facet& facet, VertexScratch& scratch) const {
+void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const {
     facet.vertices.clear();
     // Every candidate ordering is a full ordering of the n points; a facet
     // whose order is shorter has no support point to give.
@@ -107,7 +107,7 @@ void ProcessAg::CalculateVerticesOf(Facet& facet, VertexScratch& scratch) const 
     // The first arrangement of every group keeps its points where they are,
     // so the first candidate is the facet's own order, whose extreme point
     // the walk stored with it.
-    const float* own = firstInPlace ? OwnVertexOf(facet) : nullptr;
+    const float* own = firstInPlace ? OwnVertexOf(i) : nullptr;
     std::vector<std::size_t> choice(groups.size(), 0);
     while (true) {
         if (own != nullptr && facet.vertices.empty()) {

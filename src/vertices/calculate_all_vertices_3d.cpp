@@ -28,7 +28,7 @@ void ProcessAg::CalculateAllVertices3d() {
     RecordWeightedPositions();
     VertexScratch scratch;
 
-    ForEachFacetWithOrder([&](Facet& facet) {
+    ForEachFacetWithOrder([&](std::size_t i, Facet& facet) {
         const int orderLength = std::min(positions, static_cast<int>(facet.order.size()));
         const std::vector<int>& starts = facet.groupStarts;
         const bool twoGroups = starts.size() == 2;
@@ -41,7 +41,7 @@ void ProcessAg::CalculateAllVertices3d() {
         const bool handled = facet.order.size() >= static_cast<std::size_t>(pointCount) && a >= 0 &&
                              a <= orderLength - 3 && (!twoGroups || (b >= 0 && b <= orderLength - 2));
         if (!handled) {
-            CalculateVerticesOf(facet, scratch);
+            CalculateVerticesOf(i, facet, scratch);
             facet.polygonal = facet.vertices.size() > 3;
             return true;
         }
@@ -69,7 +69,7 @@ void ProcessAg::CalculateAllVertices3d() {
         facet.vertices.reserve(facet.vertices.size() + static_cast<std::size_t>(exchanges.count) + 1);
         std::vector<int>& working = scratch.candidate;
         working.assign(facet.order.begin(), facet.order.end());
-        if (const float* own = OwnVertexOf(facet)) {
+        if (const float* own = OwnVertexOf(i)) {
             facet.vertices.emplace_back(dimension, std::vector<float>(own, own + dimension));
         } else {
             facet.vertices.emplace_back(dimension, ExtremePointOf(working));

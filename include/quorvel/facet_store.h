@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+#include "quorvel/facet.h"
+
+// Finished facets in flat arrays, facet after facet: everything a Facet
+// holds except its order, which an OrderLog keeps. A facet then takes a few
+// dozen bytes and its vertices, instead of an object with five heap arrays
+// and a heap array per vertex. The arrays are laid out as a Region's, so a
+// finished region moves into one without copying.
+struct FacetStore {
+    int dimension = 0;                       // of every facet, normal and vertex
+    std::vector<float> normals;              // Size() * dimension
+    std::vector<float> constants;            // the facets' absoluteMember
+    std::vector<int> removedDofCounts;
+    // Facet i's tie groups are the pairs (start, size) in
+    // groups[2 * groupEnds[i - 1], 2 * groupEnds[i]) (from 0 for i = 0).
+    std::vector<int> groups;
+    std::vector<std::size_t> groupEnds;
+    std::vector<unsigned char> polygonal;    // 1 for a polygonal facet
+    // Facet i's vertices are [vertexStarts[i], vertexStarts[i + 1]); Size() + 1
+    // entries, none while there is no facet.
+    std::vector<std::size_t> vertexStarts;
+    std::vector<float> vertices;             // dimension coordinates per vertex
+
+    std::size_t Size() const { return constants.size(); }
+    void Clear();
+    // Appends a facet, its vertices included, without its order. Every
+    // normal and vertex must have `dimension` coordinates.
+    void Append(const Facet& facet);
+    // Puts facet i, its vertices included, into `facet`, whose order is left
+    // as it is.
+    void Load(std::size_t i, Facet& facet) const;
+
+    // Replaces the vertices of the facets in sequence: facet i's vertices
+    // and `polygonal` become facet's, for i = 0, 1, ... in turn; at Finish,
+    // the facets not given keep theirs. Vertex lists of unchanged length are
+    // written in place; from the first one that changes, the rest are
+    // written to new arrays, which Finish puts in place of the old.
+    class VertexRewrite {
+    public:
+        explicit VertexRewrite(FacetStore& store);
+        void Set(std::size_t i, const Facet& facet);
+        void Finish();
+    private:
+        FacetStore& store;
+        std::size_t next = 0;
+        bool diverged = false;
+        std::vector<std::size_t> starts;
+        std::vector<float> coordinates;
+    };
+};
