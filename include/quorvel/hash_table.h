@@ -43,11 +43,18 @@ public:
 
     // Forgets every mark, for a new walk over the same points and weights.
     void ClearMarks();
+    // Forgets every mark and frees the memory of the marks, for a walk that
+    // has ended; ClearMarks makes the table ready again.
+    void ReleaseMarks();
+    bool MarksReleased() const { return seenOnce.size() != slotCount; }
 
     // The key of a face, and marks by key.
     RidgeKey KeyOf(const std::vector<int>& order, const std::vector<int>& groupStarts,
                    const std::vector<int>& groupSizes) const;
     void Register(const RidgeKey& key);
+    // Registers every key, as Register(key) in turn: the slot bits of all
+    // first, so that their loads overlap, then the identities.
+    void Register(const std::vector<RidgeKey>& keys);
     bool SeenTwice(const RidgeKey& key) const;
     // Starts loading the counts of several keys before they are registered
     // or asked about one by one: their memory then arrives side by side
@@ -83,6 +90,8 @@ private:
     void FillValues(const std::vector<int>& order, const std::vector<int>& groupStarts,
                     const std::vector<int>& groupSizes) const;
     std::uint32_t SlotOfValues() const;
+    // The slot of a word sum: (sum mod 2^31 - 1) mod slotCount.
+    std::uint32_t SlotOfSum(std::uint64_t sum) const;
     FaceIdentity IdentityOfValues() const;
 
     mutable std::vector<int> values;

@@ -95,6 +95,16 @@ private:
     }
 
     int Walk() {
+        const int result = WalkSteps();
+        RegisterDeferred();
+        return result;
+    }
+
+    // The walk's steps. A first visit's registrations are made one step
+    // later, so that the memory of their marks is loaded meanwhile; they are
+    // all made before any ridge is looked up, and registrations do not
+    // depend on each other's order, so the walk sees the same marks.
+    int WalkSteps() {
         while (!pending.empty()) {
             Pending f = std::move(pending.front());
             pending.pop_front();
@@ -104,19 +114,26 @@ private:
                 } else {
                     e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes);
                 }
+                newKeys.clear();
                 const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int, int) {
-                    f.keys.push_back(e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s));
+                    newKeys.push_back(e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s));
                     return true;
                 });
                 if (!complete) return outcome;
-                e.hashTable.Prefetch(f.keys);
-                for (const RidgeKey& key : f.keys) e.hashTable.Register(key);
+                e.hashTable.Prefetch(newKeys);
+                RegisterDeferred();
+                deferred.assign(newKeys.begin(), newKeys.end());
+                f.keys.assign(newKeys.begin(), newKeys.end());
                 f.visited = true;
                 pending.push_back(std::move(f));
                 continue;
             }
-            // The keys of the first visit name the same ridges, in the same order.
+            // The keys of the first visit name the same ridges, in the same
+            // order. The next facet to be finished is most often the one now
+            // in front: its marks are loaded too.
             e.hashTable.Prefetch(f.keys);
+            if (!pending.empty() && pending.front().visited) e.hashTable.Prefetch(pending.front().keys);
+            RegisterDeferred();
             std::size_t next = 0;
             const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
                 const RidgeKey& key = f.keys[next++];
@@ -146,6 +163,11 @@ private:
         FaceIdentity identity{};      // the facet's own, when `identified`
         bool identified = false;
     };
+
+    void RegisterDeferred() {
+        e.hashTable.Register(deferred);
+        deferred.clear();
+    }
 
     // Tie groups of this size or more cannot be split: the 32-bit split
     // counter cannot count their 2^L - 2 splits.
@@ -392,6 +414,10 @@ private:
     mutable std::vector<double> refined;
     mutable OutsideScratch outside;
     boost::dynamic_bitset<> split;
+    // The keys of a first visit being collected, and those whose
+    // registration is deferred to the next step.
+    std::vector<RidgeKey> newKeys;
+    std::vector<RidgeKey> deferred;
     // The difference of the split group's outer points, when crossing.
     std::vector<T> across;
     // The tie groups of the ridge being crossed, before the turn changes them.

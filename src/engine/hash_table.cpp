@@ -49,6 +49,14 @@ std::uint64_t WordTermOf(const std::vector<int>& values, std::size_t i) {
 
 }  // namespace
 
+std::uint32_t HashTable::SlotOfSum(std::uint64_t sum) const {
+    // A sum of at most n/2 + 1 terms below 2^31 stays below 2^62, where the
+    // fold equals %. The table's own slot count is a constant the compiler
+    // divides by without a division instruction.
+    const std::uint64_t reduced = pointCount < (1 << 30) ? ModMersenne31(sum) : sum % kMersenne31;
+    return static_cast<std::uint32_t>(slotCount == kSlotCount ? reduced % kSlotCount : reduced % slotCount);
+}
+
 HashTable::HashTable(int pointCount)
     : pointCount(pointCount),
       slotCount(0),
@@ -76,7 +84,7 @@ std::uint32_t HashTable::SlotOfValues() const {
     const std::size_t words = static_cast<std::size_t>(pointCount) / 2 + 1;
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i < words; ++i) sum += WordTermOf(values, i);
-    return static_cast<std::uint32_t>((sum % kMersenne31) % slotCount);
+    return SlotOfSum(sum);
 }
 
 FaceIdentity HashTable::IdentityOfValues() const {
@@ -113,9 +121,19 @@ FaceIdentity HashTable::Identity(const std::vector<int>& order, const std::vecto
 }
 
 void HashTable::ClearMarks() {
+    if (MarksReleased()) {
+        seenOnce.resize(slotCount);
+        seenTwice.resize(slotCount);
+    }
     seenOnce.reset();
     seenTwice.reset();
     registered.clear();
+}
+
+void HashTable::ReleaseMarks() {
+    seenOnce = boost::dynamic_bitset<>();
+    seenTwice = boost::dynamic_bitset<>();
+    registered = IdentityTally();
 }
 
 RidgeKey HashTable::KeyOf(const std::vector<int>& order, const std::vector<int>& groupStarts,
@@ -131,6 +149,17 @@ void HashTable::Register(const RidgeKey& key) {
         seenOnce[key.slot] = true;
     }
     registered.Register(key.identity);
+}
+
+void HashTable::Register(const std::vector<RidgeKey>& keys) {
+    for (const RidgeKey& key : keys) {
+        if (seenOnce[key.slot]) {
+            seenTwice[key.slot] = true;
+        } else {
+            seenOnce[key.slot] = true;
+        }
+    }
+    for (const RidgeKey& key : keys) registered.Register(key.identity);
 }
 
 bool HashTable::SeenTwice(const RidgeKey& key) const {
@@ -221,7 +250,7 @@ RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<in
     }
     // Restore the facet's values for the next split.
     for (std::size_t c = changedPoints.size(); c-- > 0;) facetValues[changedPoints[c]] = changedBefore[c];
-    key.slot = static_cast<std::uint32_t>((sum % kMersenne31) % slotCount);
+    key.slot = SlotOfSum(sum);
     return key;
 }
 
