@@ -145,8 +145,11 @@ private:
     // The lower end of a one-dimensional region.
     void AddLowerEnd();
 
-    // Positions whose terms ExtremePointOf adds, ascending.
+    // Positions whose terms ExtremePointOf adds, ascending, and the points'
+    // coordinates row after row as RecordWeightedPositions found them (none
+    // when the points do not all have `dimension` coordinates).
     std::vector<int> weightedPositions;
+    std::vector<float> weightedPoints;
 
     // The orders of the finished facets when `compactFacets` is set.
     OrderLog finishedOrders;

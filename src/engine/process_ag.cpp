@@ -62,17 +62,53 @@ void ProcessAg::SortPoints() {
 
 void ProcessAg::RecordWeightedPositions() {
     weightedPositions.clear();
+    weightedPoints.clear();
     bool finite = true;
+    bool even = true;
     for (const Point& p : points) {
         for (float c : p.coordinates) finite = finite && std::isfinite(c);
+        even = even && p.coordinates.size() == static_cast<std::size_t>(dimension);
     }
     for (int i = 0; i < pointCount && i < static_cast<int>(weights.size()); ++i) {
         if (weights[i] != 0.0f || !finite) weightedPositions.push_back(i);
     }
+    if (!even || points.size() != static_cast<std::size_t>(pointCount)) return;
+    weightedPoints.reserve(points.size() * static_cast<std::size_t>(dimension));
+    for (const Point& p : points) weightedPoints.insert(weightedPoints.end(), p.coordinates.begin(), p.coordinates.end());
 }
+
+namespace {
+
+// x[j] = p[j] * w + x[j] over the given positions, from x = +0, with the
+// coordinates kept in registers for D known at compile time; the same
+// operations in the same order as the general loop.
+template <int D>
+void SumOver(const std::vector<int>& positions, const std::vector<float>& weights, const float* flat,
+             const std::vector<int>& order, float* out) {
+    float x[D];
+    for (int j = 0; j < D; ++j) x[j] = 0.0f;
+    for (int i : positions) {
+        const float w = weights[i];
+        const float* p = flat + static_cast<std::size_t>(order[i]) * D;
+#pragma GCC unroll 8
+        for (int j = 0; j < D; ++j) x[j] = p[j] * w + x[j];
+    }
+    for (int j = 0; j < D; ++j) out[j] = x[j];
+}
+
+}  // namespace
 
 std::vector<float> ProcessAg::ExtremePointOf(const std::vector<int>& order) const {
     std::vector<float> x(static_cast<std::size_t>(dimension), 0.0f);
+    if (!weightedPoints.empty()) {
+        switch (dimension) {
+            case 2: SumOver<2>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return x;
+            case 3: SumOver<3>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return x;
+            case 4: SumOver<4>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return x;
+            case 5: SumOver<5>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return x;
+            default: break;
+        }
+    }
     for (int i : weightedPositions) {
         const float w = weights[i];
         const float* p = points[order[i]].coordinates.data();
