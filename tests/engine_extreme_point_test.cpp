@@ -43,7 +43,7 @@ TEST(EngineExtremePoint, LeavingOutZeroWeightsChangesNoBit) {
     std::mt19937 rng(21);
     int compared = 0;
     for (const std::string notion : {"zonoid", "ECH", "ECH*", "geometrical", "general"}) {
-        for (int d : {1, 2, 3, 5}) {
+        for (int d : {1, 2, 3, 4, 5, 6}) {
             const int n = 40;
             std::vector<float> weights;
             if (notion == "general") {
@@ -62,7 +62,7 @@ TEST(EngineExtremePoint, LeavingOutZeroWeightsChangesNoBit) {
             }
         }
     }
-    EXPECT_EQ(compared, 5 * 4 * 50);
+    EXPECT_EQ(compared, 5 * 6 * 50);
 }
 
 // A point that is not finite turns a zero weight's term into NaN, so then
