@@ -43,10 +43,10 @@ public:
 
     // Forgets every mark, for a new walk over the same points and weights.
     void ClearMarks();
-    // Forgets every mark and frees the memory of the marks, for a walk that
-    // has ended; ClearMarks makes the table ready again.
-    void ReleaseMarks();
-    bool MarksReleased() const { return seenOnce.size() != slotCount; }
+    // Frees the memory of the ridge identities, for a walk that has ended:
+    // SeenTwice then no longer holds. ClearMarks makes the table ready again.
+    void ReleaseIdentities();
+    bool IdentitiesReleased() const { return identitiesReleased; }
 
     // The key of a face, and marks by key.
     RidgeKey KeyOf(const std::vector<int>& order, const std::vector<int>& groupStarts,
@@ -106,4 +106,5 @@ private:
     std::vector<int> changedBefore;
     mutable std::vector<int> touched;
     IdentityTally registered;
+    bool identitiesReleased = false;
 };

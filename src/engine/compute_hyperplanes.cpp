@@ -7,11 +7,11 @@
 
 void ProcessAg::ComputeHyperplanes() {
     const auto started = std::chrono::steady_clock::now();
-    if (hashTable.MarksReleased()) hashTable.ClearMarks();
+    if (hashTable.IdentitiesReleased()) hashTable.ClearMarks();
     Walk(started);
-    // The marks are needed by no one once the walk has ended; with compact
-    // facets their memory goes to the vertices.
-    if (compactFacets) hashTable.ReleaseMarks();
+    // The ridge identities are needed by no one once the walk has ended;
+    // with compact facets their memory goes to the vertices.
+    if (compactFacets) hashTable.ReleaseIdentities();
     walkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 

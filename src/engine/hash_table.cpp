@@ -121,19 +121,15 @@ FaceIdentity HashTable::Identity(const std::vector<int>& order, const std::vecto
 }
 
 void HashTable::ClearMarks() {
-    if (MarksReleased()) {
-        seenOnce.resize(slotCount);
-        seenTwice.resize(slotCount);
-    }
     seenOnce.reset();
     seenTwice.reset();
     registered.clear();
+    identitiesReleased = false;
 }
 
-void HashTable::ReleaseMarks() {
-    seenOnce = boost::dynamic_bitset<>();
-    seenTwice = boost::dynamic_bitset<>();
+void HashTable::ReleaseIdentities() {
     registered = IdentityTally();
+    identitiesReleased = true;
 }
 
 RidgeKey HashTable::KeyOf(const std::vector<int>& order, const std::vector<int>& groupStarts,
