@@ -28,5 +28,5 @@ public:
     ~Facet();
 
     // Sets absoluteMember so that the hyperplane passes through p.
-    void CalculateAbsoluteMemberH(Point p);
+    void CalculateAbsoluteMemberH(const Point& p);
 };

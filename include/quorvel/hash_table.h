@@ -56,6 +56,10 @@ public:
     // first, so that their loads overlap, then the identities.
     void Register(const std::vector<RidgeKey>& keys);
     bool SeenTwice(const RidgeKey& key) const;
+    // SeenTwice for a key registered before (the walk asks only about the
+    // ridges a facet registered at its first visit): cheaper, as only the
+    // ridges registered once need to be looked at.
+    bool SeenTwiceOnceRegistered(const RidgeKey& key) const;
     // Starts loading the counts of several keys before they are registered
     // or asked about one by one: their memory then arrives side by side
     // instead of one wait after another.
@@ -106,5 +110,6 @@ private:
     std::vector<int> changedBefore;
     mutable std::vector<int> touched;
     IdentityTally registered;
+    std::vector<char> mayBeTwice;
     bool identitiesReleased = false;
 };

@@ -16,10 +16,15 @@ class IdentitySet {
 public:
     // True when the identity was not in the set before.
     bool insert(const FaceIdentity& id);
+    // True when the identity was in the set.
+    bool erase(const FaceIdentity& id);
     bool contains(const FaceIdentity& id) const;
     // Starts loading the memory where the identity would be found, so that
     // a later insert or contains does not wait for it.
     void Prefetch(const FaceIdentity& id) const;
+    // Makes room for `extra` more identities, so that inserting them moves
+    // none of the others.
+    void Reserve(std::size_t extra);
     std::size_t size() const { return count + (hasEmptyKey ? 1 : 0); }
     void clear();
 
@@ -33,29 +38,32 @@ private:
     bool hasEmptyKey = false;
 };
 
-// How many times each identity has been registered, up to two, in one flat
-// table: the walk registers each ridge once from each of its facets and
-// asks whether both have come, so one probe answers both. The count is kept
-// in the top bit of a stored identity's high word, which the comparison
-// leaves out: identities that differ only there count as one, a chance of
-// 2^-127 per pair.
+// How many times each identity has been registered, up to two. The walk
+// registers each ridge once from each of its two facets and asks whether
+// both have come; a ridge registered twice is settled for good. So the
+// identities registered once, the open ridges along the walk's front, are
+// kept apart in a small set that stays in the cache, and the settled ones
+// in a large set that is only written, in batches whose memory is loaded
+// side by side, and rarely read.
 class IdentityTally {
 public:
-    // Counts one more registration of id (two stays two).
-    void Register(const FaceIdentity& id);
+    // Counts one more registration of id (two stays two). `mayBeTwice` false
+    // tells that id has not been registered twice before, so the settled
+    // set need not be read.
+    void Register(const FaceIdentity& id, bool mayBeTwice = true);
     bool SeenTwice(const FaceIdentity& id) const;
-    void Prefetch(const FaceIdentity& id) const;
-    std::size_t size() const { return count + (emptyKeyCount > 0 ? 1 : 0); }
+    // The same for an identity known to have been registered.
+    bool SeenTwiceOnceRegistered(const FaceIdentity& id) const { return !once.contains(id); }
+    void Prefetch(const FaceIdentity& id) const { once.Prefetch(id); }
+    std::size_t size() const { return once.size() + twice.size() + toTwice.size(); }
     void clear();
 
 private:
-    static constexpr std::uint64_t kTwice = 1ull << 63;
-    void Grow();
-    std::size_t Find(std::uint64_t low, std::uint64_t high) const;
+    static constexpr std::size_t kBatch = 256;
+    void Settle() const;
 
-    // An all-zero key (identity without its top bit) marks a free slot; that
-    // identity's count is kept aside.
-    std::vector<FaceIdentity> slots;
-    std::size_t count = 0;
-    int emptyKeyCount = 0;
+    IdentitySet once;
+    mutable IdentitySet twice;
+    // Identities registered twice not yet put into `twice`.
+    mutable std::vector<FaceIdentity> toTwice;
 };

@@ -92,6 +92,8 @@ public:
     // the positions RecordWeightedPositions found for the current weights
     // and points (all positions when a point is not finite).
     std::vector<float> ExtremePointOf(const std::vector<int>& order) const;
+    // The same into x, whose room is reused.
+    void ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const;
     void RecordWeightedPositions();
 
     // The walk over the facets.
@@ -155,4 +157,6 @@ private:
     OrderLog finishedOrders;
     // The extreme points of the finished facets' own orders, facet after facet.
     std::vector<float> ownVertices;
+    // The extreme point of the facet being stored.
+    Point storedPoint{0};
 };

@@ -137,7 +137,7 @@ private:
             std::size_t next = 0;
             const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
                 const RidgeKey& key = f.keys[next++];
-                const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwice(key);
+                const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwiceOnceRegistered(key);
                 return seen || Cross(MakeRidge(f.face, g, split, s), K, L, key.identity);
             });
             if (!complete) {
@@ -210,17 +210,23 @@ private:
 
     // The direction in which to turn a face's normal without breaking its ties.
     std::vector<T> Rotation(const Face& f) const {
+        std::vector<T> r;
+        RotationInto(f, r);
+        return r;
+    }
+
+    // The rotation into r, whose room is reused; empty when there is none.
+    void RotationInto(const Face& f, std::vector<T>& r) const {
         if constexpr (kSingle) {
-            return e.FindRotDirection(f).coordinates;
+            r = e.FindRotDirection(f).coordinates;
         } else {
             const int rows = FlatTieDifferences(f);
             const auto d = static_cast<std::size_t>(e.dimension);
             tieRows.resize((static_cast<std::size_t>(rows) + 1) * d);
             std::copy(f.normal.coordinates.begin(), f.normal.coordinates.begin() + e.dimension,
                       tieRows.begin() + static_cast<std::ptrdiff_t>(rows * d));
-            std::vector<double> r(d);
-            if (!DirectionOutside(tieRows.data(), rows + 1, e.dimension, r.data(), outside)) return {};
-            return r;
+            r.resize(d);
+            if (!DirectionOutside(tieRows.data(), rows + 1, e.dimension, r.data(), outside)) r.clear();
         }
     }
 
@@ -316,7 +322,8 @@ private:
                 outcome = QUORVEL_TOO_MANY_TIES;
                 return false;
             }
-            const double limit = std::pow(2.0, L) - 1.5;
+            // Counters 1 to 2^L - 2: every split into two non-empty parts.
+            const long long limit = L < 2 ? 0 : (1LL << L) - 1;
             split.resize(static_cast<std::size_t>(L));
             for (int t = 1; t < limit; ++t) {
                 // The counter's bits are the split's: its first part has as
@@ -339,7 +346,8 @@ private:
         std::vector<T>& v = across;
         v.resize(static_cast<std::size_t>(d));
         for (int i = 0; i < d; ++i) v[i] = static_cast<T>(pa[i]) - static_cast<T>(pb[i]);
-        std::vector<T> r = Rotation(Q);
+        std::vector<T>& r = crossRotation;
+        RotationInto(Q, r);
         if (r.empty()) {
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
@@ -420,6 +428,8 @@ private:
     std::vector<RidgeKey> deferred;
     // The difference of the split group's outer points, when crossing.
     std::vector<T> across;
+    // The rotation of the ridge being crossed.
+    std::vector<T> crossRotation;
     // The tie groups of the ridge being crossed, before the turn changes them.
     std::vector<int> ridgeStarts;
     std::vector<int> ridgeSizes;

@@ -3,13 +3,13 @@
 
 void ProcessAg::StoreFacet(Facet facet) {
     facet.visited = true;
-    Point p(0);
-    p.coordinates = ExtremePointOf(facet.order);
+    Point& p = storedPoint;
+    ExtremePointInto(facet.order, p.coordinates);
     p.dimension = dimension;
     if (ownVertices.size() == FacetCount() * static_cast<std::size_t>(dimension)) {
         ownVertices.insert(ownVertices.end(), p.coordinates.begin(), p.coordinates.end());
     }
-    facet.CalculateAbsoluteMemberH(std::move(p));
+    facet.CalculateAbsoluteMemberH(p);
     if (compactFacets) {
         finishedOrders.Append(facet.order);
         finishedFacets.Append(facet);

@@ -139,29 +139,37 @@ RidgeKey HashTable::KeyOf(const std::vector<int>& order, const std::vector<int>&
 }
 
 void HashTable::Register(const RidgeKey& key) {
+    // An identity registered twice before has set its slot's second bit.
+    const bool mayBeTwice = seenTwice[key.slot];
     if (seenOnce[key.slot]) {
         seenTwice[key.slot] = true;
     } else {
         seenOnce[key.slot] = true;
     }
-    registered.Register(key.identity);
+    registered.Register(key.identity, mayBeTwice);
 }
 
 void HashTable::Register(const std::vector<RidgeKey>& keys) {
+    mayBeTwice.clear();
     for (const RidgeKey& key : keys) {
+        mayBeTwice.push_back(seenTwice[key.slot]);
         if (seenOnce[key.slot]) {
             seenTwice[key.slot] = true;
         } else {
             seenOnce[key.slot] = true;
         }
     }
-    for (const RidgeKey& key : keys) registered.Register(key.identity);
+    for (std::size_t k = 0; k < keys.size(); ++k) registered.Register(keys[k].identity, mayBeTwice[k]);
 }
 
 bool HashTable::SeenTwice(const RidgeKey& key) const {
-    // The identity's count alone: a slot bit may belong to another ridge, and
-    // is set whenever the count is two.
-    return registered.SeenTwice(key.identity);
+    // An identity registered twice has set its slot's second bit; a set bit
+    // may belong to another ridge.
+    return seenTwice[key.slot] && registered.SeenTwice(key.identity);
+}
+
+bool HashTable::SeenTwiceOnceRegistered(const RidgeKey& key) const {
+    return registered.SeenTwiceOnceRegistered(key.identity);
 }
 
 bool HashTable::SlotSeenTwice(const RidgeKey& key) const { return seenTwice[key.slot]; }

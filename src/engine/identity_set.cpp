@@ -25,6 +25,10 @@ void IdentitySet::Grow() {
     }
 }
 
+void IdentitySet::Reserve(std::size_t extra) {
+    while (2 * (count + extra) > slots.size()) Grow();
+}
+
 bool IdentitySet::insert(const FaceIdentity& id) {
     if (IsEmpty(id)) {
         const bool added = !hasEmptyKey;
@@ -36,6 +40,30 @@ bool IdentitySet::insert(const FaceIdentity& id) {
     if (!IsEmpty(slots[i])) return false;
     slots[i] = id;
     ++count;
+    return true;
+}
+
+bool IdentitySet::erase(const FaceIdentity& id) {
+    if (IsEmpty(id)) {
+        const bool erased = hasEmptyKey;
+        hasEmptyKey = false;
+        return erased;
+    }
+    if (slots.empty()) return false;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t hole = Find(id);
+    if (IsEmpty(slots[hole])) return false;
+    // Moves back every later entry of the run that the hole would cut off
+    // from its home slot, so that every entry stays reachable.
+    for (std::size_t j = (hole + 1) & mask; !IsEmpty(slots[j]); j = (j + 1) & mask) {
+        const std::size_t home = HomeSlot(slots[j], mask);
+        const bool homeAfterHole = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (homeAfterHole) continue;
+        slots[hole] = slots[j];
+        hole = j;
+    }
+    slots[hole] = FaceIdentity{};
+    --count;
     return true;
 }
 
@@ -56,58 +84,31 @@ void IdentitySet::Prefetch(const FaceIdentity& id) const {
     __builtin_prefetch(&slots[HomeSlot(id, slots.size() - 1)]);
 }
 
-std::size_t IdentityTally::Find(std::uint64_t low, std::uint64_t high) const {
-    const std::size_t mask = slots.size() - 1;
-    std::size_t i = HomeSlot(FaceIdentity{low, high}, mask);
-    while (true) {
-        const FaceIdentity& s = slots[i];
-        const std::uint64_t sHigh = s.high & ~kTwice;
-        if ((s.low == low && sHigh == high) || (s.low == 0 && sHigh == 0)) return i;
-        i = (i + 1) & mask;
-    }
+void IdentityTally::Settle() const {
+    twice.Reserve(toTwice.size());
+    for (const FaceIdentity& id : toTwice) twice.Prefetch(id);
+    for (const FaceIdentity& id : toTwice) twice.insert(id);
+    toTwice.clear();
 }
 
-void IdentityTally::Grow() {
-    std::vector<FaceIdentity> old = std::move(slots);
-    slots.assign(old.empty() ? 1024 : old.size() * 2, FaceIdentity{});
-    for (const FaceIdentity& s : old) {
-        const std::uint64_t high = s.high & ~kTwice;
-        if (s.low != 0 || high != 0) slots[Find(s.low, high)] = s;
-    }
-}
-
-void IdentityTally::Register(const FaceIdentity& id) {
-    const std::uint64_t high = id.high & ~kTwice;
-    if (id.low == 0 && high == 0) {
-        emptyKeyCount = emptyKeyCount > 0 ? 2 : 1;
+void IdentityTally::Register(const FaceIdentity& id, bool mayBeTwice) {
+    if (once.erase(id)) {
+        toTwice.push_back(id);
+        if (toTwice.size() >= kBatch) Settle();
         return;
     }
-    if (!slots.empty()) {
-        FaceIdentity& s = slots[Find(id.low, high)];
-        if (s.low != 0 || (s.high & ~kTwice) != 0) {
-            s.high |= kTwice;
-            return;
-        }
-    }
-    if (2 * (count + 1) > slots.size()) Grow();
-    slots[Find(id.low, high)] = FaceIdentity{id.low, high};
-    ++count;
+    if (mayBeTwice && SeenTwice(id)) return;
+    once.insert(id);
 }
 
 bool IdentityTally::SeenTwice(const FaceIdentity& id) const {
-    const std::uint64_t high = id.high & ~kTwice;
-    if (id.low == 0 && high == 0) return emptyKeyCount > 1;
-    if (slots.empty()) return false;
-    return (slots[Find(id.low, high)].high & kTwice) != 0;
-}
-
-void IdentityTally::Prefetch(const FaceIdentity& id) const {
-    if (slots.empty()) return;
-    __builtin_prefetch(&slots[HomeSlot(FaceIdentity{id.low, id.high & ~kTwice}, slots.size() - 1)]);
+    if (once.contains(id)) return false;
+    if (!toTwice.empty()) Settle();
+    return twice.contains(id);
 }
 
 void IdentityTally::clear() {
-    slots.clear();
-    count = 0;
-    emptyKeyCount = 0;
+    once.clear();
+    twice.clear();
+    toTwice.clear();
 }

@@ -99,13 +99,19 @@ void SumOver(const std::vector<int>& positions, const std::vector<float>& weight
 }  // namespace
 
 std::vector<float> ProcessAg::ExtremePointOf(const std::vector<int>& order) const {
-    std::vector<float> x(static_cast<std::size_t>(dimension), 0.0f);
+    std::vector<float> x;
+    ExtremePointInto(order, x);
+    return x;
+}
+
+void ProcessAg::ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const {
+    x.assign(static_cast<std::size_t>(dimension), 0.0f);
     if (!weightedPoints.empty()) {
         switch (dimension) {
-            case 2: SumOver<2>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return x;
-            case 3: SumOver<3>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return x;
-            case 4: SumOver<4>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return x;
-            case 5: SumOver<5>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return x;
+            case 2: SumOver<2>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return;
+            case 3: SumOver<3>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return;
+            case 4: SumOver<4>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return;
+            case 5: SumOver<5>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return;
             default: break;
         }
     }
@@ -114,7 +120,6 @@ std::vector<float> ProcessAg::ExtremePointOf(const std::vector<int>& order) cons
         const float* p = points[order[i]].coordinates.data();
         for (int j = 0; j < dimension; ++j) x[j] = p[j] * w + x[j];
     }
-    return x;
 }
 
 std::vector<float> ProcessAg::CurrentExtremePoint(const std::vector<int>& order) const {

@@ -12,13 +12,11 @@ Facet::Facet(kFace face)
 
 Facet::~Facet() = default;
 
-void Facet::CalculateAbsoluteMemberH(Point p) {
-    Vector v(0);
-    v.coordinates = std::move(p.coordinates);
+void Facet::CalculateAbsoluteMemberH(const Point& p) {
     // The facet's dimension, never more than the point holds.
-    const int held = static_cast<int>(v.coordinates.size());
-    v.dimension = dimension < held ? dimension : held;
+    const int held = static_cast<int>(p.coordinates.size());
+    const int used = dimension < held ? dimension : held;
     // The sign is flipped, not subtracted from zero: a hyperplane through the
     // origin gets -0.0.
-    absoluteMember = -ScalarProduct(normal, std::move(v));
+    absoluteMember = -ScalarProductOf(normal.coordinates.data(), normal.dimension, p.coordinates.data(), used);
 }
