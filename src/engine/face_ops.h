@@ -405,25 +405,39 @@ double Inconsistency(const ProcessAg& engine, const Face& f, FaceScratch<ScalarO
     BlocksOf(engine, f, scratch);
     const auto* points = CoordinatesFor(engine, scratch);
     const auto* normal = f.normal.coordinates.data();
-    auto projection = [&](int position) {
-        const auto* p = points + static_cast<std::size_t>(f.order[position]) * static_cast<std::size_t>(d);
-        double sum = 0.0;
-        for (int k = 0; k < d; ++k) sum += static_cast<double>(normal[k]) * static_cast<double>(p[k]);
-        return sum;
-    };
-    double previousHighest = -INFINITY;
-    double worst = 0.0;
-    for (const Block& b : scratch.blocks) {
-        double lowest = INFINITY;
-        double highest = -INFINITY;
-        for (int j = b.first; j < b.end; ++j) {
-            const double x = projection(j);
-            lowest = std::min(lowest, x);
-            highest = std::max(highest, x);
+    // The projections in double precision, k = 0 to d - 1 in turn; with d
+    // known at compile time the loop is unrolled, in the same order.
+    auto worstWith = [&](auto fixed) {
+        constexpr int D = decltype(fixed)::value;
+        const int dims = D > 0 ? D : d;
+        auto projection = [&](int position) {
+            const auto* p = points + static_cast<std::size_t>(f.order[position]) * static_cast<std::size_t>(dims);
+            double sum = 0.0;
+#pragma GCC unroll 8
+            for (int k = 0; k < dims; ++k) sum += static_cast<double>(normal[k]) * static_cast<double>(p[k]);
+            return sum;
+        };
+        double previousHighest = -INFINITY;
+        double worst = 0.0;
+        for (const Block& b : scratch.blocks) {
+            double lowest = INFINITY;
+            double highest = -INFINITY;
+            for (int j = b.first; j < b.end; ++j) {
+                const double x = projection(j);
+                lowest = std::min(lowest, x);
+                highest = std::max(highest, x);
+            }
+            worst = std::max(worst, previousHighest - lowest);
+            if (b.isGroup) worst = std::max(worst, highest - lowest);
+            previousHighest = highest;
         }
-        worst = std::max(worst, previousHighest - lowest);
-        if (b.isGroup) worst = std::max(worst, highest - lowest);
-        previousHighest = highest;
+        return worst;
+    };
+    switch (d) {
+        case 2: return worstWith(std::integral_constant<int, 2>{});
+        case 3: return worstWith(std::integral_constant<int, 3>{});
+        case 4: return worstWith(std::integral_constant<int, 4>{});
+        case 5: return worstWith(std::integral_constant<int, 5>{});
+        default: return worstWith(std::integral_constant<int, 0>{});
     }
-    return worst;
 }

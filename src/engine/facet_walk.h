@@ -66,17 +66,20 @@ public:
     // this walk's check: the other walk went astray before it stopped.
     template <typename Other>
     bool TakeOver(FacetWalk<Other>& from) {
-        const bool allCarried = e.ForEachFacetWithOrder([&](std::size_t, Facet& finished) {
-            Face face = ConvertedFace<Face>(finished);
-            return Carried(face);
-        });
-        if (!allCarried) return false;
+        // Every facet must pass, so the order of the checks changes nothing
+        // but how soon a failure shows: the facets still pending, which the
+        // other walk reached last, go first.
         std::deque<Pending> carried;
         for (const auto& p : from.pending) {
             Face face = ConvertedFace<Face>(p.face);
             if (!Carried(face)) return false;
             carried.push_back(Pending{std::move(face), p.visited, p.keys, p.identity, p.identified});
         }
+        const bool allCarried = e.ForEachFacetWithOrder([&](std::size_t, Facet& finished) {
+            Face face = ConvertedFace<Face>(finished);
+            return Carried(face);
+        });
+        if (!allCarried) return false;
         found = std::move(from.found);
         pending = std::move(carried);
         from.pending.clear();
