@@ -163,6 +163,11 @@ struct FaceScratch {
     // The positions where the engine's weight increases, once known.
     std::vector<int> increases;
     bool increasesKnown = false;
+    // The two scalar products and the parameter of each pair of one point
+    // with a block, in a turn.
+    std::vector<T> alongs;
+    std::vector<T> acrosses;
+    std::vector<T> parameters;
 };
 
 // The blocks of a face, from the increases of the weights the scratch keeps.
@@ -202,6 +207,39 @@ T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
 #pragma GCC unroll 8
     for (int k = 0; k < D; ++k) across += c[k] * r[k];
     return -along / across;
+}
+
+// The two scalar products of FixedCrossingParameter, whose quotient
+// -along / across is the parameter.
+template <typename T, int D>
+void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& along, T& across) {
+    T c[D];
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) c[k] = py[k] - px[k];
+    along = T(0);
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) along += n[k] * c[k];
+    across = T(0);
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) across += c[k] * r[k];
+}
+
+// parameters[i] = -alongs[i] / acrosses[i] for i < count, several at a
+// time: each lane rounds its quotient as a single division does.
+template <typename T>
+void Quotients(const T* alongs, const T* acrosses, T* parameters, std::size_t count) {
+    typedef T Lanes __attribute__((vector_size(16)));
+    constexpr std::size_t kWidth = sizeof(Lanes) / sizeof(T);
+    std::size_t i = 0;
+    for (; i + kWidth <= count; i += kWidth) {
+        Lanes a;
+        Lanes b;
+        std::memcpy(&a, alongs + i, sizeof a);
+        std::memcpy(&b, acrosses + i, sizeof b);
+        const Lanes t = -a / b;
+        std::memcpy(parameters + i, &t, sizeof t);
+    }
+    for (; i < count; ++i) parameters[i] = -alongs[i] / acrosses[i];
 }
 
 // The crossing parameter of the critical pair from px to py when a face's
@@ -307,14 +345,38 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
             if (!released(x, y)) considerForward(parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
         };
         // Every pair of the block pair, in list order.
+        // With several pairs per point the divisions are made side by side
+        // once the products are known; the pairs are then taken in list
+        // order as before.
         auto considerAll = [&](auto fixed) {
             constexpr int D = decltype(fixed)::value;
+            const auto width = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+            if (width < 4) {
+                for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+                    const T* px = flat + static_cast<std::size_t>(f.order[x]) * D;
+                    for (int y = range.upperFirst; y < range.upperEnd; ++y) {
+                        if (released(x, y)) continue;
+                        const T t = FixedCrossingParameter<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D);
+                        considerForward(t, Crossing{x, y, lower.isGroup, upper.isGroup, true});
+                    }
+                }
+                return;
+            }
+            scratch.alongs.resize(width);
+            scratch.acrosses.resize(width);
+            scratch.parameters.resize(width);
             for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
                 const T* px = flat + static_cast<std::size_t>(f.order[x]) * D;
-                for (int y = range.upperFirst; y < range.upperEnd; ++y) {
+                for (std::size_t k = 0; k < width; ++k) {
+                    const int y = range.upperFirst + static_cast<int>(k);
+                    FixedCrossingProducts<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D,
+                                                scratch.alongs[k], scratch.acrosses[k]);
+                }
+                Quotients(scratch.alongs.data(), scratch.acrosses.data(), scratch.parameters.data(), width);
+                for (std::size_t k = 0; k < width; ++k) {
+                    const int y = range.upperFirst + static_cast<int>(k);
                     if (released(x, y)) continue;
-                    const T t = FixedCrossingParameter<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D);
-                    considerForward(t, Crossing{x, y, lower.isGroup, upper.isGroup, true});
+                    considerForward(scratch.parameters[k], Crossing{x, y, lower.isGroup, upper.isGroup, true});
                 }
             }
         };
