@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -44,5 +45,36 @@ void ExpectAgreement() {
 
 TEST(TurnComparison, OneComparisonAgreesWithTwoInSinglePrecision) { ExpectAgreement<float>(); }
 TEST(TurnComparison, OneComparisonAgreesWithTwoInDoublePrecision) { ExpectAgreement<double>(); }
+
+// The divisions made several at a time give each quotient's bits as one
+// division does, special values included, for every count (whole lanes and
+// a remainder).
+template <typename T>
+void ExpectSameQuotients() {
+    const std::vector<T> values = Values<T>();
+    std::vector<T> alongs;
+    std::vector<T> acrosses;
+    for (T a : values) {
+        for (T b : values) {
+            alongs.push_back(a);
+            acrosses.push_back(b);
+        }
+    }
+    for (std::size_t count : {std::size_t{1}, std::size_t{3}, std::size_t{5}, alongs.size()}) {
+        std::vector<T> quotients(count);
+        Quotients(alongs.data(), acrosses.data(), quotients.data(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const T expected = -alongs[i] / acrosses[i];
+            if (std::isnan(expected)) {
+                ASSERT_TRUE(std::isnan(quotients[i])) << alongs[i] << " / " << acrosses[i];
+            } else {
+                ASSERT_EQ(std::memcmp(&quotients[i], &expected, sizeof(T)), 0) << alongs[i] << " / " << acrosses[i];
+            }
+        }
+    }
+}
+
+TEST(TurnComparison, QuotientsSideBySideMatchOneByOneInSinglePrecision) { ExpectSameQuotients<float>(); }
+TEST(TurnComparison, QuotientsSideBySideMatchOneByOneInDoublePrecision) { ExpectSameQuotients<double>(); }
 
 }  // namespace
