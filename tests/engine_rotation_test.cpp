@@ -2,7 +2,10 @@
 // differences of tied points, with a positive last coordinate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 #include "quorvel/process_ag.h"
 #include "support/engine_region.h"
@@ -93,6 +96,59 @@ TEST(EngineRotation, DefinitionVectorsFollowTheTieGroups) {
     EXPECT_EQ(rows[0], (std::vector<float>{0, -2, -3}));
     EXPECT_EQ(rows[1], (std::vector<float>{0, 2, 0}));
     EXPECT_TRUE(rows[2].empty());
+}
+
+// The walk's allocation-free rotation gives FindRotDirection's bits, also
+// for faces whose tie count and removed degrees of freedom disagree, with
+// tiny pivots that force a row exchange, and with a short normal.
+TEST(EngineRotation, RotationIntoRoomMatchesFindRotDirectionBitForBit) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-5.0f, 5.0f);
+    int compared = 0;
+    for (int d = 1; d <= 5; ++d) {
+        const int n = 12;
+        qtest::PointList points(n, std::vector<float>(static_cast<std::size_t>(d)));
+        for (auto& p : points) {
+            for (float& x : p) x = u(rng);
+        }
+        // Two points that differ in the first coordinate only: a pivot of 0.
+        points[1] = points[0];
+        points[1][static_cast<std::size_t>(d - 1)] += 1.0f;
+        const ProcessAg engine("zonoid", 0.5f, d, n, qtest::ToLibraryPoints(points), {}, /*useGlobals=*/false);
+        Vector into(0);
+        std::vector<float> matrix;
+        for (int trial = 0; trial < 200; ++trial) {
+            std::vector<float> normal(static_cast<std::size_t>(d));
+            for (float& x : normal) x = u(rng);
+            if (trial % 17 == 0 && d > 1) normal.pop_back();
+            kFace face = FaceWithNormal(normal, n);
+            face.dimension = d;
+            std::shuffle(face.order.begin(), face.order.end(), rng);
+            if (trial % 5 == 0) std::swap(face.order[0], face.order[static_cast<std::size_t>(rng() % n)]);
+            int start = 0;
+            const int groups = static_cast<int>(rng() % 3);
+            for (int g = 0; g < groups && start + 2 <= n; ++g) {
+                const int size = 2 + static_cast<int>(rng() % 3);
+                if (start + size > n) break;
+                face.groupStarts.push_back(start);
+                face.groupSizes.push_back(size);
+                start += size + static_cast<int>(rng() % 2);
+            }
+            face.removedDofCount = static_cast<int>(rng() % static_cast<unsigned>(d + 1));
+            const Vector expected = engine.FindRotDirection(face);
+            engine.FindRotDirectionInto(face, into, matrix);
+            ASSERT_EQ(into.dimension, expected.dimension);
+            ASSERT_EQ(into.coordinates.size(), expected.coordinates.size());
+            for (std::size_t k = 0; k < expected.coordinates.size(); ++k) {
+                const float a = into.coordinates[k];
+                const float b = expected.coordinates[k];
+                ASSERT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)))
+                    << "d " << d << " trial " << trial << " coordinate " << k << ": " << a << " vs " << b;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 1000);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 #include "quorvel/vector.h"
 
@@ -19,4 +20,7 @@ public:
     // a row exchange only for pivots below 0.001; solves the `dimension` by
     // `dimension` system A x = b and returns x.
     std::vector<float> SolveLinearSystem(std::vector<std::vector<float>> A, std::vector<float> b) const;
+    // The same elimination in place: A holds `dimension` rows of `stride`
+    // floats (stride >= dimension), b `dimension` floats, which become x.
+    void SolveInPlace(float* A, std::size_t stride, float* b) const;
 };

@@ -221,7 +221,8 @@ private:
     // The rotation into r, whose room is reused; empty when there is none.
     void RotationInto(const Face& f, std::vector<T>& r) const {
         if constexpr (kSingle) {
-            r = e.FindRotDirection(f).coordinates;
+            e.FindRotDirectionInto(f, rotationVector, rotationMatrix);
+            r.assign(rotationVector.coordinates.begin(), rotationVector.coordinates.end());
         } else {
             const int rows = FlatTieDifferences(f);
             const auto d = static_cast<std::size_t>(e.dimension);
@@ -431,8 +432,10 @@ private:
     std::vector<RidgeKey> deferred;
     // The difference of the split group's outer points, when crossing.
     std::vector<T> across;
-    // The rotation of the ridge being crossed.
+    // The rotation of the ridge being crossed, and room for its system.
     std::vector<T> crossRotation;
+    mutable Vector rotationVector{0};
+    mutable std::vector<float> rotationMatrix;
     // The tie groups of the ridge being crossed, before the turn changes them.
     std::vector<int> ridgeStarts;
     std::vector<int> ridgeSizes;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "quorvel/process_ag.h"
 #include "engine/face_ops.h"
 
@@ -31,4 +32,39 @@ Vector ProcessAg::FindRotDirection(const kFace& f) const {
     r.coordinates = f.SolveLinearSystem(std::move(M), std::move(b));
     Normalize(r);
     return r;
+}
+
+void ProcessAg::FindRotDirectionInto(const kFace& f, Vector& r, std::vector<float>& matrix) const {
+    const int d = dimension;
+    const int k = f.removedDofCount;
+    if (f.dimension != d || d < 1) {
+        r = FindRotDirection(f);
+        return;
+    }
+    const auto size = static_cast<std::size_t>(d);
+    // The rows FindRotDirection builds: the definition vectors, the normal
+    // in row k, unit rows after it, zeros wherever a row was left empty.
+    matrix.assign(size * size, 0.0f);
+    std::size_t row = 0;
+    ForEachTiedPair(f, size, [&](int lower, int upper) {
+        float* m = matrix.data() + row * size;
+        for (std::size_t c = 0; c < size; ++c) m[c] = points[upper].coordinates[c] - points[lower].coordinates[c];
+        ++row;
+    });
+    if (k >= 0 && k < d) {
+        float* m = matrix.data() + static_cast<std::size_t>(k) * size;
+        const std::size_t held = std::min(size, f.normal.coordinates.size());
+        for (std::size_t c = 0; c < size; ++c) m[c] = c < held ? f.normal.coordinates[c] : 0.0f;
+    }
+    for (int i = k + 1; i < d; ++i) {
+        if (i < 0) continue;
+        float* m = matrix.data() + static_cast<std::size_t>(i) * size;
+        for (std::size_t c = 0; c < size; ++c) m[c] = 0.0f;
+        m[i] = 1.0f;
+    }
+    r.dimension = d;
+    r.coordinates.assign(size, 0.0f);
+    r.coordinates[size - 1] = 1.0f;
+    f.SolveInPlace(matrix.data(), size, r.coordinates.data());
+    Normalize(r);
 }
