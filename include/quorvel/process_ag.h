@@ -110,8 +110,9 @@ public:
     // Adds a finished facet to `facets` (or to `finishedFacets`): its
     // hyperplane goes through the extreme point of its order, which is kept
     // for the vertex routines to take as its first vertex instead of
-    // computing it again.
-    void StoreFacet(Facet facet);
+    // computing it again. With `compactFacets` the facet is copied and keeps
+    // its members (their room can serve again); otherwise it is moved from.
+    void StoreFacet(Facet& facet);
     // The number of finished facets.
     std::size_t FacetCount() const { return compactFacets ? finishedFacets.Size() : facets.size(); }
     // Removes every finished facet.

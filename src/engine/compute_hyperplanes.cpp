@@ -75,5 +75,6 @@ void ProcessAg::AddLowerEnd() {
     lower.normal.coordinates[0] = -1.0f;
     lower.order.resize(static_cast<std::size_t>(pointCount));
     for (int i = 0; i < pointCount; ++i) lower.order[i] = pointCount - 1 - i;
-    StoreFacet(Facet(std::move(lower)));
+    Facet facet(std::move(lower));
+    StoreFacet(facet);
 }

@@ -126,6 +126,10 @@ private:
                 e.hashTable.Prefetch(newKeys);
                 RegisterDeferred();
                 deferred.assign(newKeys.begin(), newKeys.end());
+                if (!spareKeys.empty()) {
+                    f.keys = std::move(spareKeys.back());
+                    spareKeys.pop_back();
+                }
                 f.keys.assign(newKeys.begin(), newKeys.end());
                 f.visited = true;
                 pending.push_back(std::move(f));
@@ -150,7 +154,7 @@ private:
                 return outcome;
             }
             if (settings.literal && settings.literalLimit != 0 && e.FacetCount() >= settings.literalLimit) break;
-            Finish(std::move(f.face));
+            Finish(f);
             if (e.progress && e.FacetCount() % e.progressInterval == 0 && e.progress(e.FacetCount()) != 0) {
                 return QUORVEL_CANCELLED;
             }
@@ -276,13 +280,15 @@ private:
         return worst <= settings.tolerance;
     }
 
-    Face MakeRidge(const Face& f, std::size_t g, const boost::dynamic_bitset<>& split, int s) const {
+    Face MakeRidge(const Face& f, std::size_t g, const boost::dynamic_bitset<>& split, int s) {
         const int K = f.groupStarts[g];
         const int L = f.groupSizes[g];
-        Face q;
+        Face q = SpareFace();
         q.dimension = f.dimension;
         q.normal = f.normal;
         q.removedDofCount = f.removedDofCount > 0 ? f.removedDofCount - 1 : f.removedDofCount;
+        q.groupStarts.clear();
+        q.groupSizes.clear();
         q.groupStarts.reserve(f.groupStarts.size() + 1);
         q.groupSizes.reserve(f.groupSizes.size() + 1);
         for (std::size_t i = 0; i < f.groupStarts.size(); ++i) {
@@ -405,13 +411,38 @@ private:
         pending.push_front(Pending{std::move(face), false, {}, identity, true});
     }
 
-    // Stores a finished facet, in single precision, with its hyperplane constant.
-    void Finish(Face&& face) {
-        if constexpr (kSingle) {
-            e.StoreFacet(Facet(std::move(face)));
-        } else {
-            e.StoreFacet(Facet(ConvertedFace<kFace>(std::move(face))));
-        }
+    // Stores a finished facet, in single precision, with its hyperplane
+    // constant: the Facet its face makes, as Facet(kFace) makes it. The
+    // room of the face and of its keys is kept for the faces and keys still
+    // to come, so that a facet costs no allocation once the walk is going.
+    void Finish(Pending& f) {
+        Face& face = f.face;
+        Facet& out = finishing;
+        out.dimension = face.dimension;
+        out.removedDofCount = face.removedDofCount;
+        out.normal.dimension = face.normal.dimension;
+        out.normal.coordinates.assign(face.normal.coordinates.begin(), face.normal.coordinates.end());
+        out.groupStarts.swap(face.groupStarts);
+        out.groupSizes.swap(face.groupSizes);
+        out.order.swap(face.order);
+        out.vertices.clear();
+        out.polygonal = false;
+        out.visited = false;
+        out.absoluteMember = 0.0f;
+        e.StoreFacet(out);
+        face.groupStarts.swap(out.groupStarts);
+        face.groupSizes.swap(out.groupSizes);
+        face.order.swap(out.order);
+        if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(face));
+        if (spareKeys.size() < kSpares) spareKeys.push_back(std::move(f.keys));
+    }
+
+    // A face whose room a finished one left, or a new one.
+    Face SpareFace() {
+        if (spareFaces.empty()) return Face();
+        Face face = std::move(spareFaces.back());
+        spareFaces.pop_back();
+        return face;
     }
 
     ProcessAg& e;
@@ -430,6 +461,12 @@ private:
     // registration is deferred to the next step.
     std::vector<RidgeKey> newKeys;
     std::vector<RidgeKey> deferred;
+    // What finished facets leave for the next: a Facet to store them through,
+    // and the room of their faces and keys.
+    static constexpr std::size_t kSpares = 16;
+    Facet finishing{kFace()};
+    std::vector<Face> spareFaces;
+    std::vector<std::vector<RidgeKey>> spareKeys;
     // The difference of the split group's outer points, when crossing.
     std::vector<T> across;
     // The rotation of the ridge being crossed, and room for its system.

@@ -1,7 +1,7 @@
 #include <utility>
 #include "quorvel/process_ag.h"
 
-void ProcessAg::StoreFacet(Facet facet) {
+void ProcessAg::StoreFacet(Facet& facet) {
     facet.visited = true;
     Point& p = storedPoint;
     ExtremePointInto(facet.order, p.coordinates);
