@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -33,7 +34,9 @@ private:
 
     std::size_t length = 0;
     std::vector<std::vector<int>> last;     // the last order of each track
-    std::vector<std::uint8_t> trackOf;      // the track of each order
-    std::vector<std::size_t> ends;          // one past each order's last change, in words
-    std::vector<std::uint32_t> changes;     // the changes, order after order
+    // The logs grow in blocks: a large one is never copied whole to grow,
+    // which for a contiguous array would need its memory twice over.
+    std::deque<std::uint8_t> trackOf;       // the track of each order
+    std::deque<std::size_t> ends;           // one past each order's last change, in words
+    std::deque<std::uint32_t> changes;      // the changes, order after order
 };

@@ -22,9 +22,10 @@ std::size_t Differences(const std::vector<int>& a, const std::vector<int>& b, st
 void OrderLog::Clear() {
     length = 0;
     last.clear();
-    trackOf.clear();
-    ends.clear();
-    changes.clear();
+    // New containers free the blocks, which clear() may keep.
+    trackOf = {};
+    ends = {};
+    changes = {};
 }
 
 void OrderLog::Append(const std::vector<int>& order) {
