@@ -109,6 +109,9 @@ private:
     std::vector<int> changedValues;
     std::vector<int> changedBefore;
     mutable std::vector<int> touched;
+    // How often each ridge identity was registered; whether a key's slot bit
+    // for two registrations was set before it, for the keys registered
+    // together; whether the identities were freed after a walk.
     IdentityTally registered;
     std::vector<char> mayBeTwice;
     bool identitiesReleased = false;
