@@ -98,10 +98,32 @@ TEST(EngineRotation, DefinitionVectorsFollowTheTieGroups) {
     EXPECT_TRUE(rows[2].empty());
 }
 
-// The walk's allocation-free rotation gives FindRotDirection's bits, also
-// for faces whose tie count and removed degrees of freedom disagree, with
-// tiny pivots that force a row exchange, and with a short normal.
-TEST(EngineRotation, RotationIntoRoomMatchesFindRotDirectionBitForBit) {
+// The rotation direction as the system of definition vectors, normal and
+// unit rows, solved by kFace::SolveLinearSystem and normalised, built with
+// the nested rows of GetDefVectors_kFace.
+Vector ReferenceRotation(const ProcessAg& engine, const kFace& f) {
+    const int d = engine.dimension;
+    const int k = f.removedDofCount;
+    std::vector<std::vector<float>> M = engine.GetDefVectors_kFace(f);
+    if (k < d) M[static_cast<std::size_t>(k)] = f.normal.coordinates;
+    for (int i = k + 1; i < d; ++i) {
+        M[static_cast<std::size_t>(i)].assign(static_cast<std::size_t>(d), 0.0f);
+        M[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 1.0f;
+    }
+    for (std::vector<float>& row : M) row.resize(static_cast<std::size_t>(d), 0.0f);
+    std::vector<float> b(static_cast<std::size_t>(d), 0.0f);
+    b[static_cast<std::size_t>(d - 1)] = 1.0f;
+    Vector r(d);
+    r.coordinates = f.SolveLinearSystem(std::move(M), std::move(b));
+    Normalize(r);
+    return r;
+}
+
+// The rotation in reused room (FindRotDirection and FindRotDirectionInto)
+// gives that system's bits, also for faces whose tie count and removed
+// degrees of freedom disagree, with tiny pivots that force a row exchange,
+// with a short normal, and with room left from another face.
+TEST(EngineRotation, RotationMatchesTheNestedSystemBitForBit) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(-5.0f, 5.0f);
     int compared = 0;
@@ -135,15 +157,17 @@ TEST(EngineRotation, RotationIntoRoomMatchesFindRotDirectionBitForBit) {
                 start += size + static_cast<int>(rng() % 2);
             }
             face.removedDofCount = static_cast<int>(rng() % static_cast<unsigned>(d + 1));
-            const Vector expected = engine.FindRotDirection(face);
+            const Vector expected = ReferenceRotation(engine, face);
             engine.FindRotDirectionInto(face, into, matrix);
-            ASSERT_EQ(into.dimension, expected.dimension);
-            ASSERT_EQ(into.coordinates.size(), expected.coordinates.size());
-            for (std::size_t k = 0; k < expected.coordinates.size(); ++k) {
-                const float a = into.coordinates[k];
-                const float b = expected.coordinates[k];
-                ASSERT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)))
-                    << "d " << d << " trial " << trial << " coordinate " << k << ": " << a << " vs " << b;
+            for (const Vector& got : {into, engine.FindRotDirection(face)}) {
+                ASSERT_EQ(got.dimension, expected.dimension);
+                ASSERT_EQ(got.coordinates.size(), expected.coordinates.size());
+                for (std::size_t k = 0; k < expected.coordinates.size(); ++k) {
+                    const float a = got.coordinates[k];
+                    const float b = expected.coordinates[k];
+                    ASSERT_TRUE(std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)))
+                        << "d " << d << " trial " << trial << " coordinate " << k << ": " << a << " vs " << b;
+                }
             }
             ++compared;
         }

@@ -94,6 +94,11 @@ private:
     void FillValues(const std::vector<int>& order, const std::vector<int>& groupStarts,
                     const std::vector<int>& groupSizes) const;
     std::uint32_t SlotOfValues() const;
+    // The facet of SetFacet from `values`, just filled for it.
+    void SetFacetFromValues(const FaceIdentity& identity);
+    // Marks a registration in the slot bits; whether the slot's second bit
+    // was set before.
+    bool MarkSlot(std::uint32_t slot);
     // The slot of a word sum: (sum mod 2^31 - 1) mod slotCount.
     std::uint32_t SlotOfSum(std::uint64_t sum) const;
     FaceIdentity IdentityOfValues() const;

@@ -31,6 +31,8 @@ private:
     // the high half, its value in the low half; beyond, two words.
     static constexpr std::size_t kNarrowLimit = 65536;
     bool Narrow() const { return length <= kNarrowLimit; }
+    // Writes the changes in words [from, to) into `order`.
+    void ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order) const;
 
     std::size_t length = 0;
     std::vector<std::vector<int>> last;     // the last order of each track

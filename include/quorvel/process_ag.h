@@ -102,8 +102,8 @@ public:
     std::vector<DataVector> GetCriticalVectors(const Facet& f) const;
     std::vector<std::vector<float>> GetDefVectors_kFace(const kFace& f) const;
     Vector FindRotDirection(const kFace& f) const;
-    // FindRotDirection into r, with `matrix` lending room for the system:
-    // the same operations without allocating.
+    // FindRotDirection into r, with `matrix` lending room for the system, so
+    // that the walk's rotations allocate nothing.
     void FindRotDirectionInto(const kFace& f, Vector& r, std::vector<float>& matrix) const;
     kFace RemoveOneDoF(kFace f, const Vector& r) const;
 

@@ -192,25 +192,9 @@ const T* CoordinatesFor(const ProcessAg& engine, FaceScratch<T>& scratch) {
     return scratch.coordinates.data();
 }
 
-// The crossing parameter -(n.c) / (c.r) of c = py - px for points already in
+// The two scalar products n.c and c.r of c = py - px for points already in
 // precision T, with D coordinates known at compile time: the same operations
-// in the same order as CrossingParameter.
-template <typename T, int D>
-T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
-    T c[D];
-#pragma GCC unroll 8
-    for (int k = 0; k < D; ++k) c[k] = py[k] - px[k];
-    T along = T(0);
-#pragma GCC unroll 8
-    for (int k = 0; k < D; ++k) along += n[k] * c[k];
-    T across = T(0);
-#pragma GCC unroll 8
-    for (int k = 0; k < D; ++k) across += c[k] * r[k];
-    return -along / across;
-}
-
-// The two scalar products of FixedCrossingParameter, whose quotient
-// -along / across is the parameter.
+// in the same order as CrossingParameter, whose parameter is -along / across.
 template <typename T, int D>
 void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& along, T& across) {
     T c[D];
@@ -222,6 +206,15 @@ void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& 
     across = T(0);
 #pragma GCC unroll 8
     for (int k = 0; k < D; ++k) across += c[k] * r[k];
+}
+
+// The crossing parameter -(n.c) / (c.r) from those products.
+template <typename T, int D>
+T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
+    T along;
+    T across;
+    FixedCrossingProducts<T, D>(n, r, px, py, along, across);
+    return -along / across;
 }
 
 // parameters[i] = -alongs[i] / acrosses[i] for i < count, several at a
@@ -344,10 +337,9 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
         auto consider = [&](int x, int y) {
             if (!released(x, y)) considerForward(parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
         };
-        // Every pair of the block pair, in list order.
-        // With several pairs per point the divisions are made side by side
-        // once the products are known; the pairs are then taken in list
-        // order as before.
+        // Every pair of the block pair, in list order. With several pairs per
+        // point the divisions are made side by side once the products are
+        // known, and the pairs are then taken in list order.
         auto considerAll = [&](auto fixed) {
             constexpr int D = decltype(fixed)::value;
             const auto width = static_cast<std::size_t>(range.upperEnd - range.upperFirst);

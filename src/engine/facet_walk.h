@@ -123,6 +123,8 @@ private:
                     return true;
                 });
                 if (!complete) return outcome;
+                // The new keys' memory is loaded while the last step's keys
+                // are registered.
                 e.hashTable.Prefetch(newKeys);
                 RegisterDeferred();
                 deferred.assign(newKeys.begin(), newKeys.end());

@@ -50,10 +50,10 @@ std::uint64_t WordTermOf(const std::vector<int>& values, std::size_t i) {
 }  // namespace
 
 std::uint32_t HashTable::SlotOfSum(std::uint64_t sum) const {
-    // A sum of at most n/2 + 1 terms below 2^31 stays below 2^62, where the
-    // fold equals %. The table's own slot count is a constant the compiler
-    // divides by without a division instruction.
-    const std::uint64_t reduced = pointCount < (1 << 30) ? ModMersenne31(sum) : sum % kMersenne31;
+    // A sum of at most n/2 + 1 <= 2^30 terms below 2^31 stays below 2^62,
+    // where the fold equals %. The table's own slot count is a constant the
+    // compiler divides by without a division instruction.
+    const std::uint64_t reduced = ModMersenne31(sum);
     return static_cast<std::uint32_t>(slotCount == kSlotCount ? reduced % kSlotCount : reduced % slotCount);
 }
 
@@ -138,27 +138,22 @@ RidgeKey HashTable::KeyOf(const std::vector<int>& order, const std::vector<int>&
     return {SlotOfValues(), IdentityOfValues()};
 }
 
-void HashTable::Register(const RidgeKey& key) {
+bool HashTable::MarkSlot(std::uint32_t slot) {
     // An identity registered twice before has set its slot's second bit.
-    const bool mayBeTwice = seenTwice[key.slot];
-    if (seenOnce[key.slot]) {
-        seenTwice[key.slot] = true;
+    const bool mayBeTwice = seenTwice[slot];
+    if (seenOnce[slot]) {
+        seenTwice[slot] = true;
     } else {
-        seenOnce[key.slot] = true;
+        seenOnce[slot] = true;
     }
-    registered.Register(key.identity, mayBeTwice);
+    return mayBeTwice;
 }
+
+void HashTable::Register(const RidgeKey& key) { registered.Register(key.identity, MarkSlot(key.slot)); }
 
 void HashTable::Register(const std::vector<RidgeKey>& keys) {
     mayBeTwice.clear();
-    for (const RidgeKey& key : keys) {
-        mayBeTwice.push_back(seenTwice[key.slot]);
-        if (seenOnce[key.slot]) {
-            seenTwice[key.slot] = true;
-        } else {
-            seenOnce[key.slot] = true;
-        }
-    }
+    for (const RidgeKey& key : keys) mayBeTwice.push_back(MarkSlot(key.slot));
     for (std::size_t k = 0; k < keys.size(); ++k) registered.Register(keys[k].identity, mayBeTwice[k]);
 }
 
@@ -181,13 +176,16 @@ void HashTable::Prefetch(const std::vector<RidgeKey>& keys) const {
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                          const std::vector<int>& groupSizes) {
     FillValues(order, groupStarts, groupSizes);
-    const FaceIdentity identity = IdentityOfValues();
-    SetFacet(order, groupStarts, groupSizes, identity);
+    SetFacetFromValues(IdentityOfValues());
 }
 
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                          const std::vector<int>& groupSizes, const FaceIdentity& identity) {
     FillValues(order, groupStarts, groupSizes);
+    SetFacetFromValues(identity);
+}
+
+void HashTable::SetFacetFromValues(const FaceIdentity& identity) {
     facetValues.swap(values);  // `values` is refilled whole by its next use
     const std::size_t words = static_cast<std::size_t>(pointCount) / 2 + 1;
     facetTerms.resize(words);

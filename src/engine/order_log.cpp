@@ -80,14 +80,7 @@ void OrderLog::Append(const std::vector<int>& order) {
             record(last[track]);
         }
     }
-    std::vector<int>& base = last[track];
-    for (std::size_t k = begin; k < changes.size(); k += narrow ? 1 : 2) {
-        if (narrow) {
-            base[changes[k] >> 16] = static_cast<int>(changes[k] & 0xFFFFu);
-        } else {
-            base[changes[k]] = static_cast<int>(changes[k + 1]);
-        }
-    }
+    ApplyChanges(begin, changes.size(), last[track]);
     trackOf.push_back(static_cast<std::uint8_t>(track));
     ends.push_back(changes.size());
     if (ends.size() == 1) {
@@ -96,21 +89,20 @@ void OrderLog::Append(const std::vector<int>& order) {
     }
 }
 
+void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order) const {
+    if (Narrow()) {
+        for (std::size_t k = from; k < to; ++k) order[changes[k] >> 16] = static_cast<int>(changes[k] & 0xFFFFu);
+    } else {
+        for (std::size_t k = from; k + 1 < to; k += 2) order[changes[k]] = static_cast<int>(changes[k + 1]);
+    }
+}
+
 bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const {
-    const bool narrow = Narrow();
     std::vector<std::vector<int>> tracks(1, std::vector<int>(length, kUnset));
-    std::size_t k = 0;
+    std::size_t begin = 0;
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        std::vector<int>& order = tracks[trackOf[i]];
-        while (k < ends[i]) {
-            if (narrow) {
-                order[changes[k] >> 16] = static_cast<int>(changes[k] & 0xFFFFu);
-                k += 1;
-            } else {
-                order[changes[k]] = static_cast<int>(changes[k + 1]);
-                k += 2;
-            }
-        }
+        ApplyChanges(begin, ends[i], tracks[trackOf[i]]);
+        begin = ends[i];
         if (i == 0) {
             const std::vector<int> first = tracks[0];
             tracks.resize(kTracks, first);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include "quorvel/process_ag.h"
 #include "engine/face_ops.h"
 
@@ -16,34 +17,26 @@ std::vector<std::vector<float>> ProcessAg::GetDefVectors_kFace(const kFace& f) c
 }
 
 Vector ProcessAg::FindRotDirection(const kFace& f) const {
-    const int d = dimension;
-    const int k = f.removedDofCount;
-    std::vector<std::vector<float>> M = GetDefVectors_kFace(f);
-    if (k < d) M[k] = f.normal.coordinates;
-    for (int i = k + 1; i < d; ++i) {
-        M[i].assign(static_cast<std::size_t>(d), 0.0f);
-        M[i][i] = 1.0f;
-    }
-    // Rows that the ties did not fill (a broken invariant) stay finite zeros.
-    for (std::vector<float>& row : M) row.resize(static_cast<std::size_t>(d), 0.0f);
-    std::vector<float> b(static_cast<std::size_t>(d), 0.0f);
-    b[d - 1] = 1.0f;
-    Vector r(d);
-    r.coordinates = f.SolveLinearSystem(std::move(M), std::move(b));
-    Normalize(r);
+    Vector r(0);
+    std::vector<float> matrix;
+    FindRotDirectionInto(f, r, matrix);
     return r;
 }
 
 void ProcessAg::FindRotDirectionInto(const kFace& f, Vector& r, std::vector<float>& matrix) const {
     const int d = dimension;
     const int k = f.removedDofCount;
-    if (f.dimension != d || d < 1) {
-        r = FindRotDirection(f);
+    r.dimension = d > 0 ? d : 0;
+    if (d < 1 || f.dimension > d) {
+        // No system of the face's dimension fits in the data's: no direction.
+        r.coordinates.assign(static_cast<std::size_t>(r.dimension), std::numeric_limits<float>::quiet_NaN());
         return;
     }
     const auto size = static_cast<std::size_t>(d);
-    // The rows FindRotDirection builds: the definition vectors, the normal
-    // in row k, unit rows after it, zeros wherever a row was left empty.
+    // The system's rows: the definition vectors of the tie groups, the
+    // normal in row k, unit rows after it, and zeros in every row the ties
+    // leave empty; the right-hand side is the last unit vector. The face's
+    // own dimension (at most d) is the size of the system solved.
     matrix.assign(size * size, 0.0f);
     std::size_t row = 0;
     ForEachTiedPair(f, size, [&](int lower, int upper) {
@@ -62,7 +55,6 @@ void ProcessAg::FindRotDirectionInto(const kFace& f, Vector& r, std::vector<floa
         for (std::size_t c = 0; c < size; ++c) m[c] = 0.0f;
         m[i] = 1.0f;
     }
-    r.dimension = d;
     r.coordinates.assign(size, 0.0f);
     r.coordinates[size - 1] = 1.0f;
     f.SolveInPlace(matrix.data(), size, r.coordinates.data());
