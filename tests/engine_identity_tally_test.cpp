@@ -1,12 +1,15 @@
-// The sets of ridge identities: the count of registrations per identity and
-// the set with removal, each against a plain map.
+// The sets of ridge and facet identities: the count of registrations per
+// identity, the set with removal, the sorted runs and the known facets,
+// against plain maps or identities known to be in or out.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <set>
 #include <utility>
+#include "quorvel/identity_runs.h"
 #include "quorvel/identity_set.h"
+#include "quorvel/known_facets.h"
 
 namespace {
 
@@ -75,6 +78,63 @@ TEST(EngineIdentityTally, CountsUpToTwoLikeAMap) {
     tally.clear();
     EXPECT_EQ(tally.size(), 0u);
     EXPECT_FALSE(tally.SeenTwice(ids[1]));
+}
+
+// Distinct, well spread identities: member i of a sequence, and identities
+// that differ from the members in one word only (never members themselves).
+FaceIdentity Member(std::uint64_t i) { return FaceIdentity{i * 0x9E3779B97F4A7C15ull + 1, (i << 1) * 0xD6E8FEB86659FD93ull}; }
+FaceIdentity NonMember(std::uint64_t i) {
+    FaceIdentity id = Member(i);
+    id.high ^= 1;  // Member's high words are even
+    return id;
+}
+
+TEST(EngineIdentityRuns, HoldsExactlyWhatWasAddedThroughEveryMerge) {
+    // Past the largest merge, so that runs also stay side by side.
+    constexpr std::uint64_t kCount = (std::uint64_t{1} << 19) + 3 * 256 + 17;
+    IdentityRuns runs;
+    for (std::uint64_t i = 0; i < kCount; ++i) {
+        runs.Add(Member(i));
+        // Early on, while runs are few and small, every member so far.
+        if (i < 3000 && i % 97 == 0) {
+            for (std::uint64_t j = 0; j <= i; ++j) ASSERT_TRUE(runs.contains(Member(j))) << j << " of " << i;
+            ASSERT_FALSE(runs.contains(NonMember(i)));
+        }
+    }
+    EXPECT_EQ(runs.size(), kCount);
+    std::mt19937_64 random(5);
+    for (int k = 0; k < 20000; ++k) {
+        const std::uint64_t i = random() % kCount;
+        ASSERT_TRUE(runs.contains(Member(i))) << i;
+        ASSERT_FALSE(runs.contains(NonMember(i))) << i;
+        ASSERT_FALSE(runs.contains(Member(kCount + i))) << i;
+    }
+    std::uint64_t visited = 0;
+    runs.ForEach([&](const FaceIdentity&) { ++visited; });
+    EXPECT_EQ(visited, kCount);
+    runs.clear();
+    EXPECT_EQ(runs.size(), 0u);
+    EXPECT_FALSE(runs.contains(Member(0)));
+}
+
+TEST(EngineKnownFacets, InsertTellsNewFromKnownThroughGrowth) {
+    std::mt19937_64 random(9);
+    const std::vector<FaceIdentity> ids = Identities(random, 30000);
+    KnownFacets known;
+    std::set<Key> reference;
+    for (int round = 0; round < 90000; ++round) {
+        const FaceIdentity& id = ids[random() % ids.size()];
+        known.Prefetch(id);
+        ASSERT_EQ(known.insert(id), reference.insert({id.low, id.high}).second) << "round " << round;
+    }
+    EXPECT_EQ(known.size(), reference.size());
+    for (const FaceIdentity& id : ids) EXPECT_EQ(known.contains(id), reference.count({id.low, id.high}) == 1);
+    // Identities that are not members (none has a low word below 5,000),
+    // whatever bits they share with members.
+    for (std::uint64_t i = 1; i <= 2000; ++i) EXPECT_FALSE(known.contains(NonMember(i)));
+    known.clear();
+    EXPECT_EQ(known.size(), 0u);
+    EXPECT_TRUE(known.insert(ids[0]));
 }
 
 }  // namespace

@@ -101,6 +101,44 @@ TEST(OrderLog, ClearedLogStartsAfresh) {
     EXPECT_EQ(only, (std::vector<int>{2, 0, 1}));
 }
 
+TEST(OrderLog, ConsumedOrdersAreThoseOfAReplayAndLeaveTheLogEmpty) {
+    std::mt19937 random(11);
+    std::vector<std::vector<int>> orders;
+    std::vector<int> order(300);
+    std::iota(order.begin(), order.end(), 0);
+    OrderLog log;
+    for (int i = 0; i < 500; ++i) {
+        for (int k = 0; k < 1 + i % 40; ++k) std::swap(order[random() % 300], order[random() % 300]);
+        orders.push_back(order);
+        log.Append(order);
+    }
+    std::vector<std::vector<int>> replayed;
+    log.Replay([&](std::size_t, const std::vector<int>& o) {
+        replayed.push_back(o);
+        return true;
+    });
+    std::vector<std::vector<int>> consumed;
+    EXPECT_TRUE(log.Consume([&](std::size_t i, const std::vector<int>& o) {
+        EXPECT_EQ(i, consumed.size());
+        consumed.push_back(o);
+        return true;
+    }));
+    EXPECT_EQ(replayed, orders);
+    EXPECT_EQ(consumed, orders);
+    EXPECT_EQ(log.Size(), 0u);
+    EXPECT_EQ(log.ChangeCount(), 0u);
+
+    // Stopped early, the log is empty all the same.
+    for (const auto& o : orders) log.Append(o);
+    std::size_t seen = 0;
+    EXPECT_FALSE(log.Consume([&](std::size_t, const std::vector<int>& o) {
+        EXPECT_EQ(o, orders[seen]);
+        return ++seen < 7;
+    }));
+    EXPECT_EQ(seen, 7u);
+    EXPECT_EQ(log.Size(), 0u);
+}
+
 struct Snapshot {
     int outcome = 0;
     std::vector<std::vector<float>> normals;
@@ -124,6 +162,11 @@ Snapshot Compute(const std::string& notion, float alpha, int d, int n, std::uint
         engine.CalculateAllVertices3d();
     } else {
         engine.CalculateAllVertices();
+    }
+    if (compact) {
+        // The vertex arrays were made at their final size: the count ahead
+        // of the vertex routines agrees with what they found.
+        EXPECT_EQ(engine.finishedFacets.vertices.capacity(), engine.finishedFacets.vertices.size());
     }
     Snapshot s;
     s.outcome = engine.outcome;
@@ -199,6 +242,34 @@ const CompactCase kCompactCases[] = {
     {"general", 0.0f, 2, 60, 3, QUORVEL_OK_ROBUST},
     {"general", 0.0f, 3, 30, 4, QUORVEL_OK_ROBUST},
 };
+
+// Without keepOrders the vertex routines free each order once used: the
+// vertices are the same, and no order is left to visit.
+TEST_P(CompactOrdersTest, OrdersFreedByTheVertexRoutinesGiveTheSameVertices) {
+    const CompactCase& c = GetParam();
+    const Snapshot whole = Compute(c.notion, c.alpha, c.dimension, c.pointCount, c.seed, false);
+    const PointList cloud = RandomCloud(c.seed, c.pointCount, c.dimension);
+    std::vector<float> weights;
+    if (std::string(c.notion) == "general") weights = RandomIncreasingWeights(c.seed, c.pointCount);
+    ProcessAg engine(c.notion, c.alpha, c.dimension, c.pointCount, ToLibraryPoints(cloud), weights, false);
+    engine.compactFacets = true;
+    engine.keepOrders = false;
+    engine.ComputeHyperplanes();
+    if (c.dimension == 3) {
+        engine.CalculateAllVertices3d();
+    } else {
+        engine.CalculateAllVertices();
+    }
+    std::vector<float> expected;
+    for (const auto& corners : whole.vertices) {
+        for (const auto& v : corners) expected.insert(expected.end(), v.begin(), v.end());
+    }
+    EXPECT_EQ(engine.finishedFacets.vertices, expected);
+    EXPECT_EQ(engine.FacetCount(), whole.normals.size());
+    std::size_t visited = 0;
+    engine.ForEachFacetWithOrder([&](std::size_t, Facet&) { return ++visited > 0; });
+    EXPECT_EQ(visited, 0u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Regions, CompactOrdersTest, ::testing::ValuesIn(kCompactCases));
 

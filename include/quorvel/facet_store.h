@@ -22,6 +22,9 @@ struct FacetStore {
     // entries, none while there is no facet.
     std::vector<std::size_t> vertexStarts;
     std::vector<float> vertices;             // dimension coordinates per vertex
+    // How many vertices a VertexRewrite will write in all, when known: its
+    // new arrays are then made at their size once.
+    std::size_t expectedVertices = 0;
 
     std::size_t Size() const { return constants.size(); }
     void Clear();

@@ -1,14 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <vector>
-
-// Exact identity of a ridge or facet: a 128-bit fingerprint of the value of
-// every point (minus its tie group's number, or its position's weight group).
-struct FaceIdentity {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    bool operator==(const FaceIdentity& o) const { return low == o.low && high == o.high; }
-};
+#include "quorvel/face_identity.h"
+#include "quorvel/identity_runs.h"
 
 // A set of identities with open addressing: the walk inserts a few per
 // facet, so the set stays flat in memory and allocates only when it grows.
@@ -43,8 +37,7 @@ private:
 // both have come; a ridge registered twice is settled for good. So the
 // identities registered once, the open ridges along the walk's front, are
 // kept apart in a small set that stays in the cache, and the settled ones
-// in a large set that is only written, in batches whose memory is loaded
-// side by side, and rarely read.
+// in a compact set that is mostly written and rarely read.
 class IdentityTally {
 public:
     // Counts one more registration of id (two stays two). `mayBeTwice` false
@@ -55,15 +48,10 @@ public:
     // The same for an identity known to have been registered.
     bool SeenTwiceOnceRegistered(const FaceIdentity& id) const { return !once.contains(id); }
     void Prefetch(const FaceIdentity& id) const { once.Prefetch(id); }
-    std::size_t size() const { return once.size() + twice.size() + toTwice.size(); }
+    std::size_t size() const { return once.size() + twice.size(); }
     void clear();
 
 private:
-    static constexpr std::size_t kBatch = 256;
-    void Settle() const;
-
     IdentitySet once;
-    mutable IdentitySet twice;
-    // Identities registered twice not yet put into `twice`.
-    mutable std::vector<FaceIdentity> toTwice;
+    IdentityRuns twice;
 };

@@ -24,6 +24,9 @@ public:
     // Calls visit(i, order i) for the orders in sequence until it returns false;
     // false when it stopped early.
     bool Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const;
+    // Replay for the last time: each order's changes are freed once it has
+    // been visited, and the log is empty afterwards, even when stopped early.
+    bool Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit);
 
 private:
     static constexpr std::size_t kTracks = 4;

@@ -78,6 +78,10 @@ public:
     // the walk ends (a new walk clears the marks first).
     bool compactFacets = false;
     FacetStore finishedFacets;
+    // With `compactFacets`: false when nothing needs the facets' orders once
+    // their vertices are computed (the library's entry points), so that the
+    // vertex routines free the orders as they go.
+    bool keepOrders = true;
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
               std::vector<Point> points, std::vector<float> weights, bool useGlobals = true);
@@ -121,7 +125,8 @@ public:
     // order in place while the call lasts, until it returns false; false
     // when it stopped early. What a visit leaves in the facet's vertices and
     // `polygonal` is kept.
-    bool ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit);
+    // `lastVisit` with `keepOrders` false frees each order once visited.
+    bool ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit, bool lastVisit = false);
     // The finished facets as Facet values (without their orders when
     // `compactFacets` is set), leaving none in the engine.
     std::vector<Facet> ReleaseFacets();
@@ -145,6 +150,14 @@ private:
     // The vertices of finished facet i by the general enumeration; `scratch`
     // keeps what one facet's enumeration can lend the next.
     void CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const;
+    // How many vertices CalculateVerticesOf gives a facet of full order, and
+    // the three-dimensional routine.
+    std::size_t VertexCountOf(const Facet& facet, VertexScratch& scratch) const;
+    std::size_t VertexCount3dOf(const Facet& facet, VertexScratch& scratch) const;
+    // Tells the store how many vertices the finished facets will have in
+    // all, counted by `count`, so that their arrays are made once at their
+    // size instead of growing.
+    void ExpectVertices(const std::function<std::size_t(const Facet&)>& count);
     // The extreme point of the order of finished facet i, as stored with it;
     // null when it was not.
     const float* OwnVertexOf(std::size_t i) const;

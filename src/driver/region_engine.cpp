@@ -79,6 +79,7 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
     ProcessAg engine(std::move(input.notion), input.alpha, input.dimension, input.pointCount, std::move(input.points),
                      std::move(input.weights), useGlobals);
     engine.compactFacets = true;
+    engine.keepOrders = false;
     if (options.progress) {
         engine.progress = options.progress;
         engine.progressInterval = options.progressInterval > 0 ? options.progressInterval : kDefaultProgressInterval;

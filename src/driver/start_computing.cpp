@@ -12,6 +12,7 @@ int InputAg::StartComputing(ResultAg* result) {
 
     ProcessAg engine(notion, alpha, dimension, pointCount, points, weights);
     engine.compactFacets = true;
+    engine.keepOrders = false;
     points = engine.points;
     centre = engine.centre;
 

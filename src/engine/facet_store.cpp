@@ -88,6 +88,8 @@ void FacetStore::VertexRewrite::Set(std::size_t i, const Facet& facet) {
         // From here on the vertices go to new arrays, after those of the
         // facets before.
         diverged = true;
+        starts.reserve(store.Size() + 1);
+        coordinates.reserve(std::max(store.expectedVertices, store.vertexStarts[i]) * d);
         starts.assign(store.vertexStarts.begin(), store.vertexStarts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         coordinates.assign(store.vertices.begin(), store.vertices.begin() + store.vertexStarts[i] * d);
     }
@@ -105,6 +107,7 @@ void FacetStore::VertexRewrite::Finish() {
     }
     store.vertexStarts.swap(starts);
     store.vertices.swap(coordinates);
+    store.expectedVertices = 0;
     starts = std::vector<std::size_t>();
     coordinates = std::vector<float>();
     diverged = false;

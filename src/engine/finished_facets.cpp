@@ -31,7 +31,7 @@ const float* ProcessAg::OwnVertexOf(std::size_t i) const {
     return ownVertices.data() + i * d;
 }
 
-bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit) {
+bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit, bool lastVisit) {
     if (!compactFacets) {
         for (std::size_t i = 0; i < facets.size(); ++i) {
             if (!visit(i, facets[i])) return false;
@@ -41,13 +41,14 @@ bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Face
     // One facet value lends its room to each finished facet in turn.
     Facet working{kFace()};
     FacetStore::VertexRewrite rewrite(finishedFacets);
-    const bool complete = finishedOrders.Replay([&](std::size_t i, const std::vector<int>& order) {
+    const auto visitStored = [&](std::size_t i, const std::vector<int>& order) {
         finishedFacets.Load(i, working);
         working.order.assign(order.begin(), order.end());
         const bool goOn = visit(i, working);
         rewrite.Set(i, working);
         return goOn;
-    });
+    };
+    const bool complete = lastVisit && !keepOrders ? finishedOrders.Consume(visitStored) : finishedOrders.Replay(visitStored);
     rewrite.Finish();
     return complete;
 }
@@ -65,4 +66,15 @@ std::vector<Facet> ProcessAg::ReleaseFacets() {
     }
     ClearFacets();
     return released;
+}
+
+void ProcessAg::ExpectVertices(const std::function<std::size_t(const Facet&)>& count) {
+    if (!compactFacets) return;
+    Facet working{kFace()};
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < finishedFacets.Size(); ++i) {
+        finishedFacets.Load(i, working);
+        total += count(working);
+    }
+    finishedFacets.expectedVertices = total;
 }

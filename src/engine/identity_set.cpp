@@ -84,17 +84,9 @@ void IdentitySet::Prefetch(const FaceIdentity& id) const {
     __builtin_prefetch(&slots[HomeSlot(id, slots.size() - 1)]);
 }
 
-void IdentityTally::Settle() const {
-    twice.Reserve(toTwice.size());
-    for (const FaceIdentity& id : toTwice) twice.Prefetch(id);
-    for (const FaceIdentity& id : toTwice) twice.insert(id);
-    toTwice.clear();
-}
-
 void IdentityTally::Register(const FaceIdentity& id, bool mayBeTwice) {
     if (once.erase(id)) {
-        toTwice.push_back(id);
-        if (toTwice.size() >= kBatch) Settle();
+        twice.Add(id);
         return;
     }
     if (mayBeTwice && SeenTwice(id)) return;
@@ -103,12 +95,10 @@ void IdentityTally::Register(const FaceIdentity& id, bool mayBeTwice) {
 
 bool IdentityTally::SeenTwice(const FaceIdentity& id) const {
     if (once.contains(id)) return false;
-    if (!toTwice.empty()) Settle();
     return twice.contains(id);
 }
 
 void IdentityTally::clear() {
     once.clear();
     twice.clear();
-    toTwice.clear();
 }

@@ -111,3 +111,29 @@ bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<in
     }
     return true;
 }
+
+bool OrderLog::Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) {
+    std::vector<std::vector<int>> tracks(1, std::vector<int>(length, kUnset));
+    bool complete = true;
+    std::size_t consumed = 0;  // words freed so far
+    for (std::size_t i = 0; !ends.empty(); ++i) {
+        // The changes left start at the front: those of earlier orders are gone.
+        const std::size_t count = ends.front() - consumed;
+        const std::size_t track = trackOf.front();
+        ApplyChanges(0, count, tracks[track]);
+        changes.erase(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(count));
+        consumed = ends.front();
+        ends.pop_front();
+        trackOf.pop_front();
+        if (i == 0) {
+            const std::vector<int> first = tracks[0];
+            tracks.resize(kTracks, first);
+        }
+        if (!visit(i, tracks[track])) {
+            complete = false;
+            break;
+        }
+    }
+    Clear();
+    return complete;
+}

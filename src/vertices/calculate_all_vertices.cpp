@@ -17,25 +17,12 @@ struct TieGroup {
     const std::vector<Arrangement>* arrangements;
 };
 
-}  // namespace
-
-void ProcessAg::CalculateAllVertices() {
-    RecordWeightedPositions();
-    VertexScratch scratch;
-    ForEachFacetWithOrder([&](std::size_t i, Facet& facet) {
-        CalculateVerticesOf(i, facet, scratch);
-        return true;
-    });
-}
-
-void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const {
-    facet.vertices.clear();
-    // Every candidate ordering is a full ordering of the n points; a facet
-    // whose order is shorter has no support point to give.
-    if (pointCount < 0 || facet.order.size() < static_cast<std::size_t>(pointCount)) return;
-    const int positions = std::min(static_cast<int>(facet.order.size()), static_cast<int>(weights.size()));
-
-    std::vector<TieGroup> groups;
+// The tie groups of a facet whose ordering has `positions` usable
+// positions that can be rearranged, each with its admissible arrangements.
+template <typename SelectCombinsOf>
+void CollectTieGroups(const Facet& facet, int positions, const std::vector<float>& weights, VertexScratch& scratch,
+                      const SelectCombinsOf& SelectCombins, std::vector<TieGroup>& groups) {
+    groups.clear();
     const std::size_t groupCount = std::min(facet.groupStarts.size(), facet.groupSizes.size());
     for (std::size_t g = 0; g < groupCount; ++g) {
         const int s = facet.groupStarts[g];
@@ -84,6 +71,42 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
         }
         groups.push_back({s, &known->second});
     }
+}
+
+}  // namespace
+
+void ProcessAg::CalculateAllVertices() {
+    RecordWeightedPositions();
+    VertexScratch scratch;
+    ExpectVertices([&](const Facet& facet) { return VertexCountOf(facet, scratch); });
+    ForEachFacetWithOrder(
+        [&](std::size_t i, Facet& facet) {
+            CalculateVerticesOf(i, facet, scratch);
+            return true;
+        },
+        true);
+}
+
+std::size_t ProcessAg::VertexCountOf(const Facet& facet, VertexScratch& scratch) const {
+    if (pointCount < 0) return 0;
+    std::vector<TieGroup> groups;
+    CollectTieGroups(facet, std::min(pointCount, static_cast<int>(weights.size())), weights, scratch,
+                     [this](const Arrangement& v, int k) { return SelectCombins(v, k); }, groups);
+    std::size_t count = 1;
+    for (const TieGroup& group : groups) count *= group.arrangements->size();
+    return count;
+}
+
+void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const {
+    facet.vertices.clear();
+    // Every candidate ordering is a full ordering of the n points; a facet
+    // whose order is shorter has no support point to give.
+    if (pointCount < 0 || facet.order.size() < static_cast<std::size_t>(pointCount)) return;
+    const int positions = std::min(static_cast<int>(facet.order.size()), static_cast<int>(weights.size()));
+
+    std::vector<TieGroup> groups;
+    CollectTieGroups(facet, positions, weights, scratch,
+                     [this](const Arrangement& v, int k) { return SelectCombins(v, k); }, groups);
 
     // Combine the groups in every way: the first group varies slowest, the
     // last fastest, so the candidates come in the order of building the list

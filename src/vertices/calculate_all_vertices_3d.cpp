@@ -16,6 +16,39 @@ struct ExchangeList {
     int count;
 };
 
+// The exchanges of a facet whose order has `orderSize` positions, and
+// whether it is polygonal; false when the facet is none of the
+// three-dimensional cases: without a tie group, or with groups that run
+// past the ordering.
+bool ExchangesOf(const Facet& facet, std::size_t orderSize, int pointCount, int positions,
+                 const std::vector<float>& weights, ExchangeList& exchanges, bool& polygonal) {
+    const int orderLength = std::min(positions, static_cast<int>(orderSize));
+    const std::vector<int>& starts = facet.groupStarts;
+    const bool twoGroups = starts.size() == 2;
+    const int a = starts.empty() ? -1 : starts.front();
+    const int b = starts.empty() ? -1 : starts.back();
+    const bool handled = orderSize >= static_cast<std::size_t>(pointCount) && a >= 0 && a <= orderLength - 3 &&
+                         (!twoGroups || (b >= 0 && b <= orderLength - 2));
+    if (!handled) return false;
+    if (twoGroups) {
+        polygonal = true;
+        exchanges = {{{a, a + 1}, {b, b + 1}, {a, a + 1}}, 3};
+    } else if (weights[a + 1] == weights[a]) {
+        // Only the point at the last position matters.
+        polygonal = false;
+        exchanges = {{{a, a + 2}, {a + 1, a + 2}}, 2};
+    } else if (weights[a + 1] == weights[a + 2]) {
+        // Only the point at the first position matters.
+        polygonal = false;
+        exchanges = {{{a, a + 2}, {a, a + 1}}, 2};
+    } else {
+        // All six arrangements, one adjacent exchange apart.
+        polygonal = true;
+        exchanges = {{{a, a + 1}, {a + 1, a + 2}, {a, a + 1}, {a + 1, a + 2}, {a, a + 1}}, 5};
+    }
+    return true;
+}
+
 }  // namespace
 
 // In three dimensions a facet is a triangle, a quadrilateral or a hexagon.
@@ -27,57 +60,46 @@ void ProcessAg::CalculateAllVertices3d() {
     const int positions = std::min(pointCount, static_cast<int>(weights.size()));
     RecordWeightedPositions();
     VertexScratch scratch;
+    ExpectVertices([&](const Facet& facet) { return VertexCount3dOf(facet, scratch); });
 
-    ForEachFacetWithOrder([&](std::size_t i, Facet& facet) {
-        const int orderLength = std::min(positions, static_cast<int>(facet.order.size()));
-        const std::vector<int>& starts = facet.groupStarts;
-        const bool twoGroups = starts.size() == 2;
-        const int a = starts.empty() ? -1 : starts.front();
-        const int b = starts.empty() ? -1 : starts.back();
+    ForEachFacetWithOrder(
+        [&](std::size_t i, Facet& facet) {
+            // The facets of none of the three-dimensional cases still have
+            // their vertices found by the general enumeration, though not in
+            // boundary order.
+            ExchangeList exchanges{};
+            if (!ExchangesOf(facet, facet.order.size(), pointCount, positions, weights, exchanges, facet.polygonal)) {
+                CalculateVerticesOf(i, facet, scratch);
+                facet.polygonal = facet.vertices.size() > 3;
+                return true;
+            }
 
-        // A facet without a tie group, or whose groups run past the ordering,
-        // is none of the three-dimensional cases; the general enumeration
-        // still finds its vertices, though not in boundary order.
-        const bool handled = facet.order.size() >= static_cast<std::size_t>(pointCount) && a >= 0 &&
-                             a <= orderLength - 3 && (!twoGroups || (b >= 0 && b <= orderLength - 2));
-        if (!handled) {
-            CalculateVerticesOf(i, facet, scratch);
-            facet.polygonal = facet.vertices.size() > 3;
+            // The first corner is the extreme point of the facet's own order,
+            // stored with it by the walk.
+            facet.vertices.reserve(facet.vertices.size() + static_cast<std::size_t>(exchanges.count) + 1);
+            std::vector<int>& working = scratch.candidate;
+            working.assign(facet.order.begin(), facet.order.end());
+            if (const float* own = OwnVertexOf(i)) {
+                facet.vertices.emplace_back(dimension, std::vector<float>(own, own + dimension));
+            } else {
+                facet.vertices.emplace_back(dimension, ExtremePointOf(working));
+            }
+            for (int k = 0; k < exchanges.count; ++k) {
+                std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
+                facet.vertices.emplace_back(dimension, ExtremePointOf(working));
+            }
             return true;
-        }
+        },
+        true);
+}
 
-        ExchangeList exchanges{};
-        if (twoGroups) {
-            facet.polygonal = true;
-            exchanges = {{{a, a + 1}, {b, b + 1}, {a, a + 1}}, 3};
-        } else if (weights[a + 1] == weights[a]) {
-            // Only the point at the last position matters.
-            facet.polygonal = false;
-            exchanges = {{{a, a + 2}, {a + 1, a + 2}}, 2};
-        } else if (weights[a + 1] == weights[a + 2]) {
-            // Only the point at the first position matters.
-            facet.polygonal = false;
-            exchanges = {{{a, a + 2}, {a, a + 1}}, 2};
-        } else {
-            // All six arrangements, one adjacent exchange apart.
-            facet.polygonal = true;
-            exchanges = {{{a, a + 1}, {a + 1, a + 2}, {a, a + 1}, {a + 1, a + 2}, {a, a + 1}}, 5};
-        }
-
-        // The first corner is the extreme point of the facet's own order,
-        // stored with it by the walk.
-        facet.vertices.reserve(facet.vertices.size() + static_cast<std::size_t>(exchanges.count) + 1);
-        std::vector<int>& working = scratch.candidate;
-        working.assign(facet.order.begin(), facet.order.end());
-        if (const float* own = OwnVertexOf(i)) {
-            facet.vertices.emplace_back(dimension, std::vector<float>(own, own + dimension));
-        } else {
-            facet.vertices.emplace_back(dimension, ExtremePointOf(working));
-        }
-        for (int k = 0; k < exchanges.count; ++k) {
-            std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
-            facet.vertices.emplace_back(dimension, ExtremePointOf(working));
-        }
-        return true;
-    });
+std::size_t ProcessAg::VertexCount3dOf(const Facet& facet, VertexScratch& scratch) const {
+    ExchangeList exchanges{};
+    bool polygonal = false;
+    const int positions = std::min(pointCount, static_cast<int>(weights.size()));
+    if (!ExchangesOf(facet, static_cast<std::size_t>(std::max(pointCount, 0)), pointCount, positions, weights, exchanges,
+                     polygonal)) {
+        return VertexCountOf(facet, scratch);
+    }
+    return static_cast<std::size_t>(exchanges.count) + 1;
 }
