@@ -1,5 +1,5 @@
 // The sets of ridge and facet identities: the count of registrations per
-// identity, the set with removal, the sorted runs and the known facets,
+// identity, the set with removal, the buckets and the compact set,
 // against plain maps or identities known to be in or out.
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <random>
 #include <set>
 #include <utility>
-#include "quorvel/identity_runs.h"
+#include "quorvel/identity_buckets.h"
 #include "quorvel/identity_set.h"
-#include "quorvel/known_facets.h"
+#include "quorvel/compact_identity_set.h"
 
 namespace {
 
@@ -89,38 +89,38 @@ FaceIdentity NonMember(std::uint64_t i) {
     return id;
 }
 
-TEST(EngineIdentityRuns, HoldsExactlyWhatWasAddedThroughEveryMerge) {
-    // Past the largest merge, so that runs also stay side by side.
+TEST(EngineIdentityBuckets, HoldsExactlyWhatWasAddedThroughEverySplit) {
+    // Through a dozen splits, ending with identities still queued.
     constexpr std::uint64_t kCount = (std::uint64_t{1} << 19) + 3 * 256 + 17;
-    IdentityRuns runs;
+    IdentityBuckets set;
     for (std::uint64_t i = 0; i < kCount; ++i) {
-        runs.Add(Member(i));
-        // Early on, while runs are few and small, every member so far.
+        set.Add(Member(i));
+        // Early on, through the first splits, every member so far.
         if (i < 3000 && i % 97 == 0) {
-            for (std::uint64_t j = 0; j <= i; ++j) ASSERT_TRUE(runs.contains(Member(j))) << j << " of " << i;
-            ASSERT_FALSE(runs.contains(NonMember(i)));
+            for (std::uint64_t j = 0; j <= i; ++j) ASSERT_TRUE(set.contains(Member(j))) << j << " of " << i;
+            ASSERT_FALSE(set.contains(NonMember(i)));
         }
     }
-    EXPECT_EQ(runs.size(), kCount);
+    EXPECT_EQ(set.size(), kCount);
     std::mt19937_64 random(5);
     for (int k = 0; k < 20000; ++k) {
         const std::uint64_t i = random() % kCount;
-        ASSERT_TRUE(runs.contains(Member(i))) << i;
-        ASSERT_FALSE(runs.contains(NonMember(i))) << i;
-        ASSERT_FALSE(runs.contains(Member(kCount + i))) << i;
+        ASSERT_TRUE(set.contains(Member(i))) << i;
+        ASSERT_FALSE(set.contains(NonMember(i))) << i;
+        ASSERT_FALSE(set.contains(Member(kCount + i))) << i;
     }
     std::uint64_t visited = 0;
-    runs.ForEach([&](const FaceIdentity&) { ++visited; });
+    set.ForEach([&](const FaceIdentity&) { ++visited; });
     EXPECT_EQ(visited, kCount);
-    runs.clear();
-    EXPECT_EQ(runs.size(), 0u);
-    EXPECT_FALSE(runs.contains(Member(0)));
+    set.clear();
+    EXPECT_EQ(set.size(), 0u);
+    EXPECT_FALSE(set.contains(Member(0)));
 }
 
-TEST(EngineKnownFacets, InsertTellsNewFromKnownThroughGrowth) {
+TEST(EngineCompactIdentitySet, InsertTellsNewFromKnownThroughGrowth) {
     std::mt19937_64 random(9);
     const std::vector<FaceIdentity> ids = Identities(random, 30000);
-    KnownFacets known;
+    CompactIdentitySet known;
     std::set<Key> reference;
     for (int round = 0; round < 90000; ++round) {
         const FaceIdentity& id = ids[random() % ids.size()];

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 #include "quorvel/face_identity.h"
-#include "quorvel/identity_runs.h"
+#include "quorvel/identity_buckets.h"
 
 // A set of identities with open addressing: the walk inserts a few per
 // facet, so the set stays flat in memory and allocates only when it grows.
@@ -53,5 +53,5 @@ public:
 
 private:
     IdentitySet once;
-    IdentityRuns twice;
+    IdentityBuckets twice;
 };

@@ -1,5 +1,8 @@
 #include <chrono>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "quorvel/process_ag.h"
 #include "quorvel/timing.h"
 #include "engine/data_checks.h"
@@ -11,7 +14,16 @@ void ProcessAg::ComputeHyperplanes() {
     Walk(started);
     // The ridge identities are needed by no one once the walk has ended;
     // with compact facets their memory goes to the vertices.
-    if (compactFacets) hashTable.ReleaseIdentities();
+    if (compactFacets) {
+        hashTable.ReleaseIdentities();
+#ifdef __GLIBC__
+        // The walk's sets of identities leave many small blocks free amid
+        // the heap, where the allocator keeps them resident; the vertex
+        // arrays that come next are large and taken elsewhere. Giving the
+        // free pages back keeps the process's peak to what is in use.
+        malloc_trim(0);
+#endif
+    }
     walkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 

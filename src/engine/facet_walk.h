@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
-#include "quorvel/known_facets.h"
+#include "quorvel/compact_identity_set.h"
 #include "quorvel/process_ag.h"
 #include "engine/face_ops.h"
 #include "engine/precise_face.h"
@@ -452,7 +452,7 @@ private:
     WalkSettings<T> settings;
     std::function<void()> onFirstFacet;
     std::deque<Pending> pending;
-    KnownFacets found;
+    CompactIdentitySet found;
     // Buffers reused by every turn, check and split.
     mutable FaceScratch<T> scratch;
     // Buffers of the double-precision rotation and normal.

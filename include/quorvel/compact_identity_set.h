@@ -3,18 +3,21 @@
 #include <cstdint>
 #include <vector>
 #include "quorvel/face_identity.h"
-#include "quorvel/identity_runs.h"
+#include "quorvel/identity_buckets.h"
 
-// The identities of the facets a walk has found. Every crossing asks about
-// the facet it reaches, which is nearly always new; a bit per identity's
-// hash, in a table of some 32 bits per member, answers most of those
-// questions alone, and only when the bit is set are the members themselves
-// (16 bytes each, in sorted runs) searched.
-class KnownFacets {
+// A set of identities for questions whose answer is nearly always no (is
+// the facet a crossing reached known already? was this ridge registered
+// twice?): a bit per identity's hash, in a table of some 32 bits per
+// member, answers most of them alone, and only when the bit is set are the
+// members themselves searched. Some 25 bytes a member, and no table
+// rebuilt at twice its size.
+class CompactIdentitySet {
 public:
     // True when the identity was not known before.
     bool insert(const FaceIdentity& id);
     bool contains(const FaceIdentity& id) const;
+    // Adds an identity the set does not hold.
+    void Add(const FaceIdentity& id);
     // Starts loading the bit an identity maps to.
     void Prefetch(const FaceIdentity& id) const;
     std::size_t size() const { return members.size(); }
@@ -27,6 +30,6 @@ private:
     static std::uint64_t BitOf(const FaceIdentity& id);
     void Grow();
 
-    IdentityRuns members;
+    IdentityBuckets members;
     std::vector<std::uint64_t> bits;
 };
