@@ -101,6 +101,59 @@ TEST(OrderLog, ClearedLogStartsAfresh) {
     EXPECT_EQ(only, (std::vector<int>{2, 0, 1}));
 }
 
+// Orders appended as changes from a parent, as a walk appends the facets
+// it reached from finished ones, mixed with orders appended whole: each
+// comes back once, exactly, after its parent.
+TEST(OrderLog, OrdersKeptAgainstTheirParentsComeBackAfterThem) {
+    std::mt19937 random(21);
+    const int n = 120;
+    std::vector<std::vector<int>> orders;
+    std::vector<std::size_t> parentOf;
+    OrderLog log;
+    std::vector<int> first(n);
+    std::iota(first.begin(), first.end(), 0);
+    std::shuffle(first.begin(), first.end(), random);
+    orders.push_back(first);
+    parentOf.push_back(0);
+    log.Append(first);
+    for (int i = 1; i < 3000; ++i) {
+        const std::size_t parent = random() % orders.size();
+        std::vector<int> order = orders[parent];
+        for (int k = 0; k < 1 + i % 3; ++k) std::swap(order[random() % n], order[random() % n]);
+        if (i % 50 == 0) {
+            log.Append(order);
+            parentOf.push_back(static_cast<std::size_t>(i));  // no parent to come after
+        } else {
+            std::vector<OrderLog::Change> changes;
+            for (int j = 0; j < n; ++j) {
+                if (order[j] != orders[parent][j]) changes.emplace_back(j, order[j]);
+            }
+            log.Append(order, parent, changes);
+            parentOf.push_back(parent);
+        }
+        orders.push_back(order);
+    }
+    ASSERT_EQ(log.Size(), orders.size());
+    std::vector<int> visitedAt(orders.size(), -1);
+    int step = 0;
+    EXPECT_TRUE(log.Replay([&](std::size_t i, const std::vector<int>& o) {
+        EXPECT_LT(i, orders.size());
+        if (i >= orders.size()) return false;
+        EXPECT_EQ(visitedAt[i], -1) << "order " << i << " twice";
+        EXPECT_TRUE(o == orders[i]) << "order " << i;
+        if (parentOf[i] != i) EXPECT_GE(visitedAt[parentOf[i]], 0) << "order " << i << " before its parent";
+        visitedAt[i] = step++;
+        return true;
+    }));
+    EXPECT_EQ(step, static_cast<int>(orders.size()));
+    // Kept as changes from parents, the log is far smaller than the orders.
+    EXPECT_LT(log.ChangeCount(), orders.size() * 8 + 60 * static_cast<std::size_t>(n));
+
+    int visits = 0;
+    EXPECT_FALSE(log.Replay([&](std::size_t, const std::vector<int>&) { return ++visits < 100; }));
+    EXPECT_EQ(visits, 100);
+}
+
 TEST(OrderLog, ConsumedOrdersAreThoseOfAReplayAndLeaveTheLogEmpty) {
     std::mt19937 random(11);
     std::vector<std::vector<int>> orders;
@@ -170,19 +223,33 @@ Snapshot Compute(const std::string& notion, float alpha, int d, int n, std::uint
     }
     Snapshot s;
     s.outcome = engine.outcome;
-    engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
-        s.normals.push_back(f.normal.coordinates);
+    // Facets come in any order, each once: the snapshot holds them by index.
+    const std::size_t count = engine.FacetCount();
+    s.normals.resize(count);
+    s.groups.resize(count);
+    s.flags.assign(count, -1);
+    s.constants.resize(count);
+    s.orders.resize(count);
+    s.vertices.resize(count);
+    std::size_t visits = 0;
+    engine.ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+        ++visits;
+        EXPECT_LT(i, count);
+        if (i >= count) return false;
+        EXPECT_EQ(s.flags[i], -1) << "facet " << i << " visited twice";
+        s.normals[i] = f.normal.coordinates;
         std::vector<int> groups = f.groupStarts;
         groups.insert(groups.end(), f.groupSizes.begin(), f.groupSizes.end());
-        s.groups.push_back(groups);
-        s.flags.push_back(f.removedDofCount * 4 + (f.polygonal ? 2 : 0) + (f.visited ? 1 : 0));
-        s.constants.push_back(f.absoluteMember);
-        s.orders.push_back(f.order);
+        s.groups[i] = groups;
+        s.flags[i] = f.removedDofCount * 4 + (f.polygonal ? 2 : 0) + (f.visited ? 1 : 0);
+        s.constants[i] = f.absoluteMember;
+        s.orders[i] = f.order;
         std::vector<std::vector<float>> corners;
         for (const ExtremePoint& v : f.vertices) corners.push_back(v.coordinates);
-        s.vertices.push_back(corners);
+        s.vertices[i] = corners;
         return true;
     });
+    EXPECT_EQ(visits, count);
     if (compact) {
         EXPECT_TRUE(engine.facets.empty()) << "compact facets were also kept as Facet values";
     }

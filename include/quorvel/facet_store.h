@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <utility>
 #include <vector>
 #include "quorvel/facet.h"
 
@@ -22,9 +23,10 @@ struct FacetStore {
     // entries, none while there is no facet.
     std::vector<std::size_t> vertexStarts;
     std::vector<float> vertices;             // dimension coordinates per vertex
-    // How many vertices a VertexRewrite will write in all, when known: its
-    // new arrays are then made at their size once.
-    std::size_t expectedVertices = 0;
+    // Where each facet's vertices will start once a VertexRewrite has
+    // written them (Size() + 1 entries), when known: the rewrite then makes
+    // its arrays once, at their size, and takes the facets in any order.
+    std::vector<std::size_t> plannedStarts;
 
     std::size_t Size() const { return constants.size(); }
     void Clear();
@@ -35,21 +37,26 @@ struct FacetStore {
     // as it is.
     void Load(std::size_t i, Facet& facet) const;
 
-    // Replaces the vertices of the facets in sequence: facet i's vertices
-    // and `polygonal` become facet's, for i = 0, 1, ... in turn; at Finish,
-    // the facets not given keep theirs. Vertex lists of unchanged length are
-    // written in place; from the first one that changes, the rest are
-    // written to new arrays, which Finish puts in place of the old.
+    // Replaces the vertices of the facets visited: facet i's vertices and
+    // `polygonal` become facet's, for each i given (once, in any order); at
+    // Finish, the facets not given keep theirs. With `plannedStarts` the
+    // vertices go to new arrays of the planned layout; without, vertex lists
+    // of unchanged length are written in place. A facet that fits neither
+    // is kept aside, and Finish lays the arrays out again.
     class VertexRewrite {
     public:
         explicit VertexRewrite(FacetStore& store);
         void Set(std::size_t i, const Facet& facet);
         void Finish();
     private:
+        enum : unsigned char { kUntouched, kWritten, kAside };
+        // Writes the facet's coordinates from `to` on.
+        void Write(const Facet& facet, float* to) const;
         FacetStore& store;
-        std::size_t next = 0;
-        bool diverged = false;
-        std::vector<std::size_t> starts;
+        bool planned = false;
+        std::vector<std::size_t> starts;       // the planned layout
         std::vector<float> coordinates;
+        std::vector<unsigned char> states;     // per facet
+        std::vector<std::pair<std::size_t, std::vector<float>>> aside;
     };
 };

@@ -117,14 +117,18 @@ public:
     // computing it again. With `compactFacets` the facet is copied and keeps
     // its members (their room can serve again); otherwise it is moved from.
     void StoreFacet(Facet& facet);
+    // The same for a facet reached from finished facet `parent`, whose order
+    // differs from the parent's exactly at `changes` (position, point).
+    void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes);
     // The number of finished facets.
     std::size_t FacetCount() const { return compactFacets ? finishedFacets.Size() : facets.size(); }
     // Removes every finished facet.
     void ClearFacets();
-    // Calls visit(i, facet i) for the finished facets in turn, each with its
-    // order in place while the call lasts, until it returns false; false
-    // when it stopped early. What a visit leaves in the facet's vertices and
-    // `polygonal` is kept.
+    // Calls visit(i, facet i) for every finished facet once, with its order
+    // in place while the call lasts, until it returns false; false when it
+    // stopped early. With `compactFacets` a facet comes after the one the
+    // walk reached it from, in no other fixed order. What a visit leaves in
+    // the facet's vertices and `polygonal` is kept.
     // `lastVisit` with `keepOrders` false frees each order once visited.
     bool ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit, bool lastVisit = false);
     // The finished facets as Facet values (without their orders when
@@ -154,9 +158,9 @@ private:
     // the three-dimensional routine.
     std::size_t VertexCountOf(const Facet& facet, VertexScratch& scratch) const;
     std::size_t VertexCount3dOf(const Facet& facet, VertexScratch& scratch) const;
-    // Tells the store how many vertices the finished facets will have in
-    // all, counted by `count`, so that their arrays are made once at their
-    // size instead of growing.
+    // Tells the store how many vertices each finished facet will have,
+    // counted by `count`, so that their arrays are made once at their size
+    // and filled in any order.
     void ExpectVertices(const std::function<std::size_t(const Facet&)>& count);
     // The extreme point of the order of finished facet i, as stored with it;
     // null when it was not.

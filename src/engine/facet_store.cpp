@@ -68,47 +68,82 @@ void FacetStore::Load(std::size_t i, Facet& facet) const {
     }
 }
 
-FacetStore::VertexRewrite::VertexRewrite(FacetStore& store) : store(store) {}
+FacetStore::VertexRewrite::VertexRewrite(FacetStore& store) : store(store), states(store.Size(), kUntouched) {
+    if (store.plannedStarts.size() == store.Size() + 1) {
+        planned = true;
+        starts = std::move(store.plannedStarts);
+        coordinates.assign(starts.back() * static_cast<std::size_t>(store.dimension), 0.0f);
+    }
+    store.plannedStarts = std::vector<std::size_t>();
+}
+
+void FacetStore::VertexRewrite::Write(const Facet& facet, float* to) const {
+    const auto d = static_cast<std::size_t>(store.dimension);
+    for (const ExtremePoint& v : facet.vertices) {
+        if (v.coordinates.size() != d) throw std::invalid_argument("a vertex does not match the store's dimension");
+        to = std::copy(v.coordinates.begin(), v.coordinates.end(), to);
+    }
+}
 
 void FacetStore::VertexRewrite::Set(std::size_t i, const Facet& facet) {
-    if (i != next || i >= store.Size()) throw std::logic_error("facet vertices rewritten out of sequence");
-    ++next;
+    if (i >= store.Size() || states[i] != kUntouched) throw std::logic_error("facet vertices rewritten twice or out of range");
     store.polygonal[i] = facet.polygonal ? 1 : 0;
     const auto d = static_cast<std::size_t>(store.dimension);
-    if (!diverged && facet.vertices.size() == store.vertexStarts[i + 1] - store.vertexStarts[i]) {
-        // As many vertices as before: they are written in place.
-        auto to = store.vertices.begin() + store.vertexStarts[i] * d;
-        for (const ExtremePoint& v : facet.vertices) {
-            if (v.coordinates.size() != d) throw std::invalid_argument("a vertex does not match the store's dimension");
-            to = std::copy(v.coordinates.begin(), v.coordinates.end(), to);
-        }
-        return;
+    const std::size_t count = facet.vertices.size();
+    if (planned && count == starts[i + 1] - starts[i]) {
+        Write(facet, coordinates.data() + starts[i] * d);
+        states[i] = kWritten;
+    } else if (!planned && count == store.vertexStarts[i + 1] - store.vertexStarts[i]) {
+        Write(facet, store.vertices.data() + store.vertexStarts[i] * d);
+        states[i] = kWritten;
+    } else {
+        std::vector<float> corners(count * d);
+        Write(facet, corners.data());
+        aside.emplace_back(i, std::move(corners));
+        states[i] = kAside;
     }
-    if (!diverged) {
-        // From here on the vertices go to new arrays, after those of the
-        // facets before.
-        diverged = true;
-        starts.reserve(store.Size() + 1);
-        coordinates.reserve(std::max(store.expectedVertices, store.vertexStarts[i]) * d);
-        starts.assign(store.vertexStarts.begin(), store.vertexStarts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        coordinates.assign(store.vertices.begin(), store.vertices.begin() + store.vertexStarts[i] * d);
-    }
-    AppendVertices(starts, coordinates, facet, store.dimension);
 }
 
 void FacetStore::VertexRewrite::Finish() {
-    if (!diverged) return;
-    const auto d = static_cast<std::size_t>(store.dimension);
-    for (; next < store.Size(); ++next) {
-        const std::size_t count = store.vertexStarts[next + 1] - store.vertexStarts[next];
-        coordinates.insert(coordinates.end(), store.vertices.begin() + store.vertexStarts[next] * d,
-                           store.vertices.begin() + store.vertexStarts[next + 1] * d);
-        starts.push_back(starts.back() + count);
+    if (store.Size() == 0) return;
+    const bool complete = std::find(states.begin(), states.end(), kUntouched) == states.end();
+    if (aside.empty() && (!planned || complete)) {
+        if (planned) {
+            store.vertexStarts.swap(starts);
+            store.vertices.swap(coordinates);
+        }
+    } else {
+        // Facet by facet from where its vertices are now: the planned arrays,
+        // those kept aside, or the store (written in place, or not given).
+        const auto d = static_cast<std::size_t>(store.dimension);
+        std::sort(aside.begin(), aside.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::size_t> newStarts{0};
+        std::vector<float> newCoordinates;
+        newStarts.reserve(store.Size() + 1);
+        auto nextAside = aside.begin();
+        for (std::size_t i = 0; i < store.Size(); ++i) {
+            const float* from = nullptr;
+            std::size_t count = 0;
+            if (states[i] == kAside) {
+                from = nextAside->second.data();
+                count = nextAside->second.size() / d;
+                ++nextAside;
+            } else if (states[i] == kWritten && planned) {
+                from = coordinates.data() + starts[i] * d;
+                count = starts[i + 1] - starts[i];
+            } else {
+                from = store.vertices.data() + store.vertexStarts[i] * d;
+                count = store.vertexStarts[i + 1] - store.vertexStarts[i];
+            }
+            newCoordinates.insert(newCoordinates.end(), from, from + count * d);
+            newStarts.push_back(newStarts.back() + count);
+        }
+        store.vertexStarts.swap(newStarts);
+        store.vertices.swap(newCoordinates);
     }
-    store.vertexStarts.swap(starts);
-    store.vertices.swap(coordinates);
-    store.expectedVertices = 0;
     starts = std::vector<std::size_t>();
     coordinates = std::vector<float>();
-    diverged = false;
+    aside.clear();
+    planned = false;
 }

@@ -74,7 +74,7 @@ public:
         for (const auto& p : from.pending) {
             Face face = ConvertedFace<Face>(p.face);
             if (!Carried(face)) return false;
-            carried.push_back(Pending{std::move(face), p.visited, p.keys, p.identity, p.identified});
+            carried.push_back(Pending{std::move(face), p.visited, p.keys, p.identity, p.identified, p.parent, p.changes});
         }
         const bool allCarried = e.ForEachFacetWithOrder([&](std::size_t, Facet& finished) {
             Face face = ConvertedFace<Face>(finished);
@@ -145,11 +145,15 @@ private:
             if (!pending.empty() && pending.front().visited) e.hashTable.Prefetch(pending.front().keys);
             RegisterDeferred();
             std::size_t next = 0;
+            // The facets found now are reached from this one, which is
+            // finished next, with the next index.
+            crossingFrom = &f.face.order;
             const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
                 const RidgeKey& key = f.keys[next++];
                 const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwiceOnceRegistered(key);
                 return seen || Cross(MakeRidge(f.face, g, split, s), K, L, key.identity);
             });
+            crossingFrom = nullptr;
             if (!complete) {
                 // Kept for a walk that takes over: it visits this facet's
                 // ridges again, and finds again only facets already known.
@@ -172,7 +176,12 @@ private:
         std::vector<RidgeKey> keys;  // of the facet's ridges, from its first visit
         FaceIdentity identity{};      // the facet's own, when `identified`
         bool identified = false;
+        // The finished facet it was reached from, and where its order
+        // differs from that one's; kNoParent for a facet reached otherwise.
+        std::size_t parent = kNoParent;
+        std::vector<OrderLog::Change> changes;
     };
+    static constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 
     void RegisterDeferred() {
         e.hashTable.Register(deferred);
@@ -411,7 +420,26 @@ private:
 
     void AddFound(Face face, const FaceIdentity& identity) {
         if (!found.insert(identity)) return;
-        pending.push_front(Pending{std::move(face), false, {}, identity, true});
+        Pending p{std::move(face), false, {}, identity, true};
+        if (crossingFrom != nullptr && e.compactFacets) {
+            p.parent = e.FacetCount();
+            if (!spareChanges.empty()) {
+                p.changes = std::move(spareChanges.back());
+                spareChanges.pop_back();
+            }
+            ChangesFrom(*crossingFrom, p.face.order, p.changes);
+        }
+        pending.push_front(std::move(p));
+    }
+
+    // The positions where `order` differs from `from`, with its points there.
+    static void ChangesFrom(const std::vector<int>& from, const std::vector<int>& order,
+                            std::vector<OrderLog::Change>& changes) {
+        changes.clear();
+        const std::size_t n = std::min(from.size(), order.size());
+        for (std::size_t j = 0; j < n; ++j) {
+            if (order[j] != from[j]) changes.emplace_back(static_cast<int>(j), order[j]);
+        }
     }
 
     // Stores a finished facet, in single precision, with its hyperplane
@@ -432,12 +460,17 @@ private:
         out.polygonal = false;
         out.visited = false;
         out.absoluteMember = 0.0f;
-        e.StoreFacet(out);
+        if (f.parent == kNoParent) {
+            e.StoreFacet(out);
+        } else {
+            e.StoreFacet(out, f.parent, f.changes);
+        }
         face.groupStarts.swap(out.groupStarts);
         face.groupSizes.swap(out.groupSizes);
         face.order.swap(out.order);
         if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(face));
         if (spareKeys.size() < kSpares) spareKeys.push_back(std::move(f.keys));
+        if (spareChanges.size() < kSpares) spareChanges.push_back(std::move(f.changes));
     }
 
     // A face whose room a finished one left, or a new one.
@@ -470,6 +503,9 @@ private:
     Facet finishing{kFace()};
     std::vector<Face> spareFaces;
     std::vector<std::vector<RidgeKey>> spareKeys;
+    std::vector<std::vector<OrderLog::Change>> spareChanges;
+    // The order of the facet whose ridges are being crossed.
+    const std::vector<int>* crossingFrom = nullptr;
     // The difference of the split group's outer points, when crossing.
     std::vector<T> across;
     // The rotation of the ridge being crossed, and room for its system.

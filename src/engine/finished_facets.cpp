@@ -1,7 +1,9 @@
 #include <utility>
 #include "quorvel/process_ag.h"
 
-void ProcessAg::StoreFacet(Facet& facet) {
+void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, static_cast<std::size_t>(-1), {}); }
+
+void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes) {
     facet.visited = true;
     Point& p = storedPoint;
     ExtremePointInto(facet.order, p.coordinates);
@@ -11,7 +13,11 @@ void ProcessAg::StoreFacet(Facet& facet) {
     }
     facet.CalculateAbsoluteMemberH(p);
     if (compactFacets) {
-        finishedOrders.Append(facet.order);
+        if (parent < FacetCount()) {
+            finishedOrders.Append(facet.order, parent, changes);
+        } else {
+            finishedOrders.Append(facet.order);
+        }
         finishedFacets.Append(facet);
     } else {
         facets.push_back(std::move(facet));
@@ -71,10 +77,12 @@ std::vector<Facet> ProcessAg::ReleaseFacets() {
 void ProcessAg::ExpectVertices(const std::function<std::size_t(const Facet&)>& count) {
     if (!compactFacets) return;
     Facet working{kFace()};
-    std::size_t total = 0;
+    std::vector<std::size_t> starts;
+    starts.reserve(finishedFacets.Size() + 1);
+    starts.push_back(0);
     for (std::size_t i = 0; i < finishedFacets.Size(); ++i) {
         finishedFacets.Load(i, working);
-        total += count(working);
+        starts.push_back(starts.back() + count(working));
     }
-    finishedFacets.expectedVertices = total;
+    finishedFacets.plannedStarts = std::move(starts);
 }

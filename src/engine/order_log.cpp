@@ -1,5 +1,7 @@
 #include "quorvel/order_log.h"
 
+#include <stdexcept>
+
 namespace {
 
 // Positions an order has not set yet.
@@ -22,30 +24,37 @@ std::size_t Differences(const std::vector<int>& a, const std::vector<int>& b, st
 void OrderLog::Clear() {
     length = 0;
     last.clear();
+    lastEntry.clear();
+    lastTrack = 0;
     // New containers free the blocks, which clear() may keep.
-    trackOf = {};
+    parents = {};
     ends = {};
     changes = {};
 }
 
+void OrderLog::AddChange(std::size_t position, int value) {
+    if (Narrow()) {
+        changes.push_back(static_cast<std::uint32_t>(position) << 16 | static_cast<std::uint32_t>(value));
+    } else {
+        changes.push_back(static_cast<std::uint32_t>(position));
+        changes.push_back(static_cast<std::uint32_t>(value));
+    }
+}
+
+void OrderLog::Record(std::size_t parent) {
+    parents.push_back(static_cast<std::uint32_t>(parent));
+    ends.push_back(changes.size());
+}
+
 void OrderLog::Append(const std::vector<int>& order) {
-    if (ends.empty()) {
+    if (parents.empty()) {
         length = order.size();
         last.assign(1, std::vector<int>(length, kUnset));
+        lastEntry.assign(1, kNoParent);
     }
-    const bool narrow = Narrow();
     const std::size_t begin = changes.size();
     auto record = [&](const std::vector<int>& base) {
         changes.resize(begin);
-        const auto add = [&](std::size_t j) {
-            if (order[j] == base[j]) return;
-            if (narrow) {
-                changes.push_back(static_cast<std::uint32_t>(j) << 16 | static_cast<std::uint32_t>(order[j]));
-            } else {
-                changes.push_back(static_cast<std::uint32_t>(j));
-                changes.push_back(static_cast<std::uint32_t>(order[j]));
-            }
-        };
         // Neighbouring orders agree almost everywhere: blocks of positions
         // that agree are passed over with one test.
         constexpr std::size_t kBlock = 8;
@@ -54,16 +63,20 @@ void OrderLog::Append(const std::vector<int>& order) {
             unsigned differ = 0;
             for (std::size_t k = 0; k < kBlock; ++k) differ |= static_cast<unsigned>(order[j + k] ^ base[j + k]);
             if (differ == 0) continue;
-            for (std::size_t k = 0; k < kBlock; ++k) add(j + k);
+            for (std::size_t k = 0; k < kBlock; ++k) {
+                if (order[j + k] != base[j + k]) AddChange(j + k, order[j + k]);
+            }
         }
-        for (; j < length; ++j) add(j);
-        return (changes.size() - begin) / (narrow ? 1 : 2);
+        for (; j < length; ++j) {
+            if (order[j] != base[j]) AddChange(j, order[j]);
+        }
+        return (changes.size() - begin) / (Narrow() ? 1 : 2);
     };
     // The closest track: the one the last order took when it is close
     // enough, else the closest of all. The first order also starts every
     // other track.
     constexpr std::size_t kCloseEnough = 16;
-    std::size_t track = trackOf.empty() ? 0 : trackOf.back();
+    std::size_t track = lastTrack;
     std::size_t fewest = record(last[track]);
     if (fewest > kCloseEnough) {
         std::size_t closest = track;
@@ -80,60 +93,93 @@ void OrderLog::Append(const std::vector<int>& order) {
             record(last[track]);
         }
     }
+    const std::size_t parent = lastEntry[track];
     ApplyChanges(begin, changes.size(), last[track]);
-    trackOf.push_back(static_cast<std::uint8_t>(track));
-    ends.push_back(changes.size());
-    if (ends.size() == 1) {
-        const std::vector<int> first = last[0];
-        last.resize(kTracks, first);
+    lastEntry[track] = Size();
+    lastTrack = track;
+    Record(parent);
+    if (Size() == 1) {
+        last.resize(kTracks, last[0]);
+        lastEntry.resize(kTracks, 0);
     }
 }
 
-void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order) const {
-    if (Narrow()) {
-        for (std::size_t k = from; k < to; ++k) order[changes[k] >> 16] = static_cast<int>(changes[k] & 0xFFFFu);
-    } else {
-        for (std::size_t k = from; k + 1 < to; k += 2) order[changes[k]] = static_cast<int>(changes[k + 1]);
+void OrderLog::Append(const std::vector<int>& order, std::size_t parent, const std::vector<Change>& given) {
+    if (parents.empty() || parent >= Size()) {
+        // Nothing to build on: the order is kept as its tracks would keep it.
+        Append(order);
+        return;
+    }
+    for (const Change& c : given) AddChange(static_cast<std::size_t>(c.first), c.second);
+    // The order also becomes the last of the track the last order took, so
+    // that orders appended without a parent still find a close one.
+    last[lastTrack].assign(order.begin(), order.end());
+    lastEntry[lastTrack] = Size();
+    Record(parent);
+}
+
+void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order, std::vector<Change>* undo) const {
+    const bool narrow = Narrow();
+    for (std::size_t k = from; k < to; k += narrow ? 1 : 2) {
+        const std::size_t position = narrow ? changes[k] >> 16 : changes[k];
+        const int value = static_cast<int>(narrow ? changes[k] & 0xFFFFu : changes[k + 1]);
+        if (undo != nullptr) undo->emplace_back(static_cast<int>(position), order[position]);
+        order[position] = value;
     }
 }
 
 bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const {
-    std::vector<std::vector<int>> tracks(1, std::vector<int>(length, kUnset));
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        ApplyChanges(begin, ends[i], tracks[trackOf[i]]);
-        begin = ends[i];
-        if (i == 0) {
-            const std::vector<int> first = tracks[0];
-            tracks.resize(kTracks, first);
+    const std::size_t count = Size();
+    if (count == 0) return true;
+    // Each order's children, in index order, for a depth-first pass: one
+    // working order walks down the tree with each child's changes and back
+    // up by undoing them, so that no order but the working one is held.
+    std::vector<std::uint32_t> firstChild(count + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (parents[i] != kNoParent) ++firstChild[parents[i] + 1];
+    }
+    for (std::size_t i = 0; i < count; ++i) firstChild[i + 1] += firstChild[i];
+    std::vector<std::uint32_t> children(firstChild[count]);
+    {
+        std::vector<std::uint32_t> filled(firstChild.begin(), firstChild.end() - 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (parents[i] != kNoParent) children[filled[parents[i]]++] = static_cast<std::uint32_t>(i);
         }
-        if (!visit(i, tracks[trackOf[i]])) return false;
+    }
+    struct Frame {
+        std::uint32_t order;      // the order of this level
+        std::uint32_t nextChild;  // into `children`
+        std::size_t undoStart;    // its changes' undo records begin here
+    };
+    std::vector<int> working(length, kUnset);
+    std::vector<Change> undo;
+    std::vector<Frame> path;
+    auto enter = [&](std::uint32_t i) {
+        const std::size_t from = i == 0 ? 0 : ends[i - 1];
+        path.push_back(Frame{i, firstChild[i], undo.size()});
+        ApplyChanges(from, ends[i], working, &undo);
+        return visit(i, working);
+    };
+    for (std::size_t root = 0; root < count; ++root) {
+        if (parents[root] != kNoParent) continue;
+        if (!enter(static_cast<std::uint32_t>(root))) return false;
+        while (!path.empty()) {
+            Frame& top = path.back();
+            if (top.nextChild < firstChild[top.order + 1]) {
+                if (!enter(children[top.nextChild++])) return false;
+                continue;
+            }
+            // Back to the parent's order.
+            for (std::size_t k = undo.size(); k > top.undoStart; --k) working[undo[k - 1].first] = undo[k - 1].second;
+            undo.resize(top.undoStart);
+            path.pop_back();
+        }
     }
     return true;
 }
 
 bool OrderLog::Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) {
-    std::vector<std::vector<int>> tracks(1, std::vector<int>(length, kUnset));
-    bool complete = true;
-    std::size_t consumed = 0;  // words freed so far
-    for (std::size_t i = 0; !ends.empty(); ++i) {
-        // The changes left start at the front: those of earlier orders are gone.
-        const std::size_t count = ends.front() - consumed;
-        const std::size_t track = trackOf.front();
-        ApplyChanges(0, count, tracks[track]);
-        changes.erase(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(count));
-        consumed = ends.front();
-        ends.pop_front();
-        trackOf.pop_front();
-        if (i == 0) {
-            const std::vector<int> first = tracks[0];
-            tracks.resize(kTracks, first);
-        }
-        if (!visit(i, tracks[track])) {
-            complete = false;
-            break;
-        }
-    }
+    const bool complete = Replay(visit);
     Clear();
     return complete;
 }
