@@ -20,7 +20,7 @@ struct FacetStore {
     std::vector<std::size_t> groupEnds;
     std::vector<unsigned char> polygonal;    // 1 for a polygonal facet
     // Facet i's vertices are [vertexStarts[i], vertexStarts[i + 1]); Size() + 1
-    // entries, none while there is no facet.
+    // entries, or none while no facet has a vertex.
     std::vector<std::size_t> vertexStarts;
     std::vector<float> vertices;             // dimension coordinates per vertex
     // Where each facet's vertices will start once a VertexRewrite has
@@ -29,6 +29,10 @@ struct FacetStore {
     std::vector<std::size_t> plannedStarts;
 
     std::size_t Size() const { return constants.size(); }
+    std::size_t VertexStart(std::size_t i) const { return vertexStarts.empty() ? 0 : vertexStarts[i]; }
+    std::size_t VertexCount(std::size_t i) const {
+        return vertexStarts.empty() ? 0 : vertexStarts[i + 1] - vertexStarts[i];
+    }
     void Clear();
     // Appends a facet, its vertices included, without its order. Every
     // normal and vertex must have `dimension` coordinates.

@@ -29,6 +29,10 @@ void TakeResults(ProcessAg& engine, Region& region) {
         region.constants = std::move(store.constants);
         region.polygonal = std::move(store.polygonal);
         region.vertexStarts = std::move(store.vertexStarts);
+        // A region's facets always have their vertex starts, zero or not.
+        if (region.vertexStarts.empty() && !region.constants.empty()) {
+            region.vertexStarts.assign(region.constants.size() + 1, 0);
+        }
         region.vertices = std::move(store.vertices);
         engine.ClearFacets();
         return;

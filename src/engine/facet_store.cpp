@@ -40,6 +40,10 @@ void FacetStore::Append(const Facet& facet) {
     }
     groupEnds.push_back(groups.size() / 2);
     polygonal.push_back(facet.polygonal ? 1 : 0);
+    // A walk stores its facets without vertices: their starts, all zero,
+    // are left out until a facet has some.
+    if (facet.vertices.empty() && vertexStarts.empty()) return;
+    if (vertexStarts.empty()) vertexStarts.assign(Size(), 0);
     AppendVertices(vertexStarts, vertices, facet, dimension);
 }
 
@@ -59,10 +63,10 @@ void FacetStore::Load(std::size_t i, Facet& facet) const {
     facet.polygonal = polygonal[i] != 0;
     facet.visited = true;
     facet.absoluteMember = constants[i];
-    facet.vertices.resize(vertexStarts[i + 1] - vertexStarts[i]);
+    facet.vertices.resize(VertexCount(i));
     for (std::size_t k = 0; k < facet.vertices.size(); ++k) {
         ExtremePoint& v = facet.vertices[k];
-        const auto from = vertices.begin() + (vertexStarts[i] + k) * d;
+        const auto from = vertices.begin() + (VertexStart(i) + k) * d;
         v.dimension = dimension;
         v.coordinates.assign(from, from + d);
     }
@@ -93,8 +97,8 @@ void FacetStore::VertexRewrite::Set(std::size_t i, const Facet& facet) {
     if (planned && count == starts[i + 1] - starts[i]) {
         Write(facet, coordinates.data() + starts[i] * d);
         states[i] = kWritten;
-    } else if (!planned && count == store.vertexStarts[i + 1] - store.vertexStarts[i]) {
-        Write(facet, store.vertices.data() + store.vertexStarts[i] * d);
+    } else if (!planned && count == store.VertexCount(i)) {
+        Write(facet, store.vertices.data() + store.VertexStart(i) * d);
         states[i] = kWritten;
     } else {
         std::vector<float> corners(count * d);
@@ -133,8 +137,8 @@ void FacetStore::VertexRewrite::Finish() {
                 from = coordinates.data() + starts[i] * d;
                 count = starts[i + 1] - starts[i];
             } else {
-                from = store.vertices.data() + store.vertexStarts[i] * d;
-                count = store.vertexStarts[i + 1] - store.vertexStarts[i];
+                from = store.vertices.data() + store.VertexStart(i) * d;
+                count = store.VertexCount(i);
             }
             newCoordinates.insert(newCoordinates.end(), from, from + count * d);
             newStarts.push_back(newStarts.back() + count);
