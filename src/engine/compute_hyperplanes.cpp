@@ -62,6 +62,7 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
         // the data, when every facet so far passes the double-precision
         // check; otherwise it starts again in double precision.
         if (fallBack && !preciseWalk.TakeOver(singleWalk)) {
+            singleWalk.Release();
             ClearFacets();
             hashTable.ClearMarks();
         }

@@ -87,6 +87,18 @@ public:
         return true;
     }
 
+    // Frees what the walk holds, for a walk that will not go on (one that
+    // broke down and that the other walk does not take over).
+    void Release() {
+        found.clear();
+        pending = std::deque<Pending>();
+        spareFaces = std::vector<Face>();
+        spareKeys = std::vector<std::vector<RidgeKey>>();
+        spareChanges = std::vector<std::vector<OrderLog::Change>>();
+        newKeys = std::vector<RidgeKey>();
+        deferred = std::vector<RidgeKey>();
+    }
+
 private:
     template <typename>
     friend class FacetWalk;
