@@ -9,5 +9,10 @@ public:
 
     ExtremePoint() = default;
     ExtremePoint(int dimension, std::vector<float> coordinates);
+    // Moved, a vertex hands over its coordinates' room instead of copying it.
+    ExtremePoint(const ExtremePoint&) = default;
+    ExtremePoint(ExtremePoint&&) noexcept = default;
+    ExtremePoint& operator=(const ExtremePoint&) = default;
+    ExtremePoint& operator=(ExtremePoint&&) noexcept = default;
     ~ExtremePoint();
 };

@@ -5,14 +5,15 @@
 
 // A set of identities that is mostly written and seldom read, in about 20
 // bytes an identity: buckets chosen by the identity's top bits, of some
-// hundred identities each, unsorted. Additions wait in a short queue and
+// dozens of identities each, unsorted. Additions wait in a short queue and
 // go in together, their buckets' memory loaded side by side; a lookup scans
-// the queue and one bucket. When the buckets fill up, each splits in two
+// one bucket. When the buckets fill up, each splits in two
 // in turn, so the set never holds its memory twice over.
 class IdentityBuckets {
 public:
     // Adds an identity the set does not hold.
     void Add(const FaceIdentity& id);
+    // Puts the queued identities in first: lookups come in runs when they come.
     bool contains(const FaceIdentity& id) const;
     std::size_t size() const { return total; }
     // Calls visit(id) for every identity, in no particular order.
@@ -27,14 +28,17 @@ public:
 
 private:
     static constexpr std::size_t kQueue = 256;
-    static constexpr std::size_t kMeanBucket = 128;
+    static constexpr std::size_t kMeanBucket = 64;
+    // A bucket's room after a split: its share at the next split, with some
+    // three standard deviations to spare.
+    static constexpr std::size_t kRoom = kMeanBucket + kMeanBucket / 4;
     static constexpr unsigned kFirstBits = 4;
     std::size_t BucketOf(const FaceIdentity& id) const;
-    void AddQueued();
-    void Split();
+    void AddQueued() const;
+    void Split() const;
 
-    std::vector<FaceIdentity> queued;
-    std::vector<std::vector<FaceIdentity>> buckets;
-    unsigned bucketBits = 0;
+    mutable std::vector<FaceIdentity> queued;
+    mutable std::vector<std::vector<FaceIdentity>> buckets;
+    mutable unsigned bucketBits = 0;
     std::size_t total = 0;
 };

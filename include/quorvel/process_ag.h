@@ -162,6 +162,11 @@ private:
     // counted by `count`, so that their arrays are made once at their size
     // and filled in any order.
     void ExpectVertices(const std::function<std::size_t(const Facet&)>& count);
+    // A new last vertex of `facet` (coordinates to be filled), whose room
+    // comes from the vertices earlier facets gave back when there are some;
+    // and the giving back of a facet's vertices, which it then has none of.
+    ExtremePoint& AddVertex(Facet& facet) const;
+    void RecycleVertices(Facet& facet) const;
     // The extreme point of the order of finished facet i, as stored with it;
     // null when it was not.
     const float* OwnVertexOf(std::size_t i) const;
@@ -180,4 +185,6 @@ private:
     std::vector<float> ownVertices;
     // The extreme point of the facet being stored.
     Point storedPoint{0};
+    // Vertices whose room serves the next ones the vertex routines compute.
+    mutable std::vector<ExtremePoint> spareVertices;
 };

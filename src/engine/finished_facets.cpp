@@ -52,6 +52,7 @@ bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Face
         working.order.assign(order.begin(), order.end());
         const bool goOn = visit(i, working);
         rewrite.Set(i, working);
+        RecycleVertices(working);
         return goOn;
     };
     const bool complete = lastVisit && !keepOrders ? finishedOrders.Consume(visitStored) : finishedOrders.Replay(visitStored);
@@ -85,4 +86,26 @@ void ProcessAg::ExpectVertices(const std::function<std::size_t(const Facet&)>& c
         starts.push_back(starts.back() + count(working));
     }
     finishedFacets.plannedStarts = std::move(starts);
+}
+
+ExtremePoint& ProcessAg::AddVertex(Facet& facet) const {
+    if (spareVertices.empty()) {
+        facet.vertices.emplace_back(dimension, std::vector<float>());
+    } else {
+        facet.vertices.push_back(std::move(spareVertices.back()));
+        spareVertices.pop_back();
+    }
+    ExtremePoint& v = facet.vertices.back();
+    v.dimension = dimension;
+    return v;
+}
+
+void ProcessAg::RecycleVertices(Facet& facet) const {
+    // Enough for the largest facet's; more would only hold memory.
+    constexpr std::size_t kKept = 4096;
+    for (ExtremePoint& v : facet.vertices) {
+        if (spareVertices.size() >= kKept) break;
+        spareVertices.push_back(std::move(v));
+    }
+    facet.vertices.clear();
 }

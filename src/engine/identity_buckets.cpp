@@ -15,7 +15,7 @@ void IdentityBuckets::Add(const FaceIdentity& id) {
     if (queued.size() >= kQueue) AddQueued();
 }
 
-void IdentityBuckets::AddQueued() {
+void IdentityBuckets::AddQueued() const {
     if (buckets.empty()) {
         bucketBits = kFirstBits;
         buckets.resize(std::size_t{1} << bucketBits);
@@ -29,17 +29,16 @@ void IdentityBuckets::AddQueued() {
     queued.clear();
 }
 
-void IdentityBuckets::Split() {
+void IdentityBuckets::Split() const {
     // Bucket b becomes buckets 2b and 2b + 1 (one more top bit), each made
-    // at its size; the old one goes as soon as it is split.
+    // with room for what it will hold at the next split, so that buckets
+    // rarely grow in between; the old one goes as soon as it is split.
     std::vector<std::vector<FaceIdentity>> split(buckets.size() * 2);
     ++bucketBits;
     for (std::size_t b = 0; b < buckets.size(); ++b) {
         std::vector<FaceIdentity>& old = buckets[b];
-        std::size_t upper = 0;
-        for (const FaceIdentity& id : old) upper += BucketOf(id) & 1;
-        split[2 * b].reserve(old.size() - upper + kMeanBucket / 4);
-        split[2 * b + 1].reserve(upper + kMeanBucket / 4);
+        split[2 * b].reserve(kRoom);
+        split[2 * b + 1].reserve(kRoom);
         for (const FaceIdentity& id : old) split[BucketOf(id)].push_back(id);
         old = std::vector<FaceIdentity>();
     }
@@ -47,9 +46,7 @@ void IdentityBuckets::Split() {
 }
 
 bool IdentityBuckets::contains(const FaceIdentity& id) const {
-    for (const FaceIdentity& q : queued) {
-        if (q == id) return true;
-    }
+    if (!queued.empty()) AddQueued();
     if (buckets.empty()) return false;
     for (const FaceIdentity& member : buckets[BucketOf(id)]) {
         if (member == id) return true;

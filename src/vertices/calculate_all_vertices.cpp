@@ -98,7 +98,7 @@ std::size_t ProcessAg::VertexCountOf(const Facet& facet, VertexScratch& scratch)
 }
 
 void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const {
-    facet.vertices.clear();
+    RecycleVertices(facet);
     // Every candidate ordering is a full ordering of the n points; a facet
     // whose order is shorter has no support point to give.
     if (pointCount < 0 || facet.order.size() < static_cast<std::size_t>(pointCount)) return;
@@ -134,9 +134,9 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
     std::vector<std::size_t> choice(groups.size(), 0);
     while (true) {
         if (own != nullptr && facet.vertices.empty()) {
-            facet.vertices.emplace_back(dimension, std::vector<float>(own, own + dimension));
+            AddVertex(facet).coordinates.assign(own, own + dimension);
         } else {
-            facet.vertices.emplace_back(dimension, ExtremePointOf(candidate));
+            ExtremePointInto(candidate, AddVertex(facet).coordinates);
         }
         std::size_t g = groups.size();
         while (g > 0) {

@@ -80,13 +80,13 @@ void ProcessAg::CalculateAllVertices3d() {
             std::vector<int>& working = scratch.candidate;
             working.assign(facet.order.begin(), facet.order.end());
             if (const float* own = OwnVertexOf(i)) {
-                facet.vertices.emplace_back(dimension, std::vector<float>(own, own + dimension));
+                AddVertex(facet).coordinates.assign(own, own + dimension);
             } else {
-                facet.vertices.emplace_back(dimension, ExtremePointOf(working));
+                ExtremePointInto(working, AddVertex(facet).coordinates);
             }
             for (int k = 0; k < exchanges.count; ++k) {
                 std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
-                facet.vertices.emplace_back(dimension, ExtremePointOf(working));
+                ExtremePointInto(working, AddVertex(facet).coordinates);
             }
             return true;
         },
