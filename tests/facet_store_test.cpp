@@ -75,4 +75,60 @@ TEST(FacetStore, RewriteReplacesTheVisitedFacetsAndKeepsTheRest) {
     EXPECT_EQ(store.vertexStarts.back() * 2, store.vertices.size());
 }
 
+TEST(FacetStore, FacetsWithoutVerticesUntilOneHasSome) {
+    // A walk stores its facets without vertices; the starts appear with the
+    // first facet that has some, and every facet comes back with its own.
+    FacetStore store;
+    store.Append(MakeFacet(1, {0}, {2}, 0));
+    store.Append(MakeFacet(2, {0}, {2}, 0));
+    EXPECT_TRUE(store.vertexStarts.empty());
+    EXPECT_EQ(store.VertexCount(1), 0u);
+    store.Append(MakeFacet(3, {0}, {2}, 3));
+    store.Append(MakeFacet(4, {0}, {2}, 0));
+    EXPECT_EQ(store.vertexStarts, (std::vector<std::size_t>{0, 0, 0, 3, 3}));
+    Facet loaded{kFace()};
+    for (std::size_t i = 0; i < 4; ++i) {
+        store.Load(i, loaded);
+        EXPECT_EQ(Corners(loaded), Corners(MakeFacet(static_cast<float>(i + 1), {0}, {2}, i == 2 ? 3 : 0))) << i;
+    }
+}
+
+TEST(FacetStore, PlannedRewriteTakesTheFacetsInAnyOrder) {
+    // Planned counts 2, 3, 1, 2 for facets stored without vertices: given in
+    // the order 2, 0, 3 with facet 3 off its plan and facet 1 not given.
+    FacetStore store;
+    for (int i = 0; i < 4; ++i) store.Append(MakeFacet(static_cast<float>(i), {0}, {2}, 0));
+    store.plannedStarts = {0, 2, 5, 6, 8};
+    {
+        FacetStore::VertexRewrite rewrite(store);
+        rewrite.Set(2, MakeFacet(12, {0}, {2}, 1));
+        rewrite.Set(0, MakeFacet(10, {0}, {2}, 2));
+        rewrite.Set(3, MakeFacet(13, {0}, {2}, 4));
+        EXPECT_THROW(rewrite.Set(2, MakeFacet(12, {0}, {2}, 1)), std::logic_error);
+        rewrite.Finish();
+    }
+    const std::vector<std::vector<std::vector<float>>> expected = {
+        Corners(MakeFacet(10, {0}, {2}, 2)), {}, Corners(MakeFacet(12, {0}, {2}, 1)), Corners(MakeFacet(13, {0}, {2}, 4))};
+    Facet loaded{kFace()};
+    for (std::size_t i = 0; i < 4; ++i) {
+        store.Load(i, loaded);
+        EXPECT_EQ(Corners(loaded), expected[i]) << "facet " << i;
+        EXPECT_EQ(loaded.polygonal, i == 3) << "facet " << i;
+    }
+    EXPECT_EQ(store.vertexStarts, (std::vector<std::size_t>{0, 2, 2, 3, 7}));
+    EXPECT_EQ(store.vertices.size(), 14u);
+    EXPECT_TRUE(store.plannedStarts.empty());
+
+    // Every facet to plan: the planned arrays become the store's as made.
+    store.plannedStarts = {0, 1, 2, 3, 4};
+    {
+        FacetStore::VertexRewrite rewrite(store);
+        for (std::size_t i : {3u, 1u, 0u, 2u}) rewrite.Set(i, MakeFacet(static_cast<float>(20 + i), {0}, {2}, 1));
+        rewrite.Finish();
+    }
+    EXPECT_EQ(store.vertexStarts, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(store.vertices, (std::vector<float>{20, 0, 21, 0, 22, 0, 23, 0}));
+    EXPECT_EQ(store.vertices.capacity(), store.vertices.size());
+}
+
 }  // namespace

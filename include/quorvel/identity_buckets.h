@@ -3,12 +3,12 @@
 #include <vector>
 #include "quorvel/face_identity.h"
 
-// A set of identities that is mostly written and seldom read, in about 20
+// A set of identities that is mostly written and seldom read, in 20 to 40
 // bytes an identity: buckets chosen by the identity's top bits, of some
 // dozens of identities each, unsorted. Additions wait in a short queue and
 // go in together, their buckets' memory loaded side by side; a lookup scans
-// one bucket. When the buckets fill up, each splits in two
-// in turn, so the set never holds its memory twice over.
+// one bucket. When the buckets fill up, each splits in two in turn, so the
+// set never holds its memory twice over.
 class IdentityBuckets {
 public:
     // Adds an identity the set does not hold.

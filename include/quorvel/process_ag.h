@@ -70,7 +70,7 @@ public:
 
     // When true (the library's entry points), the finished facets are kept
     // compactly: in `finishedFacets`, flat, with their orders as the few
-    // positions where each differs from one finished before it; `facets`
+    // positions where each differs from the facet it was reached from; `facets`
     // stays empty. ForEachFacetWithOrder and the vertex routines visit them
     // one at a time, and ReleaseFacets gives them as Facet values. A large
     // region then takes memory in proportion to its facets and vertices, a
@@ -80,7 +80,7 @@ public:
     FacetStore finishedFacets;
     // With `compactFacets`: false when nothing needs the facets' orders once
     // their vertices are computed (the library's entry points), so that the
-    // vertex routines free the orders as they go.
+    // vertex routines free the orders when they are done.
     bool keepOrders = true;
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
@@ -129,7 +129,7 @@ public:
     // stopped early. With `compactFacets` a facet comes after the one the
     // walk reached it from, in no other fixed order. What a visit leaves in
     // the facet's vertices and `polygonal` is kept.
-    // `lastVisit` with `keepOrders` false frees each order once visited.
+    // `lastVisit` with `keepOrders` false frees the orders afterwards.
     bool ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit, bool lastVisit = false);
     // The finished facets as Facet values (without their orders when
     // `compactFacets` is set), leaving none in the engine.
