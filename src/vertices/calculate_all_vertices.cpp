@@ -10,13 +10,6 @@ namespace {
 
 using Arrangement = std::vector<int>;
 
-// A tie group of a facet, which starts at position `start`, with its
-// admissible arrangements as positions within the group.
-struct TieGroup {
-    int start;
-    const std::vector<Arrangement>* arrangements;
-};
-
 // The tie groups of a facet whose ordering has `positions` usable
 // positions that can be rearranged, each with its admissible arrangements.
 template <typename SelectCombinsOf>
@@ -89,7 +82,7 @@ void ProcessAg::CalculateAllVertices() {
 
 std::size_t ProcessAg::VertexCountOf(const Facet& facet, VertexScratch& scratch) const {
     if (pointCount < 0) return 0;
-    std::vector<TieGroup> groups;
+    std::vector<TieGroup>& groups = scratch.groups;
     CollectTieGroups(facet, std::min(pointCount, static_cast<int>(weights.size())), weights, scratch,
                      [this](const Arrangement& v, int k) { return SelectCombins(v, k); }, groups);
     std::size_t count = 1;
@@ -104,7 +97,7 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
     if (pointCount < 0 || facet.order.size() < static_cast<std::size_t>(pointCount)) return;
     const int positions = std::min(static_cast<int>(facet.order.size()), static_cast<int>(weights.size()));
 
-    std::vector<TieGroup> groups;
+    std::vector<TieGroup>& groups = scratch.groups;
     CollectTieGroups(facet, positions, weights, scratch,
                      [this](const Arrangement& v, int k) { return SelectCombins(v, k); }, groups);
 
@@ -131,7 +124,8 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
     // so the first candidate is the facet's own order, whose extreme point
     // the walk stored with it.
     const float* own = firstInPlace ? OwnVertexOf(i) : nullptr;
-    std::vector<std::size_t> choice(groups.size(), 0);
+    std::vector<std::size_t>& choice = scratch.choice;
+    choice.assign(groups.size(), 0);
     while (true) {
         if (own != nullptr && facet.vertices.empty()) {
             AddVertex(facet).coordinates.assign(own, own + dimension);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -6,8 +7,17 @@
 // of a tie group depend only on how its positions split into runs of equal
 // weight, so they are built once per run pattern, as positions within the
 // group, and applied to each group's own points.
+// A tie group of a facet, which starts at position `start`, with its
+// admissible arrangements as positions within the group.
+struct TieGroup {
+    int start;
+    const std::vector<std::vector<int>>* arrangements;
+};
+
 struct VertexScratch {
     std::map<std::vector<int>, std::vector<std::vector<int>>> arrangementsByRuns;
     std::vector<int> runLengths;
     std::vector<int> candidate;
+    std::vector<TieGroup> groups;
+    std::vector<std::size_t> choice;
 };
