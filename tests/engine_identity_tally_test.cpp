@@ -82,7 +82,9 @@ TEST(EngineIdentityTally, CountsUpToTwoLikeAMap) {
 
 // Distinct, well spread identities: member i of a sequence, and identities
 // that differ from the members in one word only (never members themselves).
-FaceIdentity Member(std::uint64_t i) { return FaceIdentity{i * 0x9E3779B97F4A7C15ull + 1, (i << 1) * 0xD6E8FEB86659FD93ull}; }
+FaceIdentity Member(std::uint64_t i) {
+    return FaceIdentity{i * 0x9E3779B97F4A7C15ull + 1, (i << 1) * 0xD6E8FEB86659FD93ull};
+}
 FaceIdentity NonMember(std::uint64_t i) {
     FaceIdentity id = Member(i);
     id.high ^= 1;  // Member's high words are even

@@ -108,7 +108,8 @@ TEST(FacetStore, PlannedRewriteTakesTheFacetsInAnyOrder) {
         rewrite.Finish();
     }
     const std::vector<std::vector<std::vector<float>>> expected = {
-        Corners(MakeFacet(10, {0}, {2}, 2)), {}, Corners(MakeFacet(12, {0}, {2}, 1)), Corners(MakeFacet(13, {0}, {2}, 4))};
+        Corners(MakeFacet(10, {0}, {2}, 2)), {}, Corners(MakeFacet(12, {0}, {2}, 1)),
+        Corners(MakeFacet(13, {0}, {2}, 4))};
     Facet loaded{kFace()};
     for (std::size_t i = 0; i < 4; ++i) {
         store.Load(i, loaded);

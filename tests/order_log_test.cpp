@@ -141,7 +141,9 @@ TEST(OrderLog, OrdersKeptAgainstTheirParentsComeBackAfterThem) {
         if (i >= orders.size()) return false;
         EXPECT_EQ(visitedAt[i], -1) << "order " << i << " twice";
         EXPECT_TRUE(o == orders[i]) << "order " << i;
-        if (parentOf[i] != i) EXPECT_GE(visitedAt[parentOf[i]], 0) << "order " << i << " before its parent";
+        if (parentOf[i] != i) {
+            EXPECT_GE(visitedAt[parentOf[i]], 0) << "order " << i << " before its parent";
+        }
         visitedAt[i] = step++;
         return true;
     }));

@@ -25,7 +25,8 @@ public:
     // length (the point count).
     void Append(const std::vector<int>& order);
     // Appends the next order, which differs from order `parent` (appended
-    // before) exactly at the positions of `changes`.
+    // before) exactly at the positions of `changes`; with a parent not
+    // appended yet, as Append(order).
     void Append(const std::vector<int>& order, std::size_t parent, const std::vector<Change>& changes);
     std::size_t Size() const { return parents.size(); }
     // The number of changes stored, for measurements.

@@ -118,7 +118,9 @@ public:
     // its members (their room can serve again); otherwise it is moved from.
     void StoreFacet(Facet& facet);
     // The same for a facet reached from finished facet `parent`, whose order
-    // differs from the parent's exactly at `changes` (position, point).
+    // differs from the parent's exactly at `changes` (position, point);
+    // kNoParent (or any index not yet finished) for none.
+    static constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
     void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes);
     // The number of finished facets.
     std::size_t FacetCount() const { return compactFacets ? finishedFacets.Size() : facets.size(); }

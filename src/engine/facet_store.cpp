@@ -90,7 +90,9 @@ void FacetStore::VertexRewrite::Write(const Facet& facet, float* to) const {
 }
 
 void FacetStore::VertexRewrite::Set(std::size_t i, const Facet& facet) {
-    if (i >= store.Size() || states[i] != kUntouched) throw std::logic_error("facet vertices rewritten twice or out of range");
+    if (i >= store.Size() || states[i] != kUntouched) {
+        throw std::logic_error("facet vertices rewritten twice or out of range");
+    }
     store.polygonal[i] = facet.polygonal ? 1 : 0;
     const auto d = static_cast<std::size_t>(store.dimension);
     const std::size_t count = facet.vertices.size();

@@ -74,7 +74,8 @@ public:
         for (const auto& p : from.pending) {
             Face face = ConvertedFace<Face>(p.face);
             if (!Carried(face)) return false;
-            carried.push_back(Pending{std::move(face), p.visited, p.keys, p.identity, p.identified, p.parent, p.changes});
+            carried.push_back(
+                Pending{std::move(face), p.visited, p.keys, p.identity, p.identified, p.parent, p.changes});
         }
         const bool allCarried = e.ForEachFacetWithOrder([&](std::size_t, Facet& finished) {
             Face face = ConvertedFace<Face>(finished);
@@ -189,11 +190,11 @@ private:
         FaceIdentity identity{};      // the facet's own, when `identified`
         bool identified = false;
         // The finished facet it was reached from, and where its order
-        // differs from that one's; kNoParent for a facet reached otherwise.
-        std::size_t parent = kNoParent;
-        std::vector<OrderLog::Change> changes;
+        // differs from that one's; ProcessAg::kNoParent for a facet reached
+        // otherwise.
+        std::size_t parent = ProcessAg::kNoParent;
+        std::vector<OrderLog::Change> changes{};
     };
-    static constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 
     void RegisterDeferred() {
         e.hashTable.Register(deferred);
@@ -472,11 +473,7 @@ private:
         out.polygonal = false;
         out.visited = false;
         out.absoluteMember = 0.0f;
-        if (f.parent == kNoParent) {
-            e.StoreFacet(out);
-        } else {
-            e.StoreFacet(out, f.parent, f.changes);
-        }
+        e.StoreFacet(out, f.parent, f.changes);
         face.groupStarts.swap(out.groupStarts);
         face.groupSizes.swap(out.groupSizes);
         face.order.swap(out.order);

@@ -1,7 +1,7 @@
 #include <utility>
 #include "quorvel/process_ag.h"
 
-void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, static_cast<std::size_t>(-1), {}); }
+void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, kNoParent, {}); }
 
 void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes) {
     facet.visited = true;
@@ -13,11 +13,7 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     }
     facet.CalculateAbsoluteMemberH(p);
     if (compactFacets) {
-        if (parent < FacetCount()) {
-            finishedOrders.Append(facet.order, parent, changes);
-        } else {
-            finishedOrders.Append(facet.order);
-        }
+        finishedOrders.Append(facet.order, parent, changes);
         finishedFacets.Append(facet);
     } else {
         facets.push_back(std::move(facet));
@@ -55,7 +51,8 @@ bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Face
         RecycleVertices(working);
         return goOn;
     };
-    const bool complete = lastVisit && !keepOrders ? finishedOrders.Consume(visitStored) : finishedOrders.Replay(visitStored);
+    const bool complete =
+        lastVisit && !keepOrders ? finishedOrders.Consume(visitStored) : finishedOrders.Replay(visitStored);
     rewrite.Finish();
     return complete;
 }

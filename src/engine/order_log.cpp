@@ -1,7 +1,5 @@
 #include "quorvel/order_log.h"
 
-#include <stdexcept>
-
 namespace {
 
 // Positions an order has not set yet.
@@ -118,7 +116,8 @@ void OrderLog::Append(const std::vector<int>& order, std::size_t parent, const s
     Record(parent);
 }
 
-void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order, std::vector<Change>* undo) const {
+void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order,
+                            std::vector<Change>* undo) const {
     const bool narrow = Narrow();
     for (std::size_t k = from; k < to; k += narrow ? 1 : 2) {
         const std::size_t position = narrow ? changes[k] >> 16 : changes[k];

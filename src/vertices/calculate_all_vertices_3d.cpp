@@ -97,8 +97,8 @@ std::size_t ProcessAg::VertexCount3dOf(const Facet& facet, VertexScratch& scratc
     ExchangeList exchanges{};
     bool polygonal = false;
     const int positions = std::min(pointCount, static_cast<int>(weights.size()));
-    if (!ExchangesOf(facet, static_cast<std::size_t>(std::max(pointCount, 0)), pointCount, positions, weights, exchanges,
-                     polygonal)) {
+    const auto fullOrder = static_cast<std::size_t>(std::max(pointCount, 0));
+    if (!ExchangesOf(facet, fullOrder, pointCount, positions, weights, exchanges, polygonal)) {
         return VertexCountOf(facet, scratch);
     }
     return static_cast<std::size_t>(exchanges.count) + 1;
