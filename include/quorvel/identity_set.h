@@ -16,9 +16,6 @@ public:
     // Starts loading the memory where the identity would be found, so that
     // a later insert or contains does not wait for it.
     void Prefetch(const FaceIdentity& id) const;
-    // Makes room for `extra` more identities, so that inserting them moves
-    // none of the others.
-    void Reserve(std::size_t extra);
     std::size_t size() const { return count + (hasEmptyKey ? 1 : 0); }
     void clear();
 

@@ -21,6 +21,10 @@ public:
     using Change = std::pair<int, int>;
 
     void Clear();
+    // The positions where `order` differs from `base`, with order's points
+    // there, into `found`.
+    static void ChangesBetween(const std::vector<int>& base, const std::vector<int>& order,
+                               std::vector<Change>& found);
     // Appends the next order of the sequence; the orders of one log have one
     // length (the point count).
     void Append(const std::vector<int>& order);
@@ -61,4 +65,5 @@ private:
     std::deque<std::uint32_t> parents;      // each order's, or kNoParent
     std::deque<std::size_t> ends;           // one past each order's last change, in words
     std::deque<std::uint32_t> changes;      // the changes, order after order
+    std::vector<Change> recorded;           // room for an order's changes
 };

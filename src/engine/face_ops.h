@@ -14,6 +14,7 @@
 #include "quorvel/process_ag.h"
 #include "engine/blocks.h"
 #include "engine/candidate_pairs.h"
+#include "engine/fixed_dimension.h"
 
 template <typename Face>
 using ScalarOf = typename std::decay_t<decltype(std::declval<Face>().normal.coordinates)>::value_type;
@@ -389,15 +390,7 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
             best = before;
             t1 = t1Before;
         }
-        if (fixedDimension) {
-            switch (d) {
-                case 2: considerAll(std::integral_constant<int, 2>{}); continue;
-                case 3: considerAll(std::integral_constant<int, 3>{}); continue;
-                case 4: considerAll(std::integral_constant<int, 4>{}); continue;
-                case 5: considerAll(std::integral_constant<int, 5>{}); continue;
-                default: break;
-            }
-        }
+        if (fixedDimension && WithFixedDimension(d, considerAll)) continue;
         for (int x = range.lowerFirst; x < range.lowerEnd; ++x)
             for (int y = range.upperFirst; y < range.upperEnd; ++y) consider(x, y);
     }
@@ -487,11 +480,9 @@ double Inconsistency(const ProcessAg& engine, const Face& f, FaceScratch<ScalarO
         }
         return worst;
     };
-    switch (d) {
-        case 2: return worstWith(std::integral_constant<int, 2>{});
-        case 3: return worstWith(std::integral_constant<int, 3>{});
-        case 4: return worstWith(std::integral_constant<int, 4>{});
-        case 5: return worstWith(std::integral_constant<int, 5>{});
-        default: return worstWith(std::integral_constant<int, 0>{});
+    double worst = 0.0;
+    if (!WithFixedDimension(d, [&](auto fixed) { worst = worstWith(fixed); })) {
+        worst = worstWith(std::integral_constant<int, 0>{});
     }
+    return worst;
 }

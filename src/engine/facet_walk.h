@@ -141,12 +141,12 @@ private:
                 // are registered.
                 e.hashTable.Prefetch(newKeys);
                 RegisterDeferred();
-                deferred.assign(newKeys.begin(), newKeys.end());
+                deferred.swap(newKeys);
                 if (!spareKeys.empty()) {
                     f.keys = std::move(spareKeys.back());
                     spareKeys.pop_back();
                 }
-                f.keys.assign(newKeys.begin(), newKeys.end());
+                f.keys.assign(deferred.begin(), deferred.end());
                 f.visited = true;
                 pending.push_back(std::move(f));
                 continue;
@@ -440,19 +440,9 @@ private:
                 p.changes = std::move(spareChanges.back());
                 spareChanges.pop_back();
             }
-            ChangesFrom(*crossingFrom, p.face.order, p.changes);
+            OrderLog::ChangesBetween(*crossingFrom, p.face.order, p.changes);
         }
         pending.push_front(std::move(p));
-    }
-
-    // The positions where `order` differs from `from`, with its points there.
-    static void ChangesFrom(const std::vector<int>& from, const std::vector<int>& order,
-                            std::vector<OrderLog::Change>& changes) {
-        changes.clear();
-        const std::size_t n = std::min(from.size(), order.size());
-        for (std::size_t j = 0; j < n; ++j) {
-            if (order[j] != from[j]) changes.emplace_back(static_cast<int>(j), order[j]);
-        }
     }
 
     // Stores a finished facet, in single precision, with its hyperplane

@@ -25,10 +25,6 @@ void IdentitySet::Grow() {
     }
 }
 
-void IdentitySet::Reserve(std::size_t extra) {
-    while (2 * (count + extra) > slots.size()) Grow();
-}
-
 bool IdentitySet::insert(const FaceIdentity& id) {
     if (IsEmpty(id)) {
         const bool added = !hasEmptyKey;
@@ -89,7 +85,8 @@ void IdentityTally::Register(const FaceIdentity& id, bool mayBeTwice) {
         twice.Add(id);
         return;
     }
-    if (mayBeTwice && SeenTwice(id)) return;
+    // Not among those registered once: registered twice before, or never.
+    if (mayBeTwice && twice.contains(id)) return;
     once.insert(id);
 }
 

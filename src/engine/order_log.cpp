@@ -1,5 +1,7 @@
 #include "quorvel/order_log.h"
 
+#include <algorithm>
+
 namespace {
 
 // Positions an order has not set yet.
@@ -39,6 +41,27 @@ void OrderLog::AddChange(std::size_t position, int value) {
     }
 }
 
+void OrderLog::ChangesBetween(const std::vector<int>& base, const std::vector<int>& order,
+                              std::vector<Change>& found) {
+    found.clear();
+    const std::size_t n = std::min(base.size(), order.size());
+    // Neighbouring orders agree almost everywhere: blocks of positions that
+    // agree are passed over with one test.
+    constexpr std::size_t kBlock = 8;
+    std::size_t j = 0;
+    for (; j + kBlock <= n; j += kBlock) {
+        unsigned differ = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) differ |= static_cast<unsigned>(order[j + k] ^ base[j + k]);
+        if (differ == 0) continue;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            if (order[j + k] != base[j + k]) found.emplace_back(static_cast<int>(j + k), order[j + k]);
+        }
+    }
+    for (; j < n; ++j) {
+        if (order[j] != base[j]) found.emplace_back(static_cast<int>(j), order[j]);
+    }
+}
+
 void OrderLog::Record(std::size_t parent) {
     parents.push_back(static_cast<std::uint32_t>(parent));
     ends.push_back(changes.size());
@@ -53,22 +76,9 @@ void OrderLog::Append(const std::vector<int>& order) {
     const std::size_t begin = changes.size();
     auto record = [&](const std::vector<int>& base) {
         changes.resize(begin);
-        // Neighbouring orders agree almost everywhere: blocks of positions
-        // that agree are passed over with one test.
-        constexpr std::size_t kBlock = 8;
-        std::size_t j = 0;
-        for (; j + kBlock <= length; j += kBlock) {
-            unsigned differ = 0;
-            for (std::size_t k = 0; k < kBlock; ++k) differ |= static_cast<unsigned>(order[j + k] ^ base[j + k]);
-            if (differ == 0) continue;
-            for (std::size_t k = 0; k < kBlock; ++k) {
-                if (order[j + k] != base[j + k]) AddChange(j + k, order[j + k]);
-            }
-        }
-        for (; j < length; ++j) {
-            if (order[j] != base[j]) AddChange(j, order[j]);
-        }
-        return (changes.size() - begin) / (Narrow() ? 1 : 2);
+        ChangesBetween(base, order, recorded);
+        for (const Change& c : recorded) AddChange(static_cast<std::size_t>(c.first), c.second);
+        return recorded.size();
     };
     // The closest track: the one the last order took when it is close
     // enough, else the closest of all. The first order also starts every

@@ -1,6 +1,8 @@
 #include "engine/precise_rotation.h"
 
 #include <cmath>
+#include <type_traits>
+#include "engine/fixed_dimension.h"
 
 namespace {
 
@@ -81,11 +83,10 @@ bool DirectionOutsideIn(const double* rows, int rowCount, int dimension, double*
 }  // namespace
 
 bool DirectionOutside(const double* rows, int rowCount, int dimension, double* out, OutsideScratch& scratch) {
-    switch (dimension) {
-        case 2: return DirectionOutsideIn<2>(rows, rowCount, dimension, out, scratch);
-        case 3: return DirectionOutsideIn<3>(rows, rowCount, dimension, out, scratch);
-        case 4: return DirectionOutsideIn<4>(rows, rowCount, dimension, out, scratch);
-        case 5: return DirectionOutsideIn<5>(rows, rowCount, dimension, out, scratch);
-        default: return DirectionOutsideIn<0>(rows, rowCount, dimension, out, scratch);
-    }
+    bool found = false;
+    const auto solve = [&](auto fixed) {
+        found = DirectionOutsideIn<decltype(fixed)::value>(rows, rowCount, dimension, out, scratch);
+    };
+    if (!WithFixedDimension(dimension, solve)) solve(std::integral_constant<int, 0>{});
+    return found;
 }

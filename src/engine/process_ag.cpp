@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 #include "quorvel/timing.h"
+#include "engine/fixed_dimension.h"
 #include "engine/weights.h"
 
 ProcessAg::ProcessAg(std::string notion, float alpha, int dimension, int pointCount, std::vector<Point> points,
@@ -106,15 +107,10 @@ std::vector<float> ProcessAg::ExtremePointOf(const std::vector<int>& order) cons
 
 void ProcessAg::ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const {
     x.assign(static_cast<std::size_t>(dimension), 0.0f);
-    if (!weightedPoints.empty()) {
-        switch (dimension) {
-            case 2: SumOver<2>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return;
-            case 3: SumOver<3>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return;
-            case 4: SumOver<4>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return;
-            case 5: SumOver<5>(weightedPositions, weights, weightedPoints.data(), order, x.data()); return;
-            default: break;
-        }
-    }
+    const auto sum = [&](auto fixed) {
+        SumOver<decltype(fixed)::value>(weightedPositions, weights, weightedPoints.data(), order, x.data());
+    };
+    if (!weightedPoints.empty() && WithFixedDimension(dimension, sum)) return;
     for (int i : weightedPositions) {
         const float w = weights[i];
         const float* p = points[order[i]].coordinates.data();
