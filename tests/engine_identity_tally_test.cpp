@@ -119,6 +119,23 @@ TEST(EngineIdentityBuckets, HoldsExactlyWhatWasAddedThroughEverySplit) {
     EXPECT_FALSE(set.contains(Member(0)));
 }
 
+TEST(EngineIdentityBuckets, ACopyStandsAloneAndAClearedSetServesAgain) {
+    // Enough members for splits, whose chunks the new buckets take over.
+    IdentityBuckets set;
+    for (std::uint64_t i = 0; i < 5000; ++i) set.Add(Member(i));
+    IdentityBuckets copy = set;
+    for (std::uint64_t i = 5000; i < 9000; ++i) copy.Add(Member(i));
+    EXPECT_EQ(set.size(), 5000u);
+    EXPECT_EQ(copy.size(), 9000u);
+    EXPECT_TRUE(set.contains(Member(4999)));
+    EXPECT_FALSE(set.contains(Member(5000)));
+    for (std::uint64_t i = 0; i < 9000; i += 7) ASSERT_TRUE(copy.contains(Member(i))) << i;
+    set.clear();
+    for (std::uint64_t i = 100; i < 3100; ++i) set.Add(Member(i));
+    EXPECT_EQ(set.size(), 3000u);
+    for (std::uint64_t i = 0; i < 3200; ++i) ASSERT_EQ(set.contains(Member(i)), i >= 100 && i < 3100) << i;
+}
+
 TEST(EngineCompactIdentitySet, InsertTellsNewFromKnownThroughGrowth) {
     std::mt19937_64 random(9);
     const std::vector<FaceIdentity> ids = Identities(random, 30000);

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
+#include "quorvel/block_array.h"
 
 // The orders of a sequence of facets, each kept as the positions where it
 // differs from an earlier order, its parent. A walk reaches each facet
@@ -60,10 +60,8 @@ private:
     std::vector<std::vector<int>> last;     // the last order of each track
     std::vector<std::size_t> lastEntry;     // and its index
     std::size_t lastTrack = 0;              // the track of the last order
-    // The logs grow in blocks: a large one is never copied whole to grow,
-    // which for a contiguous array would need its memory twice over.
-    std::deque<std::uint32_t> parents;      // each order's, or kNoParent
-    std::deque<std::size_t> ends;           // one past each order's last change, in words
-    std::deque<std::uint32_t> changes;      // the changes, order after order
+    BlockArray<std::uint32_t> parents;      // each order's, or kNoParent
+    BlockArray<std::size_t> ends;           // one past each order's last change, in words
+    BlockArray<std::uint32_t> changes;      // the changes, order after order
     std::vector<Change> recorded;           // room for an order's changes
 };

@@ -26,10 +26,9 @@ void OrderLog::Clear() {
     last.clear();
     lastEntry.clear();
     lastTrack = 0;
-    // New containers free the blocks, which clear() may keep.
-    parents = {};
-    ends = {};
-    changes = {};
+    parents.clear();
+    ends.clear();
+    changes.clear();
 }
 
 void OrderLog::AddChange(std::size_t position, int value) {
@@ -75,7 +74,7 @@ void OrderLog::Append(const std::vector<int>& order) {
     }
     const std::size_t begin = changes.size();
     auto record = [&](const std::vector<int>& base) {
-        changes.resize(begin);
+        changes.shrink(begin);
         ChangesBetween(base, order, recorded);
         for (const Change& c : recorded) AddChange(static_cast<std::size_t>(c.first), c.second);
         return recorded.size();
