@@ -342,13 +342,14 @@ TEST_P(CompactOrdersTest, OrdersFreedByTheVertexRoutinesGiveTheSameVertices) {
 
 INSTANTIATE_TEST_SUITE_P(Regions, CompactOrdersTest, ::testing::ValuesIn(kCompactCases));
 
-TEST(CompactFacets, TheIdentitiesAreFreedAfterTheWalkAndTheNextWalkStartsAfresh) {
+TEST(CompactFacets, TheMarksAreFreedAfterTheWalkAndTheNextWalkStartsAfresh) {
     const PointList cloud = RandomCloud(5, 40, 3);
     ProcessAg engine("zonoid", 0.3f, 3, 40, ToLibraryPoints(cloud), {}, false);
     engine.compactFacets = true;
     engine.ComputeHyperplanes();
     ASSERT_EQ(engine.outcome, QUORVEL_OK);
-    EXPECT_TRUE(engine.hashTable.IdentitiesReleased());
+    EXPECT_TRUE(engine.hashTable.MarksReleased());
+    EXPECT_EQ(engine.hashTable.seenOnce.size(), 0u);
     const std::vector<float> first = engine.finishedFacets.normals;
     engine.ComputeHyperplanes();
     EXPECT_EQ(engine.outcome, QUORVEL_OK);

@@ -43,10 +43,11 @@ public:
 
     // Forgets every mark, for a new walk over the same points and weights.
     void ClearMarks();
-    // Frees the memory of the ridge identities, for a walk that has ended:
-    // SeenTwice then no longer holds. ClearMarks makes the table ready again.
-    void ReleaseIdentities();
-    bool IdentitiesReleased() const { return identitiesReleased; }
+    // Frees the memory of the ridge identities and of the slot bits, for a
+    // walk that has ended: no mark is then known (the bit sets are empty).
+    // ClearMarks makes the table ready again.
+    void ReleaseMarks();
+    bool MarksReleased() const { return marksReleased; }
 
     // The key of a face, and marks by key.
     RidgeKey KeyOf(const std::vector<int>& order, const std::vector<int>& groupStarts,
@@ -119,5 +120,5 @@ private:
     // together; whether the identities were freed after a walk.
     IdentityTally registered;
     std::vector<char> mayBeTwice;
-    bool identitiesReleased = false;
+    bool marksReleased = false;
 };

@@ -10,12 +10,12 @@
 
 void ProcessAg::ComputeHyperplanes() {
     const auto started = std::chrono::steady_clock::now();
-    if (hashTable.IdentitiesReleased()) hashTable.ClearMarks();
+    if (hashTable.MarksReleased()) hashTable.ClearMarks();
     Walk(started);
-    // The ridge identities are needed by no one once the walk has ended;
-    // with compact facets their memory goes to the vertices.
+    // The ridge identities and slot bits are needed by no one once the walk
+    // has ended; with compact facets their memory goes to the vertices.
     if (compactFacets) {
-        hashTable.ReleaseIdentities();
+        hashTable.ReleaseMarks();
 #ifdef __GLIBC__
         // The walk's sets of identities leave many small blocks free amid
         // the heap, where the allocator keeps them resident; the vertex

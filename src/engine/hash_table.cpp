@@ -121,15 +121,22 @@ FaceIdentity HashTable::Identity(const std::vector<int>& order, const std::vecto
 }
 
 void HashTable::ClearMarks() {
-    seenOnce.reset();
-    seenTwice.reset();
+    if (marksReleased) {
+        seenOnce = boost::dynamic_bitset<>(slotCount);
+        seenTwice = boost::dynamic_bitset<>(slotCount);
+    } else {
+        seenOnce.reset();
+        seenTwice.reset();
+    }
     registered.clear();
-    identitiesReleased = false;
+    marksReleased = false;
 }
 
-void HashTable::ReleaseIdentities() {
+void HashTable::ReleaseMarks() {
     registered = IdentityTally();
-    identitiesReleased = true;
+    seenOnce = boost::dynamic_bitset<>();
+    seenTwice = boost::dynamic_bitset<>();
+    marksReleased = true;
 }
 
 RidgeKey HashTable::KeyOf(const std::vector<int>& order, const std::vector<int>& groupStarts,
