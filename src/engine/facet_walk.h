@@ -34,6 +34,14 @@ inline bool AcceptSplit(const std::vector<float>& w, int K, int L, int s) {
            (s == L - 1 && w[K + s - 1] > w[K]) || L == 2;
 }
 
+// The number of bits set in x, in a few instructions: without a target
+// option for it, __builtin_popcount becomes a library call.
+inline int BitCount(unsigned x) {
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
 template <typename Face>
 class FacetWalk {
 public:
@@ -363,7 +371,7 @@ private:
             for (int t = 1; t < limit; ++t) {
                 // The counter's bits are the split's: its first part has as
                 // many points as the counter has bits set.
-                const int s = __builtin_popcount(static_cast<unsigned>(t));
+                const int s = BitCount(static_cast<unsigned>(t));
                 if (!AcceptSplit(e.weights, K, L, s)) continue;
                 for (int q = 0; q < L; ++q) split[static_cast<std::size_t>(q)] = ((t >> q) & 1) != 0;
                 if (!visit(g, split, s, K, L)) return false;
