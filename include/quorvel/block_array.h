@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 // An array that grows at its end in blocks of fixed size: growing never
@@ -12,7 +11,7 @@ template <typename T>
 class BlockArray {
 public:
     void push_back(const T& value) {
-        if (count == blocks.size() * kBlock) blocks.push_back(std::make_unique<T[]>(kBlock));
+        if (count == blocks.size() * kBlock) blocks.emplace_back(kBlock);
         blocks[count >> kShift][count & kMask] = value;
         ++count;
     }
@@ -26,12 +25,12 @@ public:
     bool empty() const { return count == 0; }
     // Removes every element and frees the blocks.
     void clear() {
-        blocks = std::vector<std::unique_ptr<T[]>>();
+        blocks = std::vector<std::vector<T>>();
         count = 0;
     }
 
 private:
-    static constexpr std::size_t kBytes = std::size_t{1} << 17;
+    static constexpr std::size_t kBytes = std::size_t{1} << 16;
     static constexpr std::size_t kShift = [] {
         std::size_t shift = 0;
         while ((std::size_t{2} << shift) * sizeof(T) <= kBytes) ++shift;
@@ -39,6 +38,6 @@ private:
     }();
     static constexpr std::size_t kBlock = std::size_t{1} << kShift;
     static constexpr std::size_t kMask = kBlock - 1;
-    std::vector<std::unique_ptr<T[]>> blocks;
+    std::vector<std::vector<T>> blocks;
     std::size_t count = 0;
 };

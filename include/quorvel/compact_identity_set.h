@@ -9,7 +9,7 @@
 // whether the facet a crossing reached is known already: a bit per
 // identity's hash, in a table of some 32 bits per member, answers most of
 // them alone, and only when the bit is set are the members themselves
-// searched. Some 25 to 45 bytes a member, and no table rebuilt at twice
+// searched. Some 22 to 26 bytes a member, and no table rebuilt at twice
 // its size.
 class CompactIdentitySet {
 public:

@@ -5,6 +5,7 @@
 #include <boost/dynamic_bitset.hpp>
 #include "quorvel/identity_set.h"
 #include "quorvel/kface.h"
+#include "quorvel/zero_mapped_allocator.h"
 
 // What the table keeps of a ridge: its slot and its exact identity.
 struct RidgeKey {
@@ -18,12 +19,16 @@ struct RidgeKey {
 // share a slot are kept apart, and SlotSeenTwice from the slot bit alone.
 class HashTable {
 public:
+    // The slot bits take memory as they are written (see MarkSlot): a small
+    // walk pays for the few pages it marks, not for the whole table.
+    using SlotBits = boost::dynamic_bitset<unsigned long, ZeroMappedAllocator<unsigned long>>;
+
     int pointCount;
     std::uint32_t slotCount;
     std::vector<float> weights;
     std::vector<int> weightGroups;
-    boost::dynamic_bitset<> seenOnce;
-    boost::dynamic_bitset<> seenTwice;
+    SlotBits seenOnce;
+    SlotBits seenTwice;
 
     explicit HashTable(int pointCount);
     ~HashTable();
@@ -100,6 +105,15 @@ private:
     // Marks a registration in the slot bits; whether the slot's second bit
     // was set before.
     bool MarkSlot(std::uint32_t slot);
+    // Before a slot bit is first read, its page is written: a page first
+    // read is mapped as a shared zero page and faults again when written.
+    // One bit per page of each bit set tells which were written.
+    static constexpr std::size_t kBitsPerPage = 4096 * 8;
+    static void WritePageOf(SlotBits& bits, std::vector<std::uint64_t>& written, std::uint32_t slot);
+    // New bit sets, all zero, of which no page is written yet.
+    void MakeSlotBits();
+    std::vector<std::uint64_t> onceWritten;
+    std::vector<std::uint64_t> twiceWritten;
     // The slot of a word sum: (sum mod 2^31 - 1) mod slotCount.
     std::uint32_t SlotOfSum(std::uint64_t sum) const;
     FaceIdentity IdentityOfValues() const;

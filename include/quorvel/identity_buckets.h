@@ -40,7 +40,7 @@ private:
     static constexpr unsigned kFirstBits = 4;
     // Identities per chunk, and chunks per slab.
     static constexpr std::size_t kChunk = 8;
-    static constexpr unsigned kSlabBits = 12;
+    static constexpr unsigned kSlabBits = 9;
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
     struct Bucket {

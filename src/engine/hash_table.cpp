@@ -59,11 +59,29 @@ std::uint32_t HashTable::SlotOfSum(std::uint64_t sum) const {
 
 HashTable::HashTable(int pointCount)
     : pointCount(pointCount),
-      slotCount(0),
-      weightGroups(static_cast<std::size_t>(pointCount), 0),
-      seenOnce(kSlotCount),
-      seenTwice(kSlotCount) {
-    slotCount = static_cast<std::uint32_t>(seenOnce.size());
+      slotCount(kSlotCount),
+      weightGroups(static_cast<std::size_t>(pointCount), 0) {
+    MakeSlotBits();
+}
+
+void HashTable::MakeSlotBits() {
+    seenOnce = SlotBits();
+    seenTwice = SlotBits();
+    seenOnce = SlotBits(slotCount);
+    seenTwice = SlotBits(slotCount);
+    const std::size_t words = (slotCount / kBitsPerPage + 1 + 63) / 64;
+    onceWritten.assign(words, 0);
+    twiceWritten.assign(words, 0);
+}
+
+void HashTable::WritePageOf(SlotBits& bits, std::vector<std::uint64_t>& written, std::uint32_t slot) {
+    const std::size_t page = slot / kBitsPerPage;
+    std::uint64_t& word = written[page / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (page % 64);
+    if ((word & bit) != 0) return;
+    word |= bit;
+    // The page is all zero: clearing a bit of it writes without reading.
+    bits.reset(slot);
 }
 
 HashTable::~HashTable() = default;
@@ -121,21 +139,19 @@ FaceIdentity HashTable::Identity(const std::vector<int>& order, const std::vecto
 }
 
 void HashTable::ClearMarks() {
-    if (marksReleased) {
-        seenOnce = boost::dynamic_bitset<>(slotCount);
-        seenTwice = boost::dynamic_bitset<>(slotCount);
-    } else {
-        seenOnce.reset();
-        seenTwice.reset();
-    }
+    // New bit sets rather than the old ones cleared: the pages the last walk
+    // wrote go, and none is written until marked.
+    MakeSlotBits();
     registered.clear();
     marksReleased = false;
 }
 
 void HashTable::ReleaseMarks() {
     registered = IdentityTally();
-    seenOnce = boost::dynamic_bitset<>();
-    seenTwice = boost::dynamic_bitset<>();
+    seenOnce = SlotBits();
+    seenTwice = SlotBits();
+    onceWritten = std::vector<std::uint64_t>();
+    twiceWritten = std::vector<std::uint64_t>();
     marksReleased = true;
 }
 
@@ -146,6 +162,8 @@ RidgeKey HashTable::KeyOf(const std::vector<int>& order, const std::vector<int>&
 }
 
 bool HashTable::MarkSlot(std::uint32_t slot) {
+    WritePageOf(seenOnce, onceWritten, slot);
+    WritePageOf(seenTwice, twiceWritten, slot);
     // An identity registered twice before has set its slot's second bit.
     const bool mayBeTwice = seenTwice[slot];
     if (seenOnce[slot]) {
