@@ -20,7 +20,9 @@ struct RidgeKey {
 class HashTable {
 public:
     // The slot bits take memory as they are written (see MarkSlot): a small
-    // walk pays for the few pages it marks, not for the whole table.
+    // walk pays for the few pages it marks, not for the whole table. They are
+    // written by Register alone, which takes a page it has not marked yet
+    // for all zero.
     using SlotBits = boost::dynamic_bitset<unsigned long, ZeroMappedAllocator<unsigned long>>;
 
     int pointCount;
