@@ -49,7 +49,11 @@ private:
         std::uint32_t tail = kNone;  // last chunk, where the next identity goes
     };
 
-    std::size_t BucketOf(const FaceIdentity& id) const;
+    // The top bits of `high`: the identities' halves are sums of well mixed
+    // terms, so every bit is as good as another.
+    std::size_t BucketOf(const FaceIdentity& id) const {
+        return bucketBits == 0 ? 0 : static_cast<std::size_t>(id.high >> (64 - bucketBits));
+    }
     // Chunk c's identities (the pool is mutable, as are the buckets, so that
     // a lookup can put the queued identities in).
     FaceIdentity* Chunk(std::uint32_t c) const {

@@ -2,12 +2,6 @@
 
 #include <utility>
 
-std::size_t IdentityBuckets::BucketOf(const FaceIdentity& id) const {
-    // The top bits of `high`: the identities' halves are sums of well mixed
-    // terms, so every bit is as good as another.
-    return bucketBits == 0 ? 0 : static_cast<std::size_t>(id.high >> (64 - bucketBits));
-}
-
 std::uint32_t IdentityBuckets::TakeChunk() const {
     if (freeChunk != kNone) {
         const std::uint32_t c = freeChunk;
