@@ -83,4 +83,11 @@ TEST(ZeroMappedAllocator, GivesTheValuesAPlainVectorGives) {
     EXPECT_EQ(copy, sevens);
 }
 
+TEST(ZeroMappedAllocator, MemoryThatCannotBeHadIsABadAlloc) {
+    // What the entry points turn into QUORVEL_OUT_OF_MEMORY.
+    ZeroMappedAllocator<int> allocator;
+    EXPECT_THROW(allocator.allocate(std::size_t{1} << 60), std::bad_alloc);
+    EXPECT_THROW(allocator.allocate(static_cast<std::size_t>(-1)), std::bad_alloc);
+}
+
 }  // namespace
