@@ -109,13 +109,13 @@ private:
     bool MarkSlot(std::uint32_t slot);
     // Before a slot bit is first read, its page is written: a page first
     // read is mapped as a shared zero page and faults again when written.
-    // One bit per page of each bit set tells which were written.
+    // A mark writes the same page of both bit sets, so one bit per page
+    // tells which pages of both were written.
     static constexpr std::size_t kBitsPerPage = 4096 * 8;
-    static void WritePageOf(SlotBits& bits, std::vector<std::uint64_t>& written, std::uint32_t slot);
+    void WritePagesOf(std::uint32_t slot);
     // New bit sets, all zero, of which no page is written yet.
     void MakeSlotBits();
-    std::vector<std::uint64_t> onceWritten;
-    std::vector<std::uint64_t> twiceWritten;
+    std::vector<std::uint64_t> writtenPages;
     // The slot of a word sum: (sum mod 2^31 - 1) mod slotCount.
     std::uint32_t SlotOfSum(std::uint64_t sum) const;
     FaceIdentity IdentityOfValues() const;

@@ -74,8 +74,8 @@ public:
     // stays empty. ForEachFacetWithOrder and the vertex routines visit them
     // one at a time, and ReleaseFacets gives them as Facet values. A large
     // region then takes memory in proportion to its facets and vertices, a
-    // few dozen bytes each. The ridge identities of `hashTable` are freed when
-    // the walk ends (a new walk clears the marks first).
+    // few dozen bytes each. The ridge identities and slot bits of `hashTable`
+    // are freed when the walk ends (a new walk makes them again).
     bool compactFacets = false;
     FacetStore finishedFacets;
     // With `compactFacets`: false when nothing needs the facets' orders once

@@ -17,10 +17,10 @@ void ProcessAg::ComputeHyperplanes() {
     if (compactFacets) {
         hashTable.ReleaseMarks();
 #ifdef __GLIBC__
-        // The walk's sets of identities leave many small blocks free amid
-        // the heap, where the allocator keeps them resident; the vertex
-        // arrays that come next are large and taken elsewhere. Giving the
-        // free pages back keeps the process's peak to what is in use.
+        // The walk's identities and work list leave much memory free amid
+        // the heap, where the allocator keeps it resident; the vertex arrays
+        // that come next are large and taken elsewhere. Giving the free
+        // pages back keeps the process's peak to what is in use.
         malloc_trim(0);
 #endif
     }

@@ -69,19 +69,18 @@ void HashTable::MakeSlotBits() {
     seenTwice = SlotBits();
     seenOnce = SlotBits(slotCount);
     seenTwice = SlotBits(slotCount);
-    const std::size_t words = (slotCount / kBitsPerPage + 1 + 63) / 64;
-    onceWritten.assign(words, 0);
-    twiceWritten.assign(words, 0);
+    writtenPages.assign((slotCount / kBitsPerPage + 1 + 63) / 64, 0);
 }
 
-void HashTable::WritePageOf(SlotBits& bits, std::vector<std::uint64_t>& written, std::uint32_t slot) {
+void HashTable::WritePagesOf(std::uint32_t slot) {
     const std::size_t page = slot / kBitsPerPage;
-    std::uint64_t& word = written[page / 64];
+    std::uint64_t& word = writtenPages[page / 64];
     const std::uint64_t bit = std::uint64_t{1} << (page % 64);
     if ((word & bit) != 0) return;
     word |= bit;
-    // The page is all zero: clearing a bit of it writes without reading.
-    bits.reset(slot);
+    // The pages are all zero: clearing a bit of each writes without reading.
+    seenOnce.reset(slot);
+    seenTwice.reset(slot);
 }
 
 HashTable::~HashTable() = default;
@@ -150,8 +149,7 @@ void HashTable::ReleaseMarks() {
     registered = IdentityTally();
     seenOnce = SlotBits();
     seenTwice = SlotBits();
-    onceWritten = std::vector<std::uint64_t>();
-    twiceWritten = std::vector<std::uint64_t>();
+    writtenPages = std::vector<std::uint64_t>();
     marksReleased = true;
 }
 
@@ -162,8 +160,7 @@ RidgeKey HashTable::KeyOf(const std::vector<int>& order, const std::vector<int>&
 }
 
 bool HashTable::MarkSlot(std::uint32_t slot) {
-    WritePageOf(seenOnce, onceWritten, slot);
-    WritePageOf(seenTwice, twiceWritten, slot);
+    WritePagesOf(slot);
     // An identity registered twice before has set its slot's second bit.
     const bool mayBeTwice = seenTwice[slot];
     if (seenOnce[slot]) {

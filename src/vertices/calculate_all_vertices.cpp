@@ -11,10 +11,11 @@ namespace {
 using Arrangement = std::vector<int>;
 
 // The tie groups of a facet whose ordering has `positions` usable
-// positions that can be rearranged, each with its admissible arrangements.
-template <typename SelectCombinsOf>
-void CollectTieGroups(const Facet& facet, int positions, const std::vector<float>& weights, VertexScratch& scratch,
-                      const SelectCombinsOf& SelectCombins, std::vector<TieGroup>& groups) {
+// positions that can be rearranged, each with its admissible arrangements,
+// into scratch.groups.
+void CollectTieGroups(const ProcessAg& engine, const Facet& facet, int positions, VertexScratch& scratch) {
+    const std::vector<float>& weights = engine.weights;
+    std::vector<TieGroup>& groups = scratch.groups;
     groups.clear();
     const std::size_t groupCount = std::min(facet.groupStarts.size(), facet.groupSizes.size());
     for (std::size_t g = 0; g < groupCount; ++g) {
@@ -49,7 +50,7 @@ void CollectTieGroups(const Facet& facet, int positions, const std::vector<float
             for (int runLength : runLengths) {
                 std::vector<std::pair<Arrangement, Arrangement>> next;
                 for (auto& [chosen, remaining] : partial) {
-                    for (auto& pair : SelectCombins(remaining, runLength)) {
+                    for (auto& pair : engine.SelectCombins(remaining, runLength)) {
                         Arrangement placed = chosen;
                         placed.insert(placed.end(), pair[0].begin(), pair[0].end());
                         next.emplace_back(std::move(placed), std::move(pair[1]));
@@ -82,11 +83,9 @@ void ProcessAg::CalculateAllVertices() {
 
 std::size_t ProcessAg::VertexCountOf(const Facet& facet, VertexScratch& scratch) const {
     if (pointCount < 0) return 0;
-    std::vector<TieGroup>& groups = scratch.groups;
-    CollectTieGroups(facet, std::min(pointCount, static_cast<int>(weights.size())), weights, scratch,
-                     [this](const Arrangement& v, int k) { return SelectCombins(v, k); }, groups);
+    CollectTieGroups(*this, facet, std::min(pointCount, static_cast<int>(weights.size())), scratch);
     std::size_t count = 1;
-    for (const TieGroup& group : groups) count *= group.arrangements->size();
+    for (const TieGroup& group : scratch.groups) count *= group.arrangements->size();
     return count;
 }
 
@@ -97,9 +96,8 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
     if (pointCount < 0 || facet.order.size() < static_cast<std::size_t>(pointCount)) return;
     const int positions = std::min(static_cast<int>(facet.order.size()), static_cast<int>(weights.size()));
 
-    std::vector<TieGroup>& groups = scratch.groups;
-    CollectTieGroups(facet, positions, weights, scratch,
-                     [this](const Arrangement& v, int k) { return SelectCombins(v, k); }, groups);
+    CollectTieGroups(*this, facet, positions, scratch);
+    const std::vector<TieGroup>& groups = scratch.groups;
 
     // Combine the groups in every way: the first group varies slowest, the
     // last fastest, so the candidates come in the order of building the list

@@ -3,10 +3,6 @@
 #include <map>
 #include <vector>
 
-// What the vertex enumeration of one facet lends the next. The arrangements
-// of a tie group depend only on how its positions split into runs of equal
-// weight, so they are built once per run pattern, as positions within the
-// group, and applied to each group's own points.
 // A tie group of a facet, which starts at position `start`, with its
 // admissible arrangements as positions within the group.
 struct TieGroup {
@@ -14,6 +10,10 @@ struct TieGroup {
     const std::vector<std::vector<int>>* arrangements;
 };
 
+// What the vertex enumeration of one facet lends the next. The arrangements
+// of a tie group depend only on how its positions split into runs of equal
+// weight, so they are built once per run pattern, as positions within the
+// group, and applied to each group's own points.
 struct VertexScratch {
     std::map<std::vector<int>, std::vector<std::vector<int>>> arrangementsByRuns;
     std::vector<int> runLengths;
