@@ -2,6 +2,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     // `progressInterval` facets; a non-zero return cancels the walk.
     std::function<int(std::size_t)> progress;
     std::size_t progressInterval = 1024;
+    // The largest count reported so far.
+    std::size_t progressReported = 0;
 
     // Seconds from the start of ComputeHyperplanes to the first facet, and
     // to its end, measured on a steady clock of the engine's own.
@@ -61,6 +64,26 @@ public:
     // one of them.
     enum class Precision { Automatic, Single, Double };
     Precision precision = Precision::Automatic;
+
+    // The walks in the order they are tried: the literal walk, the walk
+    // with its mends in single precision (taken over in double precision when
+    // it breaks down), the double-precision walk from the start, and the
+    // walk of perturbed data whose facets are snapped back to the data's
+    // ties. ComputeHyperplanes starts at `firstMethod` and goes on to the next
+    // walk whenever one fails or its facets fail the checks (certificate.h);
+    // `method` is the walk whose facets the engine holds, and
+    // `certificateFailure` says why the last checked walk failed them.
+    enum class WalkMethod { Literal, Mended, Precise, Tied };
+    WalkMethod firstMethod = WalkMethod::Literal;
+    WalkMethod method = WalkMethod::Literal;
+    std::string certificateFailure;
+
+    // XOR of the identities of every ridge that a finished facet
+    // registered: zero when each ridge is shared by two facets.
+    FaceIdentity ridgeParity{};
+    // A walk stops with QUORVEL_NUMERICAL_BREAKDOWN past this many facets,
+    // more than the data can have.
+    double facetBound = std::numeric_limits<double>::infinity();
 
     // For measurements only: walk without the mends of the ridge marks, the
     // known-facet test, the released pairs and the per-facet check, stopping
@@ -146,6 +169,10 @@ public:
 private:
     // The walk itself, without the timing of ComputeHyperplanes.
     void Walk(std::chrono::steady_clock::time_point started);
+    // One walk of the given kind into the finished facets, setting
+    // `outcome`; false when it was a mended walk that had to start again in
+    // double precision.
+    bool RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet);
     // Sorts `points` by ascending projection on `direction`, as
     // Permutation::StaticPointOrder orders them.
     void SortPoints();

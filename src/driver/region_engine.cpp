@@ -2,6 +2,7 @@
 
 #include <utility>
 #include "quorvel/timing.h"
+#include "engine/certificate.h"
 
 namespace quorvel::detail {
 
@@ -70,12 +71,24 @@ void RunEngine(ProcessAg& engine) {
     if (engine.useGlobals) StartTiming();
     engine.ComputeHyperplanes();
     if (engine.useGlobals) RecordTime();
-    if (engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST) {
+    // The vertices are checked too; when they fail, the walks after the one
+    // that found the facets are tried in turn.
+    while (engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST) {
         if (engine.dimension == 3) {
             engine.CalculateAllVertices3d();
         } else {
             engine.CalculateAllVertices();
         }
+        if (engine.literalWalk || CertifyVertices(engine, engine.certificateFailure)) return;
+        const bool lastWalk = engine.method == ProcessAg::WalkMethod::Precise ||
+                              (engine.method == ProcessAg::WalkMethod::Mended &&
+                               engine.precision == ProcessAg::Precision::Single) ||
+                              engine.precision == ProcessAg::Precision::Double;
+        engine.ClearFacets();
+        engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+        if (lastWalk) return;
+        engine.firstMethod = static_cast<ProcessAg::WalkMethod>(static_cast<int>(engine.method) + 1);
+        engine.ComputeHyperplanes();
     }
 }
 

@@ -145,6 +145,9 @@ private:
                     return true;
                 });
                 if (!complete) return outcome;
+                // Every ridge is shared by two facets: over a complete walk
+                // the identities of all registered ridges cancel out.
+                for (const RidgeKey& key : newKeys) e.ridgeParity ^= key.identity;
                 // The new keys' memory is loaded while the last step's keys
                 // are registered.
                 e.hashTable.Prefetch(newKeys);
@@ -182,9 +185,14 @@ private:
                 return outcome;
             }
             if (settings.literal && settings.literalLimit != 0 && e.FacetCount() >= settings.literalLimit) break;
+            // More facets than the data can have: the walk goes round in circles.
+            if (static_cast<double>(e.FacetCount()) >= e.facetBound) return QUORVEL_NUMERICAL_BREAKDOWN;
             Finish(f);
-            if (e.progress && e.FacetCount() % e.progressInterval == 0 && e.progress(e.FacetCount()) != 0) {
-                return QUORVEL_CANCELLED;
+            // A walk that starts again after another reports only counts the
+            // other did not reach, so that the caller sees the count grow.
+            if (e.progress && e.FacetCount() % e.progressInterval == 0 && e.FacetCount() > e.progressReported) {
+                e.progressReported = e.FacetCount();
+                if (e.progress(e.FacetCount()) != 0) return QUORVEL_CANCELLED;
             }
         }
         return QUORVEL_OK;
@@ -400,17 +408,11 @@ private:
             for (T& c : r) c = -c;
         }
         Face next = std::move(Q);
-        if (settings.literal) {
-            if (!TurnToNextTie(e, next, r, d, settings.turn, -1, -1, scratch)) {
-                outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-                return false;
-            }
-            pending.push_front(Pending{std::move(next), false, {}});
-            return true;
-        }
         ridgeStarts.assign(next.groupStarts.begin(), next.groupStarts.end());
         ridgeSizes.assign(next.groupSizes.begin(), next.groupSizes.end());
-        if (!TurnToNextTie(e, next, r, d, settings.turn, K, K + L, scratch)) {
+        const int releasedFirst = settings.literal ? -1 : K;
+        const int releasedEnd = settings.literal ? -1 : K + L;
+        if (!TurnToNextTie(e, next, r, d, settings.turn, releasedFirst, releasedEnd, scratch)) {
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
         }
@@ -418,6 +420,7 @@ private:
         // entry among the known facets is loaded while the facet is checked.
         const FaceIdentity identity = e.hashTable.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, next.order,
                                                                 next.groupStarts, next.groupSizes);
+        if (settings.literal) return AddLiteral(std::move(next), identity);
         found.Prefetch(identity);
         Refine(next);
         if (!Consistent(next)) {
@@ -431,16 +434,26 @@ private:
     // Puts a new facet on the work list unless it was found before: a facet
     // with the same tied point sets and weight groups is that facet again.
     void AddFound(Face face) {
+        const FaceIdentity identity = e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes);
         if (settings.literal) {
-            pending.push_front(Pending{std::move(face), false, {}});
+            AddLiteral(std::move(face), identity);
             return;
         }
-        const FaceIdentity identity = e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes);
         AddFound(std::move(face), identity);
     }
 
-    void AddFound(Face face, const FaceIdentity& identity) {
-        if (!found.insert(identity)) return;
+    // The literal walk puts every facet it reaches on the work list, and
+    // would list a facet it reaches twice twice: it stops there instead,
+    // so that a more careful walk takes over.
+    bool AddLiteral(Face face, const FaceIdentity& identity) {
+        if (AddFound(std::move(face), identity)) return true;
+        outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+        return false;
+    }
+
+    // False when the facet was known.
+    bool AddFound(Face face, const FaceIdentity& identity) {
+        if (!found.insert(identity)) return false;
         Pending p{std::move(face), false, {}, identity, true};
         if (crossingFrom != nullptr && e.compactFacets) {
             p.parent = e.FacetCount();
@@ -451,6 +464,7 @@ private:
             OrderLog::ChangesBetween(*crossingFrom, p.face.order, p.changes);
         }
         pending.push_front(std::move(p));
+        return true;
     }
 
     // Stores a finished facet, in single precision, with its hyperplane
