@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::size_t kDefaultProgressInterval = 1024;
 
-// Moves the engine's facets, sorted points and mean into the region's flat arrays.
+}  // namespace
+
 void TakeResults(ProcessAg& engine, Region& region) {
     const auto d = static_cast<std::size_t>(engine.dimension);
     region.dimension = engine.dimension;
@@ -65,7 +66,6 @@ void TakeResults(ProcessAg& engine, Region& region) {
     }
 }
 
-}  // namespace
 
 void RunEngine(ProcessAg& engine) {
     if (engine.useGlobals) StartTiming();
