@@ -78,9 +78,6 @@ public:
     WalkMethod method = WalkMethod::Literal;
     std::string certificateFailure;
 
-    // XOR of the identities of every ridge that a finished facet
-    // registered: zero when each ridge is shared by two facets.
-    FaceIdentity ridgeParity{};
     // A walk stops with QUORVEL_NUMERICAL_BREAKDOWN past this many facets,
     // more than the data can have.
     double facetBound = std::numeric_limits<double>::infinity();

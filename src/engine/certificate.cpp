@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 #include <vector>
+#include <boost/dynamic_bitset.hpp>
+#include "engine/splits.h"
 
 namespace {
 
@@ -114,6 +116,26 @@ private:
     std::vector<double> lowest;
 };
 
+// The XOR of the identities of the ridges of the facets added.
+struct RidgeTally {
+    explicit RidgeTally(ProcessAg& e) : e(e) {}
+
+    // False when a tie group of f is too large to be split.
+    bool Add(const Facet& f) {
+        e.hashTable.SetFacet(f.order, f.groupStarts, f.groupSizes);
+        const SplitsVisited visited =
+            ForEachAcceptedSplit(e.weights, f.groupStarts, f.groupSizes, split, [&](std::size_t g, const auto& bits, int s, int, int) {
+                parity ^= e.hashTable.SplitKey(f.order, f.groupStarts, f.groupSizes, g, bits, s).identity;
+                return true;
+            });
+        return visited == SplitsVisited::All;
+    }
+
+    ProcessAg& e;
+    FaceIdentity parity{};
+    boost::dynamic_bitset<> split;
+};
+
 // Pairs of facets whose hyperplanes agree within the tolerances: the same
 // facet listed twice, pieces of one facet, or two facets that meet at a very
 // small angle; their tied points tell them apart.
@@ -187,10 +209,6 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
         why = "no facet";
         return false;
     }
-    if (!engine.ridgeParity.Zero()) {
-        why = "a ridge that is not shared by two facets";
-        return false;
-    }
     const double tolerance = CertificateTolerance(engine);
     const std::vector<std::pair<std::size_t, std::size_t>> close = CloseHyperplanes(engine, tolerance);
     // The tied points of the facets of close pairs, gathered on the way.
@@ -204,9 +222,11 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     std::vector<std::vector<int>> tied(closeFacets.size());
 
     FacetCheck check(engine, tolerance);
+    RidgeTally ridges(engine);
     const char* failure = nullptr;
     engine.ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
         failure = check.Failure(f);
+        if (failure == nullptr && !ridges.Add(f)) failure = "a tie group too large to be split into ridges";
         const auto at = std::lower_bound(closeFacets.begin(), closeFacets.end(), i);
         if (at != closeFacets.end() && *at == i) {
             std::vector<int>& points = tied[static_cast<std::size_t>(at - closeFacets.begin())];
@@ -218,6 +238,10 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     });
     if (failure != nullptr) {
         why = failure;
+        return false;
+    }
+    if (!ridges.parity.Zero()) {
+        why = "a ridge that is not shared by two facets";
         return false;
     }
     for (const auto& [a, b] : close) {
@@ -265,6 +289,13 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
         }
     }
     return true;
+}
+
+FaceIdentity RidgeParity(ProcessAg& engine) {
+    RidgeTally ridges(engine);
+    const bool complete = engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) { return ridges.Add(f); });
+    if (!complete) ridges.parity.low ^= 1;
+    return ridges.parity;
 }
 
 double FacetBound(const ProcessAg& engine) {

@@ -85,7 +85,6 @@ bool ProcessAg::RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet)
     // Each walk starts from nothing.
     ClearFacets();
     if (hashTable.MarksReleased() || m != WalkMethod::Literal) hashTable.ClearMarks();
-    ridgeParity = FaceIdentity{};
     const double scale = DataScale(*this);
     if (m == WalkMethod::Precise) {
         WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12 * scale, 1e-9 * scale};
@@ -109,8 +108,7 @@ bool ProcessAg::RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet)
         singleWalk.Release();
         ClearFacets();
         hashTable.ClearMarks();
-        ridgeParity = FaceIdentity{};
-    }
+        }
     outcome = preciseWalk.Run();
     if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
     return tookOver;

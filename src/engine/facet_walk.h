@@ -15,6 +15,7 @@
 #include "engine/face_ops.h"
 #include "engine/precise_face.h"
 #include "engine/precise_rotation.h"
+#include "engine/splits.h"
 
 // The numeric settings of one walk.
 template <typename T>
@@ -25,22 +26,6 @@ struct WalkSettings {
     bool literal = false;         // walk without the mends, for measurements
     std::size_t literalLimit = 0; // facets after which a literal walk stops
 };
-
-// Whether a split of the tie group (K, L) with s positions in its first part
-// gives a ridge: every part of two or more positions must end on a strictly
-// larger weight than it starts with.
-inline bool AcceptSplit(const std::vector<float>& w, int K, int L, int s) {
-    return (w[K + L - 1] > w[K + s] && w[K + s - 1] > w[K]) || (s == 1 && w[K + L - 1] > w[K + s]) ||
-           (s == L - 1 && w[K + s - 1] > w[K]) || L == 2;
-}
-
-// The number of bits set in x, in a few instructions: without a target
-// option for it, __builtin_popcount becomes a library call.
-inline int BitCount(unsigned x) {
-    x = x - ((x >> 1) & 0x55555555u);
-    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-    return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
-}
 
 template <typename Face>
 class FacetWalk {
@@ -145,9 +130,6 @@ private:
                     return true;
                 });
                 if (!complete) return outcome;
-                // Every ridge is shared by two facets: over a complete walk
-                // the identities of all registered ridges cancel out.
-                for (const RidgeKey& key : newKeys) e.ridgeParity ^= key.identity;
                 // The new keys' memory is loaded while the last step's keys
                 // are registered.
                 e.hashTable.Prefetch(newKeys);
@@ -216,10 +198,6 @@ private:
         e.hashTable.Register(deferred);
         deferred.clear();
     }
-
-    // Tie groups of this size or more cannot be split: the 32-bit split
-    // counter cannot count their 2^L - 2 splits.
-    static constexpr int kMaxGroupSize = 31;
 
     Face StartFace() const {
         const int d = e.dimension;
@@ -366,26 +344,9 @@ private:
     // too large group stops it.
     template <typename Visit>
     bool ForEachSplit(const Face& f, Visit&& visit) {
-        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-            const int K = f.groupStarts[g];
-            const int L = f.groupSizes[g];
-            if (L >= kMaxGroupSize) {
-                outcome = QUORVEL_TOO_MANY_TIES;
-                return false;
-            }
-            // Counters 1 to 2^L - 2: every split into two non-empty parts.
-            const long long limit = L < 2 ? 0 : (1LL << L) - 1;
-            split.resize(static_cast<std::size_t>(L));
-            for (int t = 1; t < limit; ++t) {
-                // The counter's bits are the split's: its first part has as
-                // many points as the counter has bits set.
-                const int s = BitCount(static_cast<unsigned>(t));
-                if (!AcceptSplit(e.weights, K, L, s)) continue;
-                for (int q = 0; q < L; ++q) split[static_cast<std::size_t>(q)] = ((t >> q) & 1) != 0;
-                if (!visit(g, split, s, K, L)) return false;
-            }
-        }
-        return true;
+        const SplitsVisited visited = ForEachAcceptedSplit(e.weights, f.groupStarts, f.groupSizes, split, visit);
+        if (visited == SplitsVisited::GroupTooLarge) outcome = QUORVEL_TOO_MANY_TIES;
+        return visited == SplitsVisited::All;
     }
 
     // Crosses the ridge Q, of identity `ridge`, of a split of group (K, L) to
