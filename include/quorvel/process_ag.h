@@ -141,7 +141,12 @@ public:
     // differs from the parent's exactly at `changes` (position, point);
     // kNoParent (or any index not yet finished) for none.
     static constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
-    void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes);
+    // `ridges` is the XOR of the identities of the facet's ridges, kept in
+    // `ridgeParities`.
+    void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                    const FaceIdentity& ridges = FaceIdentity{});
+    // Per finished facet, in their order: the XOR of its ridges' identities.
+    std::vector<FaceIdentity> ridgeParities;
     // The number of finished facets.
     std::size_t FacetCount() const { return compactFacets ? finishedFacets.Size() : facets.size(); }
     // Removes every finished facet.

@@ -64,6 +64,11 @@ class FacetCheck {
 public:
     FacetCheck(const ProcessAg& e, double tolerance) : e(e), tolerance(tolerance) {
         const auto n = static_cast<std::size_t>(e.pointCount);
+        const auto d = static_cast<std::size_t>(e.dimension);
+        coordinates.resize(n * d);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = 0; k < d; ++k) coordinates[i * d + k] = e.points[i].coordinates[k];
+        ofPoint.resize(n);
         projection.resize(n);
         lowest.resize(n + 1);
     }
@@ -77,11 +82,21 @@ public:
         const float* u = f.normal.coordinates.data();
         if (!UnitNormal(u, d)) return "a normal that is not finite or not of unit length";
         if (!std::isfinite(f.absoluteMember)) return "a constant that is not finite";
-        for (int i = 0; i < n; ++i) {
-            const std::vector<float>& x = e.points[static_cast<std::size_t>(f.order[i])].coordinates;
+        // The points are projected in their own order, which reads memory
+        // in sequence, and then taken in the facet's.
+        double normal[8];
+        const bool small = d <= 8;
+        for (int k = 0; small && k < d; ++k) normal[k] = u[k];
+        const double* x = coordinates.data();
+        for (int i = 0; i < n; ++i, x += d) {
             double sum = 0.0;
-            for (int k = 0; k < d; ++k) sum += static_cast<double>(u[k]) * x[k];
-            projection[i] = sum;
+            for (int k = 0; k < d; ++k) sum += (small ? normal[k] : static_cast<double>(u[k])) * x[k];
+            ofPoint[i] = sum;
+        }
+        for (int i = 0; i < n; ++i) {
+            const int point = f.order[i];
+            if (point < 0 || point >= n) return "an order that is not a permutation of the points";
+            projection[i] = ofPoint[static_cast<std::size_t>(point)];
         }
         // Across every increase of the weights, no point of the lower
         // positions may project above one of the upper positions: the order
@@ -112,7 +127,9 @@ public:
 private:
     const ProcessAg& e;
     double tolerance;
-    std::vector<double> projection;
+    std::vector<double> coordinates;  // the points in double, row after row
+    std::vector<double> ofPoint;      // projection of each point
+    std::vector<double> projection;   // of the point at each position
     std::vector<double> lowest;
 };
 
@@ -209,6 +226,13 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
         why = "no facet";
         return false;
     }
+    // The ridges of the facets listed pair up.
+    FaceIdentity parity{};
+    for (const FaceIdentity& ridges : engine.ridgeParities) parity ^= ridges;
+    if (engine.ridgeParities.size() != engine.FacetCount() || !parity.Zero()) {
+        why = "a ridge that is not shared by two facets";
+        return false;
+    }
     const double tolerance = CertificateTolerance(engine);
     const std::vector<std::pair<std::size_t, std::size_t>> close = CloseHyperplanes(engine, tolerance);
     // The tied points of the facets of close pairs, gathered on the way.
@@ -222,11 +246,9 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     std::vector<std::vector<int>> tied(closeFacets.size());
 
     FacetCheck check(engine, tolerance);
-    RidgeTally ridges(engine);
     const char* failure = nullptr;
     engine.ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
         failure = check.Failure(f);
-        if (failure == nullptr && !ridges.Add(f)) failure = "a tie group too large to be split into ridges";
         const auto at = std::lower_bound(closeFacets.begin(), closeFacets.end(), i);
         if (at != closeFacets.end() && *at == i) {
             std::vector<int>& points = tied[static_cast<std::size_t>(at - closeFacets.begin())];
@@ -238,10 +260,6 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     });
     if (failure != nullptr) {
         why = failure;
-        return false;
-    }
-    if (!ridges.parity.Zero()) {
-        why = "a ridge that is not shared by two facets";
         return false;
     }
     for (const auto& [a, b] : close) {

@@ -15,15 +15,16 @@ double CertificateTolerance(const ProcessAg& engine);
 // the points along its normal across every increase of the weights and its
 // tie groups level on it, its constant equal to the region's support
 // function there, no hyperplane listed twice, and every ridge registered by
-// the walk shared by two facets (RidgeParity zero). On failure `why` says
-// which check failed first.
+// the walk registered shared by two facets (the XOR of `ridgeParities` is
+// zero: with distinct facets that support the region, that means they close
+// up, as a facet missing leaves its neighbours' ridges towards it unpaired).
+// On failure `why` says which check failed first.
 bool CertifyFacets(ProcessAg& engine, std::string& why);
 
-// XOR of the exact identities of the ridges of every finished facet (the
-// splits of its tie groups): zero when every ridge is shared by an even
-// number of facets. With distinct facets that support the region, zero means
-// that they close up: a facet missing leaves its neighbours' ridges towards
-// it unpaired. Non-zero also when a tie group is too large to be split.
+// XOR of the exact identities of the ridges of every finished facet,
+// computed again from their orders and tie groups (the splits of each group
+// in two): zero when every ridge is shared by an even number of facets;
+// non-zero also when a tie group is too large to be split.
 FaceIdentity RidgeParity(ProcessAg& engine);
 
 // Whether every vertex of every finished facet is finite and lies on it.

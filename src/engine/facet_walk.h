@@ -446,7 +446,11 @@ private:
         out.polygonal = false;
         out.visited = false;
         out.absoluteMember = 0.0f;
-        e.StoreFacet(out, f.parent, f.changes);
+        // The identities of its ridges, for the check that the stored
+        // facets close up.
+        FaceIdentity ridges{};
+        for (const RidgeKey& key : f.keys) ridges ^= key.identity;
+        e.StoreFacet(out, f.parent, f.changes, ridges);
         face.groupStarts.swap(out.groupStarts);
         face.groupSizes.swap(out.groupSizes);
         face.order.swap(out.order);
