@@ -56,8 +56,8 @@ std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
                                            "; expected a number such as 0.25");
         }
         if (!AlphaInDomain(notion, alpha)) {
-            throw CliError(kExitUsage, "--alpha " + text + " is outside the domain of --notion " + notion + ": " +
-                                           AlphaDomain(notion));
+            throw InputError(QUORVEL_ALPHA_OUT_OF_RANGE, "--alpha " + text + " is outside the domain of --notion " +
+                                                             notion + ": " + AlphaDomain(notion));
         }
         if (!seen.insert(alpha).second) throw CliError(kExitUsage, "--alpha " + text + " is given twice");
         alphas.push_back(alpha);

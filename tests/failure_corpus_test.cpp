@@ -107,22 +107,22 @@ const CorpusCase kCorpus[] = {
     {"all_points_equal.dat", QUORVEL_DEGENERATE_DATA, false},
     {"identical_31.dat", QUORVEL_DEGENERATE_DATA, false},
     {"line_in_3d.dat", QUORVEL_DEGENERATE_DATA, false},
-    // Up to single precision, 3 next to 3e38 is no extent at all.
-    {"huge_coordinates.dat", QUORVEL_DEGENERATE_DATA, false},
-    // alpha 1 makes the "geometrical" weights 0/0.
-    {"geometrical_alpha_one.dat", QUORVEL_INVALID_ARGUMENT, false},
-    // alpha outside the range that the weight formulas' conversions to int
-    // can hold. The weights come out all 0 (or all below the clean-up
-    // threshold), so the last weight becomes 1 and the region is the hull of
-    // the data.
-    {"ech_alpha_zero.dat", QUORVEL_OK, false},
+    // The data are full-dimensional, but their extent of 3 in y lies far
+    // below what the walk resolves beside coordinates of 3e38.
+    {"huge_coordinates.dat", QUORVEL_NUMERICAL_BREAKDOWN, false},
+    // alpha outside its notion's range: 1 for "geometrical", 0 and 1e30.
+    {"geometrical_alpha_one.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
+    {"ech_alpha_zero.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
+    {"zonoid_alpha_huge.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
+    // A valid alpha beyond the range that the weight formulas' conversions
+    // to int can hold: the weights come out all 0, so the last weight
+    // becomes 1 and the region is the hull of the data.
     {"ech_alpha_tiny.dat", QUORVEL_OK, false},
-    {"zonoid_alpha_huge.dat", QUORVEL_OK, false},
-    // The same, as the fuzzer found them: "geometrica" is no keyword and gets
-    // the "zonoid" weights for alpha 3e38, on two points in space; "ECH" with
-    // alpha "0." on two points on the line.
-    {"fuzz_zonoid_weights_overflow.dat", QUORVEL_DEGENERATE_DATA, false},
-    {"fuzz_ech_weights_overflow.dat", QUORVEL_OK, false},
+    // As the fuzzer found them: "geometrica" is no keyword and gets the
+    // "zonoid" weights and range, which alpha 3e38 is outside; "ECH" with
+    // alpha "0.".
+    {"fuzz_zonoid_weights_overflow.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
+    {"fuzz_ech_weights_overflow.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
     // Two points with the same y coordinate.
     {"axis_aligned_triangle.dat", QUORVEL_OK, false},
     // Equal weights: the region is the mean of the points.

@@ -38,6 +38,12 @@ public:
     // QUORVEL_DEGENERATE_DATA, QUORVEL_INVALID_ARGUMENT or QUORVEL_CANCELLED.
     int outcome = QUORVEL_OK;
 
+    // Why the engine's input gives no region, found when it was built:
+    // QUORVEL_ALPHA_OUT_OF_RANGE, QUORVEL_WEIGHT_COUNT or QUORVEL_BAD_WEIGHTS
+    // ("general" weights that are negative, not finite or all 0); QUORVEL_OK
+    // otherwise. The walk ends with it.
+    int setupOutcome = QUORVEL_OK;
+
     // Optional: called with the number of facets finished so far, every
     // `progressInterval` facets; a non-zero return cancels the walk.
     std::function<int(std::size_t)> progress;
