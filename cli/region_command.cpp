@@ -128,9 +128,11 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     std::vector<float> weights;
     if (UsesWeightFile(arguments.notion)) weights = ReadWeightFile(arguments.weights, n);
 
+    // Ctrl-C stops the computations from here on; the output directory
+    // appears only once it does.
+    InterruptGuard interruptible;
     MakeDirectory(arguments.out, "output directory");
     const bool showProgress = !output.quiet && StderrIsTerminal();
-    InterruptGuard interruptible;
 
     for (const float alpha : alphas) {
         RegionReport entry;
@@ -158,6 +160,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                                             weights.empty() ? nullptr : weights.data(),
                                             static_cast<int>(weights.size()), options);
         }
+        // An interrupt after the walk's last progress call still stops the
+        // region before anything of it is written.
+        if (region.Computed() && InterruptGuard::Interrupted()) region.outcome = QUORVEL_CANCELLED;
         report.outcome = region.outcome;
         if (!region.Computed()) {
             std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome);

@@ -124,6 +124,8 @@ TEST(Entry, UnwritableOutputIsReported) {
     // A directory where a result file should go cannot be opened as a file.
     ASSERT_TRUE(std::filesystem::create_directory(dir.file("TRegion.dat")));
     EXPECT_EQ(RunFile("data.dat", dir.prefix()), QUORVEL_OUTPUT_FAILED);
+    // None of the other files is left, nor any temporary.
+    EXPECT_EQ(dir.entries(), std::set<std::string>({"data.dat", "TRegion.dat"}));
 }
 
 struct Refusal {

@@ -98,10 +98,12 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
 // "tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat". `flag` selects the
 // facets of the bound files (1: no negative coordinate among the first three
 // of the normal, -1: no positive one). They are the files the file entry
-// point writes for the same data. QUORVEL_OK, QUORVEL_OUTPUT_FAILED when a
-// file could not be written, QUORVEL_OUT_OF_MEMORY, or
-// QUORVEL_INVALID_ARGUMENT (nothing written) for a region whose arrays do
-// not fit together.
+// point writes for the same data. The files appear together or not at all:
+// each is written under a temporary name beside its own and renamed once all
+// are written. QUORVEL_OK, QUORVEL_OUTPUT_FAILED when a file could not be
+// written (then no file of the run is left, and earlier files of these names
+// are as they were), QUORVEL_OUT_OF_MEMORY, or QUORVEL_INVALID_ARGUMENT
+// (nothing written) for a region whose arrays do not fit together.
 int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag);
 
 }  // namespace quorvel
