@@ -31,6 +31,8 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
     outcome = QUORVEL_OK;
     ClearFacets();
     pendingFacets.clear();
+    preciseSums = false;
+    walkCoordinates = std::vector<double>();
     if (pointCount < 1 || dimension < 1) {
         outcome = QUORVEL_BAD_SIZE;
         return;
@@ -50,13 +52,18 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
 
     const double scale = DataScale(*this);
     WalkSettings<float> single{{1e-7f, 1000001.0f}, -0.00001f, 1e-4 * scale, literalWalk, literalFacetLimit};
-    WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12 * scale, 1e-9 * scale};
+    // The double-precision walk works on the centred points rescaled to a
+    // spread of 1, so its tolerances hold whatever the data's offset and scale.
+    WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12, 1e-9};
     FacetWalk<kFace> singleWalk(*this, single, onFirstFacet);
     FacetWalk<PreciseFace> preciseWalk(*this, precise, onFirstFacet);
     const bool robustOnly = precision == Precision::Double && !literalWalk;
     if (!robustOnly) outcome = singleWalk.Run();
     const bool fallBack = outcome == QUORVEL_NUMERICAL_BREAKDOWN && precision != Precision::Single && !literalWalk;
     if (robustOnly || fallBack) {
+        PrepareCentredCoordinates();
+        walkCoordinates = centredCoordinates;
+        preciseSums = true;
         // Single precision could not follow the region: the walk goes on in
         // double precision from where it stopped, with thresholds scaled to
         // the data, when every facet so far passes the double-precision
