@@ -109,6 +109,33 @@ public:
     // vertex routines free the orders when they are done.
     bool keepOrders = true;
 
+    // The double-precision walks read the points centred and rescaled:
+    // (x - preciseMean) / preciseScale, one factor for every axis (so that
+    // normals are unchanged), row after row in the order of `points`; the
+    // tied method perturbs them. Empty: they read `points`.
+    std::vector<double> walkCoordinates;
+    // With `preciseSums` (set by the double-precision walks), extreme points
+    // and hyperplane constants are summed in double over the unperturbed
+    // centred points and mapped back (mean + scale * sum) before rounding
+    // to single precision; the single-precision walk leaves it false.
+    bool preciseSums = false;
+    std::vector<double> centredCoordinates;
+    std::vector<double> preciseMean;
+    double preciseScale = 1.0;
+    // Fills centredCoordinates, preciseMean and preciseScale from `points`.
+    void PrepareCentredCoordinates();
+    // The extreme point of an order, summed in double over the centred
+    // points and mapped back, into x (dimension values).
+    void PreciseExtremePoint(const std::vector<int>& order, double* x) const;
+
+    // The region of data not in general position (repeated points, lattices,
+    // coplanar groups, parallel differences): walked on symbolically-small
+    // perturbed points in double precision, each facet then snapped to the
+    // original points' ties, facets of one hyperplane merged, their corners
+    // taken as vertices. Leaves facets and vertices in the compact store;
+    // QUORVEL_OK_ROBUST or a failure outcome (also in `outcome`).
+    int ComputeTiedRegion();
+
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
               std::vector<Point> points, std::vector<float> weights, bool useGlobals = true);
 

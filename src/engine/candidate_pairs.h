@@ -48,11 +48,13 @@ struct BlockPairRange {
 // being the bound raised by the division's rounding and Ea, Eb bounds of
 // the rounding of the two scalar products; in the second case ay - ax < Ea.
 // Pairs meeting neither condition cannot have 0 < t <= bound.
-template <typename T, typename Point, typename Parameter, typename Usable>
-bool SelectCandidatePairs(const std::vector<Point>& points, const std::vector<int>& order, const BlockPairRange& range,
-                          const T* normal, int normalDimension, const T* rotation, int rotationDimension, int dimension,
-                          bool haveKnownBest, T knownBest, Parameter&& parameter, Usable&& usable, T& bound,
-                          CandidateScratch& s) {
+//
+// `pointAt(index)` gives the coordinates of point `index` (float or double).
+template <typename T, typename PointAt, typename Parameter, typename Usable>
+bool SelectCandidatePairsAt(PointAt&& pointAt, const std::vector<int>& order, const BlockPairRange& range,
+                            const T* normal, int normalDimension, const T* rotation, int rotationDimension,
+                            int dimension, bool haveKnownBest, T knownBest, Parameter&& parameter, Usable&& usable,
+                            T& bound, CandidateScratch& s) {
     const int lowerCount = range.lowerEnd - range.lowerFirst;
     const int upperCount = range.upperEnd - range.upperFirst;
     const int total = lowerCount + upperCount;
@@ -67,7 +69,7 @@ bool SelectCandidatePairs(const std::vector<Point>& points, const std::vector<in
     double weightA = 0.0;  // largest sum of |n_k p_k|
     double weightB = 0.0;  // largest sum of |r_k p_k|
     for (int i = 0; i < total; ++i) {
-        const float* p = points[order[position(i)]].coordinates.data();
+        const auto* p = pointAt(order[position(i)]);
         // The projection on a direction, and the sum of its terms' sizes.
         auto project = [&](const T* direction, int m, double& projection, double& weight) {
             double sum = 0.0;
@@ -178,4 +180,15 @@ bool SelectCandidatePairs(const std::vector<Point>& points, const std::vector<in
         }
     }
     return true;
+}
+
+// The same for points held as a list of Point values.
+template <typename T, typename Point, typename Parameter, typename Usable>
+bool SelectCandidatePairs(const std::vector<Point>& points, const std::vector<int>& order, const BlockPairRange& range,
+                          const T* normal, int normalDimension, const T* rotation, int rotationDimension, int dimension,
+                          bool haveKnownBest, T knownBest, Parameter&& parameter, Usable&& usable, T& bound,
+                          CandidateScratch& s) {
+    return SelectCandidatePairsAt<T>([&](int i) { return points[i].coordinates.data(); }, order, range, normal,
+                                     normalDimension, rotation, rotationDimension, dimension, haveKnownBest, knownBest,
+                                     parameter, usable, bound, s);
 }

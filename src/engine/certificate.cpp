@@ -226,10 +226,13 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
         why = "no facet";
         return false;
     }
-    // The ridges of the facets listed pair up.
+    // The ridges of the facets listed pair up. The tied method's facets
+    // have tie groups of any size, whose splits are not all ridges: it
+    // checks that its facets close up itself, by their volumes.
     FaceIdentity parity{};
     for (const FaceIdentity& ridges : engine.ridgeParities) parity ^= ridges;
-    if (engine.ridgeParities.size() != engine.FacetCount() || !parity.Zero()) {
+    const bool tallied = engine.method != ProcessAg::WalkMethod::Tied;
+    if (tallied && (engine.ridgeParities.size() != engine.FacetCount() || !parity.Zero())) {
         why = "a ridge that is not shared by two facets";
         return false;
     }

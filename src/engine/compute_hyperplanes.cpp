@@ -82,33 +82,43 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
 }
 
 bool ProcessAg::RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet) {
-    // Each walk starts from nothing.
+    // Each walk starts from nothing, on the points as they are.
     ClearFacets();
     if (hashTable.MarksReleased() || m != WalkMethod::Literal) hashTable.ClearMarks();
-    const double scale = DataScale(*this);
+    preciseSums = false;
+    walkCoordinates = std::vector<double>();
+    // The double-precision walk works on the centred points rescaled to a
+    // spread of 1, so its tolerances hold whatever the data's offset and scale.
+    WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12, 1e-9};
+    const auto toPrecise = [&] {
+        PrepareCentredCoordinates();
+        walkCoordinates = centredCoordinates;
+        preciseSums = true;
+    };
     if (m == WalkMethod::Precise) {
-        WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12 * scale, 1e-9 * scale};
+        toPrecise();
         outcome = FacetWalk<PreciseFace>(*this, precise, onFirstFacet).Run();
         if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
         return true;
     }
     const bool literal = m == WalkMethod::Literal;
-    WalkSettings<float> single{{1e-7f, 1000001.0f}, -0.00001f, 1e-4 * scale, literal, literal ? literalFacetLimit : 0};
+    WalkSettings<float> single{{1e-7f, 1000001.0f}, -0.00001f, 1e-4 * DataScale(*this), literal,
+                               literal ? literalFacetLimit : 0};
     FacetWalk<kFace> singleWalk(*this, single, onFirstFacet);
     outcome = singleWalk.Run();
     if (literal || precision == Precision::Single || outcome != QUORVEL_NUMERICAL_BREAKDOWN) return true;
     // Single precision could not follow the region: the walk goes on in
-    // double precision from where it stopped, with thresholds scaled to the
-    // data, when every facet so far passes the double-precision check;
-    // otherwise it starts again in double precision.
-    WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12 * scale, 1e-9 * scale};
+    // double precision from where it stopped when every facet so far passes
+    // the double-precision check; otherwise it starts again in double
+    // precision.
+    toPrecise();
     FacetWalk<PreciseFace> preciseWalk(*this, precise, onFirstFacet);
     const bool tookOver = preciseWalk.TakeOver(singleWalk);
     if (!tookOver) {
         singleWalk.Release();
         ClearFacets();
         hashTable.ClearMarks();
-        }
+    }
     outcome = preciseWalk.Run();
     if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
     return tookOver;

@@ -50,24 +50,34 @@ void ForEachTiedPair(const Face& f, std::size_t limit, Visit&& visit) {
 // a face whose blocks are `blocks`, in list order: every member of a block
 // with every member of the next block, c being the point at position y minus
 // the point at position x. A tie group is represented by its first position only.
+// With `flat` the points' coordinates are read from it (row after row)
+// instead of from the engine's points.
 template <typename T, typename Visit>
 void ForEachCriticalPairIn(const ProcessAg& engine, const std::vector<Block>& blocks, const std::vector<int>& order,
-                           std::vector<T>& c, Visit&& visit) {
+                           std::vector<T>& c, Visit&& visit, const T* flat = nullptr) {
     const int d = engine.dimension;
     c.resize(static_cast<std::size_t>(d));
-    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
-        const Block& lower = blocks[i];
-        const Block& upper = blocks[i + 1];
-        const int lowerEnd = lower.isGroup ? lower.first + 1 : lower.end;
-        const int upperEnd = upper.isGroup ? upper.first + 1 : upper.end;
-        for (int x = lower.first; x < lowerEnd; ++x) {
-            const float* px = engine.points[order[x]].coordinates.data();
-            for (int y = upper.first; y < upperEnd; ++y) {
-                const float* py = engine.points[order[y]].coordinates.data();
-                for (int k = 0; k < d; ++k) c[k] = static_cast<T>(py[k]) - static_cast<T>(px[k]);
-                visit(x, y, lower.isGroup, upper.isGroup, c.data());
+    const auto du = static_cast<std::size_t>(d);
+    auto pairs = [&](auto pointAt) {
+        for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+            const Block& lower = blocks[i];
+            const Block& upper = blocks[i + 1];
+            const int lowerEnd = lower.isGroup ? lower.first + 1 : lower.end;
+            const int upperEnd = upper.isGroup ? upper.first + 1 : upper.end;
+            for (int x = lower.first; x < lowerEnd; ++x) {
+                const auto* px = pointAt(order[x]);
+                for (int y = upper.first; y < upperEnd; ++y) {
+                    const auto* py = pointAt(order[y]);
+                    for (int k = 0; k < d; ++k) c[k] = static_cast<T>(py[k]) - static_cast<T>(px[k]);
+                    visit(x, y, lower.isGroup, upper.isGroup, c.data());
+                }
             }
         }
+    };
+    if (flat != nullptr) {
+        pairs([&](int i) { return flat + static_cast<std::size_t>(i) * du; });
+    } else {
+        pairs([&](int i) { return engine.points[i].coordinates.data(); });
     }
 }
 
@@ -181,10 +191,18 @@ void BlocksOf(const ProcessAg& engine, const Face& f, FaceScratch<T>& scratch) {
     CollectBlocksAt(scratch.increases, f.groupStarts, f.groupSizes, engine.pointCount, scratch.blocks);
 }
 
+// In double precision the engine's `walkCoordinates` (centred, rescaled,
+// perhaps perturbed) stand in for the points when it has them.
 template <typename T>
 const T* CoordinatesFor(const ProcessAg& engine, FaceScratch<T>& scratch) {
     const auto d = static_cast<std::size_t>(engine.dimension);
     const std::size_t size = engine.points.size() * d;
+    if constexpr (std::is_same<T, double>::value) {
+        if (engine.walkCoordinates.size() == size) {
+            if (scratch.coordinates.size() != size) scratch.coordinates = engine.walkCoordinates;
+            return scratch.coordinates.data();
+        }
+    }
     if (scratch.coordinates.size() != size) {
         scratch.coordinates.resize(size);
         for (std::size_t i = 0; i < engine.points.size(); ++i)
@@ -238,8 +256,8 @@ void Quotients(const T* alongs, const T* acrosses, T* parameters, std::size_t co
 
 // The crossing parameter of the critical pair from px to py when a face's
 // normal n turns along r: -(n.c) / (c.r) with c = py - px, in precision T.
-template <typename T>
-T CrossingParameter(const T* n, int nd, const T* r, int rd, const float* px, const float* py, int d, T* c) {
+template <typename T, typename P>
+T CrossingParameter(const T* n, int nd, const T* r, int rd, const P* px, const P* py, int d, T* c) {
     for (int k = 0; k < d; ++k) c[k] = static_cast<T>(py[k]) - static_cast<T>(px[k]);
     const T along = ScalarProductOf(n, nd, c, d);
     const T across = ScalarProductOf(c, d, r, rd);
@@ -305,9 +323,19 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
     T t1 = limits.infinity;
     constexpr bool kPrecise = std::is_same<T, double>::value;
     auto released = [&](int x, int y) { return releasing && x >= releasedFirst && y < releasedEnd; };
+    // The double-precision walk reads its own coordinates; converted from
+    // the points they are the same values.
+    const T* preciseFlat = nullptr;
+    if constexpr (kPrecise) preciseFlat = CoordinatesFor(engine, scratch);
+    const auto du = static_cast<std::size_t>(d);
     auto parameter = [&](int x, int y) {
-        return CrossingParameter(n, nd, r.data(), rd, engine.points[f.order[x]].coordinates.data(),
-                                 engine.points[f.order[y]].coordinates.data(), d, buffer.data());
+        if constexpr (kPrecise) {
+            return CrossingParameter(n, nd, r.data(), rd, preciseFlat + static_cast<std::size_t>(f.order[x]) * du,
+                                     preciseFlat + static_cast<std::size_t>(f.order[y]) * du, d, buffer.data());
+        } else {
+            return CrossingParameter(n, nd, r.data(), rd, engine.points[f.order[x]].coordinates.data(),
+                                     engine.points[f.order[y]].coordinates.data(), d, buffer.data());
+        }
     };
     // Forward: the smallest crossing above the threshold. In double precision
     // an infinite parameter is a crossing a quarter turn ahead, which the
@@ -380,8 +408,15 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
             };
             const Crossing before = best;
             const T t1Before = t1;
-            if (SelectCandidatePairs<T>(engine.points, f.order, range, n, nd, r.data(), rd, d, best.found, t1,
-                                        parameter, usable, bound, scratch.candidates)) {
+            auto pointAt = [&](int index) {
+                if constexpr (kPrecise) {
+                    return preciseFlat + static_cast<std::size_t>(index) * du;
+                } else {
+                    return engine.points[index].coordinates.data();
+                }
+            };
+            if (SelectCandidatePairsAt<T>(pointAt, f.order, range, n, nd, r.data(), rd, d, best.found, t1,
+                                          parameter, usable, bound, scratch.candidates)) {
                 for (const auto& [x, y] : scratch.candidates.pairs) consider(x, y);
                 if (best.found && t1 <= bound) continue;
             }
@@ -407,7 +442,8 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
                                          t2 = t;
                                          best = Crossing{x, y, lowerInGroup, upperInGroup, true};
                                      }
-                                 });
+                                 },
+                                 preciseFlat);
     }
     if (!best.found) return false;
 

@@ -223,9 +223,11 @@ private:
             }
             for (double& x : start.normal.coordinates) x /= std::sqrt(square);
             std::vector<double> projection(static_cast<std::size_t>(n));
+            const double* points = CoordinatesFor(e, scratch);
             for (int i = 0; i < n; ++i) {
                 double s = 0.0;
-                for (int k = 0; k < d; ++k) s += start.normal.coordinates[k] * e.points[i].coordinates[k];
+                const double* p = points + static_cast<std::size_t>(i) * static_cast<std::size_t>(d);
+                for (int k = 0; k < d; ++k) s += start.normal.coordinates[k] * p[k];
                 projection[i] = s;
             }
             std::stable_sort(start.order.begin(), start.order.end(),
@@ -353,11 +355,18 @@ private:
     // the facet beyond it.
     bool Cross(Face Q, int K, int L, const FaceIdentity& ridge) {
         const int d = e.dimension;
-        const std::vector<float>& pa = e.points[Q.order[K + L - 1]].coordinates;
-        const std::vector<float>& pb = e.points[Q.order[K]].coordinates;
         std::vector<T>& v = across;
         v.resize(static_cast<std::size_t>(d));
-        for (int i = 0; i < d; ++i) v[i] = static_cast<T>(pa[i]) - static_cast<T>(pb[i]);
+        if constexpr (kSingle) {
+            const std::vector<float>& pa = e.points[Q.order[K + L - 1]].coordinates;
+            const std::vector<float>& pb = e.points[Q.order[K]].coordinates;
+            for (int i = 0; i < d; ++i) v[i] = static_cast<T>(pa[i]) - static_cast<T>(pb[i]);
+        } else {
+            const T* points = CoordinatesFor(e, scratch);
+            const T* pa = points + static_cast<std::size_t>(Q.order[K + L - 1]) * static_cast<std::size_t>(d);
+            const T* pb = points + static_cast<std::size_t>(Q.order[K]) * static_cast<std::size_t>(d);
+            for (int i = 0; i < d; ++i) v[i] = pa[i] - pb[i];
+        }
         std::vector<T>& r = crossRotation;
         RotationInto(Q, r);
         if (r.empty()) {

@@ -13,7 +13,17 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     if (ownVertices.size() == FacetCount() * static_cast<std::size_t>(dimension)) {
         ownVertices.insert(ownVertices.end(), p.coordinates.begin(), p.coordinates.end());
     }
-    facet.CalculateAbsoluteMemberH(p);
+    if (preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension) &&
+        facet.normal.coordinates.size() == static_cast<std::size_t>(dimension)) {
+        // The constant from the point in double, before it is rounded.
+        std::vector<double> x(static_cast<std::size_t>(dimension));
+        PreciseExtremePoint(facet.order, x.data());
+        double dot = 0.0;
+        for (int k = 0; k < dimension; ++k) dot += static_cast<double>(facet.normal.coordinates[k]) * x[k];
+        facet.absoluteMember = static_cast<float>(-dot);
+    } else {
+        facet.CalculateAbsoluteMemberH(p);
+    }
     if (compactFacets) {
         finishedOrders.Append(facet.order, parent, changes);
         finishedFacets.Append(facet);

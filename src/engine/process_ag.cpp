@@ -116,6 +116,18 @@ std::vector<float> ProcessAg::ExtremePointOf(const std::vector<int>& order) cons
 
 void ProcessAg::ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const {
     x.assign(static_cast<std::size_t>(dimension), 0.0f);
+    if (preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension)) {
+        double sum[16];
+        std::vector<double> wide;
+        double* out = sum;
+        if (dimension > 16) {
+            wide.resize(static_cast<std::size_t>(dimension));
+            out = wide.data();
+        }
+        PreciseExtremePoint(order, out);
+        for (int j = 0; j < dimension; ++j) x[j] = static_cast<float>(out[j]);
+        return;
+    }
     const auto sum = [&](auto fixed) {
         SumOver<decltype(fixed)::value>(weightedPositions, weights, weightedPoints.data(), order, x.data());
     };

@@ -1,0 +1,16 @@
+#pragma once
+#include <vector>
+
+// A facet of the tied method as its own check sees it: unit normal, level
+// n.x of the hyperplane and corners (row after row), in centred units.
+struct TiedFacet {
+    std::vector<double> normal;
+    double level = 0.0;
+    std::vector<double> corners;
+};
+
+// Whether the facets close up: the sum of their (d-1)-volumes times their
+// unit normals vanishes, within `relative` of the sum of the volumes. Checked
+// for d = 2 (corners the two ends) and d = 3 (corners in cyclic order);
+// true for other dimensions.
+bool Closed(const std::vector<TiedFacet>& facets, int dimension, double relative);

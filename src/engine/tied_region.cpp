@@ -1,0 +1,307 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include "quorvel/process_ag.h"
+#include "engine/data_checks.h"
+#include "engine/facet_corners.h"
+#include "engine/facet_walk.h"
+#include "engine/tied_arrangements.h"
+#include "engine/tied_checks.h"
+#include "engine/tied_merge.h"
+#include "engine/tied_perturbation.h"
+#include "engine/tied_snap.h"
+
+namespace {
+
+// Offsets of the perturbed points, in units of the data's spread.
+constexpr double kPerturbation = 1e-7;
+// A tie group of the perturbed walk has at most d points; larger ones are
+// not enumerated.
+constexpr int kLargestGroup = 10;
+
+// The largest number of facets a region of n points in d dimensions can
+// have: two for every choice of d - 1 of the n (n - 1) / 2 point pairs.
+double FacetBound(int n, int d) {
+    const double pairs = 0.5 * n * (n - 1.0);
+    double choose = 1.0;
+    for (int i = 0; i < d - 1; ++i) choose = choose * (pairs - i) / (i + 1);
+    return 2.0 * std::max(choose, 1.0);
+}
+
+// Sorts `order` by ascending projection: by insertion from a nearly sorted
+// start, or by a full sort when that takes too many moves.
+void SortAlong(std::vector<int>& order, const std::vector<double>& projection) {
+    const std::size_t n = order.size();
+    std::size_t moves = 0;
+    const std::size_t budget = 64 * n + 1024;
+    for (std::size_t i = 1; i < n; ++i) {
+        const int x = order[i];
+        const double px = projection[static_cast<std::size_t>(x)];
+        std::size_t j = i;
+        while (j > 0 && projection[static_cast<std::size_t>(order[j - 1])] > px) {
+            order[j] = order[j - 1];
+            --j;
+            if (++moves > budget) break;
+        }
+        order[j] = x;
+        if (moves > budget) {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return projection[static_cast<std::size_t>(a)] < projection[static_cast<std::size_t>(b)];
+            });
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int ProcessAg::ComputeTiedRegion() {
+    const auto started = std::chrono::steady_clock::now();
+    outcome = QUORVEL_OK;
+    ClearFacets();
+    pendingFacets.clear();
+    preciseSums = false;
+    walkCoordinates = std::vector<double>();
+    auto finish = [&](int result) {
+        if (result != QUORVEL_OK_ROBUST) ClearFacets();
+        walkCoordinates = std::vector<double>();
+        walkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        outcome = result;
+        return result;
+    };
+    if (pointCount < 1 || dimension < 1) return finish(QUORVEL_BAD_SIZE);
+    SortPoints();
+    const int screened = ScreenInput(*this);
+    if (screened != QUORVEL_OK) return finish(screened);
+    RecordWeightedPositions();
+    if (hashTable.MarksReleased()) hashTable.ClearMarks();
+
+    const int d = dimension;
+    const int n = pointCount;
+    const auto du = static_cast<std::size_t>(d);
+    PrepareCentredCoordinates();
+    preciseSums = true;
+    // Tolerances in units of the spread: a few units in the last place of
+    // the largest coordinate (single-precision data are exact only to that),
+    // and never below 1e-6.
+    double largest = 0.0;
+    for (const Point& p : points)
+        for (int k = 0; k < d; ++k) largest = std::max(largest, std::fabs(static_cast<double>(p.coordinates[k])));
+    const double tieTolerance = std::max(1e-6, 4.0 * 2.4e-7 * largest / preciseScale);
+    const double vertexTolerance = 4.0 * tieTolerance;
+    walkCoordinates = PerturbedCoordinates(centredCoordinates, d, kPerturbation);
+
+    // The perturbed points are in general position: the double-precision
+    // walk lists their facets, up to the bound of any region's.
+    const double bound = FacetBound(n, d);
+    bool overBound = false;
+    const auto userProgress = progress;
+    const std::size_t userInterval = progressInterval;
+    if (!userProgress) progressInterval = 1024;
+    progress = [&](std::size_t count) {
+        if (static_cast<double>(count) > bound) {
+            overBound = true;
+            return 1;
+        }
+        return userProgress ? userProgress(count) : 0;
+    };
+    int walked = QUORVEL_OK;
+    {
+        WalkSettings<double> settings{{1e-13, INFINITY}, -1e-12, 1e-10};
+        FacetWalk<PreciseFace> walk(*this, settings, [&] {
+            firstFacetSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        });
+        walked = walk.Run();
+    }
+    progress = userProgress;
+    progressInterval = userInterval;
+    if (compactFacets) hashTable.ReleaseMarks();
+    if (overBound) walked = QUORVEL_NUMERICAL_BREAKDOWN;
+    if (walked != QUORVEL_OK) return finish(walked);
+    if (d == 1) {
+        AddLowerEnd();
+        CalculateAllVertices();
+        return finish(QUORVEL_OK_ROBUST);
+    }
+
+    // Each perturbed facet snapped to the original points: its normal from
+    // the original points of its ties (none when they span fewer than d - 1
+    // dimensions: a sliver of no volume), its vertices from its
+    // rearrangements with the original points, in centred units.
+    std::vector<TiedPiece> pieces;
+    std::vector<double> pieceVertices;
+    std::vector<std::size_t> pieceOf(FacetCount(), static_cast<std::size_t>(-1));
+    bool tooLarge = false;
+    {
+        std::vector<double> rows;
+        std::vector<double> orientation(du);
+        std::vector<double> normal(du);
+        std::vector<double> base(du);
+        const double* c = centredCoordinates.data();
+        ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+            rows.clear();
+            for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+                const int s = f.groupStarts[g];
+                for (int j = 0; j + 1 < f.groupSizes[g]; ++j) {
+                    const double* lower = c + static_cast<std::size_t>(f.order[s + j]) * du;
+                    const double* upper = c + static_cast<std::size_t>(f.order[s + j + 1]) * du;
+                    for (std::size_t k = 0; k < du; ++k) rows.push_back(upper[k] - lower[k]);
+                }
+            }
+            for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
+            if (!SnappedNormal(rows, d, tieTolerance, orientation, normal)) return true;
+            std::fill(base.begin(), base.end(), 0.0);
+            for (int p : weightedPositions) {
+                const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
+                for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
+            }
+            TiedPiece piece;
+            piece.normal = normal;
+            piece.firstVertex = pieceVertices.size() / du;
+            const bool listed = ForEachArrangement(
+                f.order, f.groupStarts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
+                    const std::size_t at = pieceVertices.size();
+                    pieceVertices.insert(pieceVertices.end(), base.begin(), base.end());
+                    for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+                        for (int q = f.groupStarts[g]; q < f.groupStarts[g] + f.groupSizes[g]; ++q) {
+                            if (arranged[q] == f.order[q]) continue;
+                            const double w = weights[q];
+                            const double* now = c + static_cast<std::size_t>(arranged[q]) * du;
+                            const double* was = c + static_cast<std::size_t>(f.order[q]) * du;
+                            for (std::size_t k = 0; k < du; ++k) pieceVertices[at + k] += w * (now[k] - was[k]);
+                        }
+                    }
+                    ++piece.vertexCount;
+                });
+            if (!listed) {
+                tooLarge = true;
+                return false;
+            }
+            double level = 0.0;
+            for (std::size_t k = 0; k < du; ++k) level += normal[k] * pieceVertices[piece.firstVertex * du + k];
+            piece.level = level;
+            pieceOf[i] = pieces.size();
+            pieces.push_back(std::move(piece));
+            return true;
+        });
+    }
+    if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
+
+    // Pieces of one hyperplane make one facet; its corners are those of the
+    // union of their vertices, and its normal is fitted to the corners.
+    std::size_t hyperplaneCount = 0;
+    const std::vector<std::size_t> hyperplaneOf = MergePieces(pieces, pieceVertices, d, vertexTolerance, hyperplaneCount);
+    std::vector<std::vector<double>> candidates(hyperplaneCount);
+    std::vector<std::vector<double>> normals(hyperplaneCount);
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const std::size_t h = hyperplaneOf[p];
+        if (normals[h].empty()) normals[h] = pieces[p].normal;
+        const auto from = pieceVertices.begin() + static_cast<std::ptrdiff_t>(pieces[p].firstVertex * du);
+        candidates[h].insert(candidates[h].end(), from, from + static_cast<std::ptrdiff_t>(pieces[p].vertexCount * du));
+    }
+    std::vector<std::vector<double>> corners(hyperplaneCount);
+    std::vector<bool> alive(hyperplaneCount, false);
+    for (std::size_t h = 0; h < hyperplaneCount; ++h) {
+        if (!FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h])) continue;
+        std::vector<double> rows;
+        const std::size_t count = corners[h].size() / du;
+        for (std::size_t v = 1; v < count; ++v)
+            for (std::size_t k = 0; k < du; ++k) rows.push_back(corners[h][v * du + k] - corners[h][k]);
+        std::vector<double> fitted(du);
+        if (SnappedNormal(rows, d, tieTolerance, normals[h], fitted)) normals[h] = fitted;
+        alive[h] = true;
+        candidates[h] = std::vector<double>();
+    }
+
+    // The facets, each with the order of the points along its normal, the
+    // maximal runs of equal projection as its tie groups, its constant from
+    // the support function and its corners as vertices.
+    std::vector<bool> emitted(hyperplaneCount, false);
+    std::vector<Facet> plain;
+    FacetStore store;
+    OrderLog orders;
+    std::vector<int> sorted;
+    std::vector<double> projection(static_cast<std::size_t>(n));
+    std::vector<TiedFacet> checked;
+    bool offFacet = false;
+    double weightSum = 0.0;
+    for (int p : weightedPositions) weightSum += weights[p];
+    ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+        const std::size_t p = pieceOf[i];
+        if (p == static_cast<std::size_t>(-1)) return true;
+        const std::size_t h = hyperplaneOf[p];
+        if (!alive[h] || emitted[h]) return true;
+        emitted[h] = true;
+        const std::vector<double>& u = normals[h];
+        for (int j = 0; j < n; ++j) {
+            const double* x = centredCoordinates.data() + static_cast<std::size_t>(j) * du;
+            double s = 0.0;
+            for (std::size_t k = 0; k < du; ++k) s += u[k] * x[k];
+            projection[static_cast<std::size_t>(j)] = s;
+        }
+        if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
+        SortAlong(sorted, projection);
+        double level = 0.0;
+        for (int q : weightedPositions) level += static_cast<double>(weights[q]) * projection[static_cast<std::size_t>(sorted[q])];
+        const std::size_t count = corners[h].size() / du;
+        for (std::size_t v = 0; v < count; ++v) {
+            double s = 0.0;
+            for (std::size_t k = 0; k < du; ++k) s += u[k] * corners[h][v * du + k];
+            if (!(std::fabs(s - level) <= vertexTolerance)) offFacet = true;
+        }
+        Facet out{kFace()};
+        out.dimension = d;
+        out.removedDofCount = d - 1;
+        out.normal = Vector(d);
+        double meanDot = 0.0;
+        for (std::size_t k = 0; k < du; ++k) {
+            out.normal.coordinates[k] = static_cast<float>(u[k]);
+            meanDot += u[k] * preciseMean[k];
+        }
+        out.absoluteMember = static_cast<float>(-(weightSum * meanDot + preciseScale * level));
+        for (int j = 0; j < n;) {
+            int e = j + 1;
+            while (e < n && projection[static_cast<std::size_t>(sorted[e])] - projection[static_cast<std::size_t>(sorted[e - 1])] <= tieTolerance) ++e;
+            if (e - j >= 2) {
+                out.groupStarts.push_back(j);
+                out.groupSizes.push_back(e - j);
+            }
+            j = e;
+        }
+        out.order = sorted;
+        for (std::size_t v = 0; v < count; ++v) {
+            ExtremePoint corner(d, std::vector<float>(du));
+            for (std::size_t k = 0; k < du; ++k) {
+                corner.coordinates[k] = static_cast<float>(weightSum * preciseMean[k] + preciseScale * corners[h][v * du + k]);
+            }
+            out.vertices.push_back(std::move(corner));
+        }
+        out.polygonal = d == 3 && count > 3;
+        out.visited = true;
+        checked.push_back(TiedFacet{u, level, corners[h]});
+        if (compactFacets) {
+            orders.Append(out.order);
+            store.Append(out);
+        } else {
+            plain.push_back(std::move(out));
+        }
+        return true;
+    });
+    if (offFacet || !Closed(checked, d, 1e-5)) return finish(QUORVEL_NUMERICAL_BREAKDOWN);
+
+    ClearFacets();
+    if (compactFacets) {
+        finishedFacets = std::move(store);
+        finishedOrders = std::move(orders);
+    } else {
+        facets = std::move(plain);
+    }
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return finish(QUORVEL_OK_ROBUST);
+}
