@@ -106,11 +106,16 @@ public:
         const std::vector<float>& w = e.weights;
         double highest = -INFINITY;
         double support = 0.0;
+        double weightSum = 0.0;
         for (int i = 0; i < n; ++i) {
             if (i > 0 && w[i] > w[i - 1] && highest > lowest[i] + tolerance) return "an order that does not sort the points along the normal";
             highest = std::max(highest, projection[i]);
             support += static_cast<double>(w[i]) * projection[i];
+            weightSum += w[i];
         }
+        // The region's weights sum to 1; single-precision weights miss that
+        // by some ulps each, which must not move a region at an offset.
+        if (weightSum > 0.0) support /= weightSum;
         for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
             const int start = f.groupStarts[g];
             const int size = f.groupSizes[g];
