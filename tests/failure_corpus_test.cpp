@@ -130,6 +130,10 @@ const CorpusCase kCorpus[] = {
     {"single_point_ech.dat", QUORVEL_SINGLE_POINT, true},
     {"single_point_echstar.dat", QUORVEL_SINGLE_POINT, false},
     {"single_point_general.dat", QUORVEL_SINGLE_POINT, false},
+    // Ties a region has to get through: 31 points on the facet z = 0 under
+    // an apex (a tie group too large for the walks), and a point given twice.
+    {"coplanar_31_apex.dat", QUORVEL_OK_ROBUST, true},
+    {"duplicated_points.dat", QUORVEL_OK_ROBUST, false},
 };
 
 // The test name of a case: its file name without the extension.
@@ -137,17 +141,6 @@ std::string CaseName(const ::testing::TestParamInfo<CorpusCase>& info) {
     const std::string file = info.param.file;
     return file.substr(0, file.find('.'));
 }
-
-// Cases the engine does not get right yet, with the outcome it should give:
-// a wrong outcome, or undefined behaviour that the sanitizer build stops at.
-// Their tests are disabled (run them with --gtest_also_run_disabled_tests);
-// a case moves up into kCorpus once the engine passes it.
-const CorpusCase kKnownEngineFaults[] = {
-    // 31 points on the facet z = 0 under an apex: too many ties to arrange.
-    {"coplanar_31_apex.dat", QUORVEL_TOO_MANY_TIES, false},
-    // Ties that a region has to get through: a point given twice.
-    {"duplicated_points.dat", QUORVEL_OK, false},
-};
 
 class BadDataFile : public ::testing::TestWithParam<CorpusCase> {};
 
@@ -177,7 +170,6 @@ TEST_P(BadDataFile, OutcomeAndFilesAfterwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BadDataFile, ::testing::ValuesIn(kCorpus), CaseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownEngineFaults, BadDataFile, ::testing::ValuesIn(kKnownEngineFaults), CaseName);
 
 template <std::size_t N>
 std::vector<CorpusCase> RefusalsOf(const CorpusCase (&cases)[N]) {
@@ -207,13 +199,10 @@ TEST_P(RefusedDataFile, LeavesAnEarlierRunsFilesAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RefusedDataFile, ::testing::ValuesIn(RefusalsOf(kCorpus)), CaseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownEngineFaults, RefusedDataFile, ::testing::ValuesIn(RefusalsOf(kKnownEngineFaults)),
-                         CaseName);
 
 TEST(BadDataCorpus, EveryFileHasItsExpectedOutcome) {
     std::set<std::string> listed;
     for (const CorpusCase& c : kCorpus) listed.insert(c.file);
-    for (const CorpusCase& c : kKnownEngineFaults) listed.insert(c.file);
     std::set<std::string> present;
     for (const auto& item : fs::directory_iterator(kCorpusDir)) present.insert(item.path().filename().string());
     EXPECT_EQ(present, listed);

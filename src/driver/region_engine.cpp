@@ -90,6 +90,18 @@ void RunEngine(ProcessAg& engine) {
         engine.firstMethod = static_cast<ProcessAg::WalkMethod>(static_cast<int>(engine.method) + 1);
         engine.ComputeHyperplanes();
     }
+    // Data not in general position (repeated points, lattices, coplanar
+    // groups, parallel differences) break the walks down, or leave regions
+    // that fail the checks: the tied method computes them, and its region
+    // is checked like the others.
+    const bool walksFailed = engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN || engine.outcome == QUORVEL_TOO_MANY_TIES;
+    if (!walksFailed || engine.literalWalk || engine.precision != ProcessAg::Precision::Automatic) return;
+    engine.method = ProcessAg::WalkMethod::Tied;
+    if (engine.ComputeTiedRegion() != QUORVEL_OK_ROBUST) return;
+    if (!CertifyFacets(engine, engine.certificateFailure) || !CertifyVertices(engine, engine.certificateFailure)) {
+        engine.ClearFacets();
+        engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+    }
 }
 
 Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& options) {

@@ -284,6 +284,92 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     return true;
 }
 
+namespace {
+
+// Facet i's vertices: their number, and vertex v's coordinates.
+std::size_t VertexCountOf(const ProcessAg& e, std::size_t i) {
+    return e.compactFacets ? e.finishedFacets.VertexCount(i) : e.facets[i].vertices.size();
+}
+
+const float* VertexOf(const ProcessAg& e, std::size_t i, std::size_t v) {
+    if (!e.compactFacets) return e.facets[i].vertices[v].coordinates.data();
+    const FacetStore& s = e.finishedFacets;
+    return s.vertices.data() + (s.VertexStart(i) + v) * static_cast<std::size_t>(e.dimension);
+}
+
+// Whether facets given by their corners (in cyclic order in three
+// dimensions) close up: every corner of a facet is a distinct point, and
+// every side (an end in two dimensions, an edge between consecutive corners
+// in three) belongs to exactly two facets. Corners that agree within
+// `tolerance` in every coordinate are one point.
+bool CornersClose(const ProcessAg& e, double tolerance, std::string& why) {
+    const int d = e.dimension;
+    struct Occurrence {
+        const float* x;
+        std::size_t facet;
+        std::size_t index;  // among the facet's corners
+    };
+    std::vector<Occurrence> all;
+    for (std::size_t i = 0; i < e.FacetCount(); ++i)
+        for (std::size_t v = 0; v < VertexCountOf(e, i); ++v) all.push_back({VertexOf(e, i, v), i, v});
+    std::sort(all.begin(), all.end(), [](const Occurrence& a, const Occurrence& b) { return a.x[0] < b.x[0]; });
+    // Points: each occurrence joins the first earlier one it agrees with.
+    std::vector<std::size_t> point(all.size());
+    std::size_t points = 0;
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        point[a] = static_cast<std::size_t>(-1);
+        for (std::size_t b = a; b-- > 0;) {
+            if (static_cast<double>(all[a].x[0]) - all[b].x[0] > tolerance) break;
+            bool same = true;
+            for (int k = 1; same && k < d; ++k) same = std::fabs(static_cast<double>(all[a].x[k]) - all[b].x[k]) <= tolerance;
+            if (same) {
+                point[a] = point[b];
+                break;
+            }
+        }
+        if (point[a] == static_cast<std::size_t>(-1)) point[a] = points++;
+    }
+    std::vector<std::vector<std::size_t>> corners(e.FacetCount());
+    for (std::size_t i = 0; i < e.FacetCount(); ++i) corners[i].resize(VertexCountOf(e, i));
+    for (std::size_t a = 0; a < all.size(); ++a) corners[all[a].facet][all[a].index] = point[a];
+    std::vector<std::pair<std::size_t, std::size_t>> sides;
+    for (const std::vector<std::size_t>& c : corners) {
+        std::vector<std::size_t> distinct = c;
+        std::sort(distinct.begin(), distinct.end());
+        if (std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end() || c.size() < static_cast<std::size_t>(d)) {
+            why = "a facet whose corners repeat a point or are too few";
+            return false;
+        }
+        if (d == 2) {
+            if (c.size() != 2) {
+                why = "an edge of a plane region with other than two ends";
+                return false;
+            }
+            sides.emplace_back(c[0], c[0]);
+            sides.emplace_back(c[1], c[1]);
+        } else {
+            for (std::size_t v = 0; v < c.size(); ++v) {
+                const std::size_t a = c[v];
+                const std::size_t b = c[(v + 1) % c.size()];
+                sides.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        }
+    }
+    std::sort(sides.begin(), sides.end());
+    for (std::size_t a = 0; a < sides.size();) {
+        std::size_t b = a;
+        while (b < sides.size() && sides[b] == sides[a]) ++b;
+        if (b - a != 2) {
+            why = "a side of a facet that is not shared by exactly two facets";
+            return false;
+        }
+        a = b;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CertifyVertices(const ProcessAg& engine, std::string& why) {
     const double tolerance = CertificateTolerance(engine);
     const int d = engine.dimension;
@@ -313,6 +399,12 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
             why = "a vertex that is not finite or does not lie on its facet";
             return false;
         }
+    }
+    // The tied method's facets have no ridge identities to pair up: their
+    // corners show that they close up (its corners are in cyclic order in
+    // three dimensions; in more, its own check of the facets' volumes holds).
+    if (engine.method == ProcessAg::WalkMethod::Tied && engine.dimension >= 2 && engine.dimension <= 3) {
+        return CornersClose(engine, 1e-6 * SizeOf(engine).spread + 1e-7 * SizeOf(engine).magnitude, why);
     }
     return true;
 }
