@@ -223,7 +223,13 @@ int AffineDimension(const ProcessAg& e, const std::vector<int>& indices) {
 
 double CertificateTolerance(const ProcessAg& engine) {
     const DataSize size = SizeOf(engine);
-    return 1e-4 * size.spread + 1e-6 * size.magnitude;
+    // The single-precision walks sum in single precision along the walk;
+    // the careful walks compute in double and only round their results to
+    // single precision, which a few units in the last place of the
+    // coordinates cover. Their tighter tolerance also tells a facet from a
+    // chord that cuts off nearly collinear corners of rounded data.
+    const bool careful = engine.method == ProcessAg::WalkMethod::Precise || engine.method == ProcessAg::WalkMethod::Tied;
+    return careful ? 1e-6 * size.spread + 4e-7 * size.magnitude : 1e-4 * size.spread + 1e-6 * size.magnitude;
 }
 
 bool CertifyFacets(ProcessAg& engine, std::string& why) {

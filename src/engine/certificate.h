@@ -7,7 +7,8 @@
 
 // The largest disagreement the checks accept, in the units of the data:
 // relative to the spread of the points about their mean, with an allowance
-// for single-precision rounding of numbers of the size of the coordinates.
+// for single-precision rounding of numbers of the size of the coordinates;
+// tighter for the walks that compute in double precision.
 double CertificateTolerance(const ProcessAg& engine);
 
 // Whether the engine's finished facets, with their orders, form the region:
