@@ -3,6 +3,7 @@
 #include <utility>
 #include "quorvel/timing.h"
 #include "engine/certificate.h"
+#include "engine/exact_facets.h"
 
 namespace quorvel::detail {
 
@@ -98,7 +99,8 @@ void RunEngine(ProcessAg& engine) {
     if (!walksFailed || engine.literalWalk || engine.precision != ProcessAg::Precision::Automatic) return;
     engine.method = ProcessAg::WalkMethod::Tied;
     if (engine.ComputeTiedRegion() != QUORVEL_OK_ROBUST) return;
-    if (!CertifyFacets(engine, engine.certificateFailure) || !CertifyVertices(engine, engine.certificateFailure)) {
+    if (!CertifyFacets(engine, engine.certificateFailure) || !ExactlyFacets(engine, engine.certificateFailure) ||
+        !CertifyVertices(engine, engine.certificateFailure)) {
         engine.ClearFacets();
         engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
     }

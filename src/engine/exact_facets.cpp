@@ -1,0 +1,220 @@
+#include "engine/exact_facets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+#include <boost/multiprecision/cpp_int.hpp>
+
+namespace {
+
+using Integer = boost::multiprecision::cpp_int;
+using Row = std::vector<Integer>;
+
+// The points as integers: every coordinate is a multiple of the smallest
+// power of two among the coordinates' units in the last place, and each
+// becomes that multiple.
+std::vector<Row> IntegerPoints(const ProcessAg& e) {
+    const int d = e.dimension;
+    int lowest = 0;
+    bool any = false;
+    for (const Point& p : e.points) {
+        for (int k = 0; k < d; ++k) {
+            const float x = p.coordinates[k];
+            if (x == 0.0f) continue;
+            int exponent = 0;
+            std::frexp(x, &exponent);
+            lowest = any ? std::min(lowest, exponent - 24) : exponent - 24;
+            any = true;
+        }
+    }
+    std::vector<Row> points(e.points.size(), Row(static_cast<std::size_t>(d)));
+    for (std::size_t i = 0; i < e.points.size(); ++i) {
+        for (int k = 0; k < d; ++k) {
+            const float x = e.points[i].coordinates[k];
+            if (x == 0.0f) continue;
+            int exponent = 0;
+            const double fraction = std::frexp(static_cast<double>(x), &exponent);
+            // x = mantissa * 2^(exponent - 24), the mantissa an integer.
+            Integer value = static_cast<long long>(std::ldexp(fraction, 24));
+            value <<= static_cast<unsigned>(exponent - 24 - lowest);
+            points[i][k] = value;
+        }
+    }
+    return points;
+}
+
+// Fraction-free elimination of the rows in place; returns the rank, and the
+// first `rank` rows then span the rows' space.
+int Eliminate(std::vector<Row>& rows, int d) {
+    int rank = 0;
+    Integer previous = 1;
+    for (int column = 0; column < d && rank < static_cast<int>(rows.size()); ++column) {
+        std::size_t pivot = static_cast<std::size_t>(rank);
+        while (pivot < rows.size() && rows[pivot][column] == 0) ++pivot;
+        if (pivot == rows.size()) continue;
+        std::swap(rows[static_cast<std::size_t>(rank)], rows[pivot]);
+        const Row& top = rows[static_cast<std::size_t>(rank)];
+        for (std::size_t r = static_cast<std::size_t>(rank) + 1; r < rows.size(); ++r) {
+            for (int k = column + 1; k < d; ++k) {
+                rows[r][k] = (top[column] * rows[r][k] - rows[r][column] * top[k]) / previous;
+            }
+            rows[r][column] = 0;
+        }
+        previous = top[column];
+        ++rank;
+    }
+    return rank;
+}
+
+// The determinant of a square matrix, by fraction-free elimination.
+Integer Determinant(std::vector<Row> m) {
+    const int size = static_cast<int>(m.size());
+    Integer previous = 1;
+    int sign = 1;
+    for (int c = 0; c < size; ++c) {
+        int pivot = c;
+        while (pivot < size && m[pivot][c] == 0) ++pivot;
+        if (pivot == size) return 0;
+        if (pivot != c) {
+            std::swap(m[pivot], m[c]);
+            sign = -sign;
+        }
+        for (int r = c + 1; r < size; ++r) {
+            for (int k = c + 1; k < size; ++k) m[r][k] = (m[c][c] * m[r][k] - m[r][c] * m[c][k]) / previous;
+            m[r][c] = 0;
+        }
+        previous = m[c][c];
+    }
+    return sign > 0 ? m[size - 1][size - 1] : Integer(-m[size - 1][size - 1]);
+}
+
+// The normal of d - 1 independent rows: their generalised cross product.
+Row CrossOf(const std::vector<Row>& rows, int d) {
+    Row normal(static_cast<std::size_t>(d));
+    for (int j = 0; j < d; ++j) {
+        std::vector<Row> minor;
+        for (int r = 0; r < d - 1; ++r) {
+            Row row;
+            for (int k = 0; k < d; ++k)
+                if (k != j) row.push_back(rows[static_cast<std::size_t>(r)][k]);
+            minor.push_back(std::move(row));
+        }
+        const Integer det = d == 1 ? Integer(1) : Determinant(std::move(minor));
+        normal[j] = (j % 2 == 0) ? det : Integer(-det);
+    }
+    return normal;
+}
+
+}  // namespace
+
+bool ExactlyFacets(ProcessAg& engine, std::string& why) {
+    const int d = engine.dimension;
+    const int n = engine.pointCount;
+    const std::vector<Row> points = IntegerPoints(engine);
+    const std::vector<float>& w = engine.weights;
+    std::set<Row> normals;
+    std::vector<Integer> projection(static_cast<std::size_t>(n));
+    const char* failure = nullptr;
+    std::vector<double> approximate(static_cast<std::size_t>(n));
+    engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
+        // The tied pairs, most nearly level on the facet first: the groups
+        // of a careful walk are runs of points level within a tolerance,
+        // which may hold a point that is only nearly level.
+        for (int i = 0; i < n; ++i) {
+            const std::vector<float>& x = engine.points[static_cast<std::size_t>(f.order[i])].coordinates;
+            double sum = 0.0;
+            for (int k = 0; k < d; ++k) sum += static_cast<double>(f.normal.coordinates[k]) * x[k];
+            approximate[static_cast<std::size_t>(i)] = sum;
+        }
+        // Only groups whose positions carry different weights shape the
+        // facet; the others are level points that rearranged give the same
+        // point of the region.
+        std::vector<std::pair<double, int>> pairs;  // (gap, lower position)
+        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+            if (!(w[f.groupStarts[g] + f.groupSizes[g] - 1] > w[f.groupStarts[g]])) continue;
+            for (int q = f.groupStarts[g]; q + 1 < f.groupStarts[g] + f.groupSizes[g]; ++q) {
+                pairs.emplace_back(std::fabs(approximate[q + 1] - approximate[q]), q);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        // d - 1 independent differences of them span the hyperplane.
+        std::vector<Row> rows;
+        std::vector<int> chosen;
+        for (const auto& pair : pairs) {
+            if (static_cast<int>(rows.size()) == d - 1) break;
+            const Row& a = points[static_cast<std::size_t>(f.order[pair.second])];
+            const Row& b = points[static_cast<std::size_t>(f.order[pair.second + 1])];
+            Row difference(static_cast<std::size_t>(d));
+            for (int k = 0; k < d; ++k) difference[k] = b[k] - a[k];
+            std::vector<Row> trial = rows;
+            trial.push_back(difference);
+            if (Eliminate(trial, d) == static_cast<int>(rows.size()) + 1) {
+                rows.push_back(std::move(difference));
+                chosen.push_back(pair.second);
+            }
+        }
+        if (static_cast<int>(rows.size()) != d - 1) {
+            failure = "a facet whose tied points do not span a hyperplane exactly";
+            return false;
+        }
+        Row normal = CrossOf(rows, d);
+        // Oriented as the facet's normal, and reduced, so that one hyperplane
+        // has one exact normal.
+        double along = 0.0;
+        for (int k = 0; k < d; ++k) along += normal[k].convert_to<double>() * f.normal.coordinates[k];
+        Integer divisor = 0;
+        for (int k = 0; k < d; ++k) divisor = boost::multiprecision::gcd(divisor, Integer(abs(normal[k])));
+        for (int k = 0; k < d; ++k) {
+            normal[k] /= divisor;
+            if (along < 0.0) normal[k] = -normal[k];
+        }
+        for (int i = 0; i < n; ++i) {
+            const Row& x = points[static_cast<std::size_t>(f.order[i])];
+            Integer sum = 0;
+            for (int k = 0; k < d; ++k) sum += normal[k] * x[k];
+            projection[static_cast<std::size_t>(i)] = std::move(sum);
+        }
+        // Across each increase of the weights, no lower position above an
+        // upper one: the running maximum against the least that follows.
+        std::vector<Integer> least(static_cast<std::size_t>(n));
+        least[static_cast<std::size_t>(n - 1)] = projection[static_cast<std::size_t>(n - 1)];
+        for (int i = n - 2; i >= 0; --i) least[i] = std::min(least[i + 1], projection[i]);
+        Integer highest = projection[0];
+        for (int i = 1; i < n; ++i) {
+            if (w[i] > w[i - 1] && highest > least[i]) {
+                failure = "an order that does not sort the points exactly along the facet's normal";
+                return false;
+            }
+            if (projection[i] > highest) highest = projection[i];
+        }
+        // Each chosen pair lies in a set of exactly level points whose
+        // positions carry different weights: rearranged, they move the
+        // region's point within the facet, so that the facet spans d - 1
+        // dimensions and is no lower face seen at a nearby normal.
+        for (int q : chosen) {
+            const Integer& level = projection[static_cast<std::size_t>(q)];
+            int first = n;
+            int last = -1;
+            for (int i = 0; i < n; ++i) {
+                if (projection[static_cast<std::size_t>(i)] != level) continue;
+                first = std::min(first, i);
+                last = std::max(last, i);
+            }
+            if (!(w[last] > w[first])) {
+                failure = "a facet whose tied points do not span it: a lower face";
+                return false;
+            }
+        }
+        if (!normals.insert(normal).second) {
+            failure = "a hyperplane listed twice";
+            return false;
+        }
+        return true;
+    });
+    if (failure != nullptr) {
+        why = failure;
+        return false;
+    }
+    return true;
+}
