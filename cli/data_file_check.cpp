@@ -2,17 +2,49 @@
 
 #include <cctype>
 #include <fstream>
-#include <sstream>
-#include <vector>
+#include <istream>
+#include <string>
 #include "number_text.h"
+#include "quorvel/input_ag.h"
 
 namespace quorvel_cli {
 
 namespace {
 
 struct Token {
-    std::string text;
-    std::size_t line;
+    std::string text;  // cut at the bound when the token is longer
+    std::size_t line = 0;
+    bool overlong = false;
+};
+
+// The whitespace-separated tokens of a stream, one at a time, with their
+// line numbers; a token is held only up to the reader's bound.
+class Tokens {
+public:
+    explicit Tokens(std::istream& in) : in_(in) {}
+
+    bool Next(Token& token) {
+        int c = in_.get();
+        while (c != EOF && std::isspace(c)) {
+            if (c == '\n') ++line_;
+            c = in_.get();
+        }
+        if (c == EOF) return false;
+        token = Token{std::string(), line_, false};
+        for (; c != EOF && !std::isspace(c); c = in_.get()) {
+            if (token.text.size() < static_cast<std::size_t>(InputAg::kMaxTokenLength)) {
+                token.text.push_back(static_cast<char>(c));
+            } else {
+                token.overlong = true;
+            }
+        }
+        if (c == '\n') ++line_;
+        return true;
+    }
+
+private:
+    std::istream& in_;
+    std::size_t line_ = 1;
 };
 
 bool IsInteger(const std::string& text) {
@@ -29,27 +61,24 @@ bool IsInteger(const std::string& text) {
 std::string LocateDataFileFault(const std::string& path) {
     std::ifstream in(path);
     if (!in) return "";
-    std::vector<Token> tokens;
-    std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) tokens.push_back(Token{word, number});
-    }
-
-    std::size_t next = 0;
-    // The next token, or an empty one at the end of the file.
-    auto take = [&](Token& token) {
-        if (next >= tokens.size()) return false;
-        token = tokens[next++];
-        return true;
+    Tokens tokens(in);
+    // The next token, or false at the end of the file.
+    auto take = [&](Token& token) { return tokens.Next(token); };
+    auto at = [&](const Token& token) {
+        const std::string shown = token.overlong ? token.text.substr(0, 20) + "..." : token.text;
+        return path + ":" + std::to_string(token.line) + ": \"" + shown + "\" ";
     };
-    auto at = [&](const Token& token) { return path + ":" + std::to_string(token.line) + ": \"" + token.text + "\" "; };
+    auto overlong = [&](const Token& token, const std::string& expected) {
+        return at(token) + "is longer than " + std::to_string(InputAg::kMaxTokenLength) +
+               " characters, the longest token read; expected " + expected;
+    };
 
     Token token;
     if (!take(token)) return path + ": the file is empty; it begins with the notion, alpha, d and n";
+    if (token.overlong) return overlong(token, "the notion");
     const std::string notion = token.text;
     if (!take(token)) return path + ": ends after the notion; expected alpha, d and n";
+    if (token.overlong) return overlong(token, "alpha");
     float alpha = 0.0f;
     NumberStatus status = ParseFloat(token.text, alpha);
     if (status != NumberStatus::kOk) return at(token) + DescribeNumberStatus(status) + "; expected alpha";
@@ -57,6 +86,7 @@ std::string LocateDataFileFault(const std::string& path) {
     const char* const countNames[2] = {"d, the dimension", "n, the number of points"};
     for (int c = 0; c < 2; ++c) {
         if (!take(token)) return path + ": ends before " + countNames[c];
+        if (token.overlong) return overlong(token, countNames[c]);
         if (!IsInteger(token.text)) return at(token) + "is not a whole number; expected " + countNames[c];
         counts[c] = std::stoll(token.text);
     }
@@ -69,6 +99,7 @@ std::string LocateDataFileFault(const std::string& path) {
                 return path + ": ends after " + std::to_string(i) + " of the " + std::to_string(n) +
                        " weights that \"general\" with n = " + std::to_string(n) + " needs";
             }
+            if (token.overlong) return overlong(token, "weight " + std::to_string(i + 1));
             float weight = 0.0f;
             status = ParseFloat(token.text, weight);
             if (status != NumberStatus::kOk) {
@@ -84,6 +115,9 @@ std::string LocateDataFileFault(const std::string& path) {
                        (c > 0 ? " (point " + std::to_string(p + 1) + " has " + std::to_string(c) + " of its " +
                                     std::to_string(d) + " coordinates)"
                               : std::string());
+            }
+            if (token.overlong) {
+                return overlong(token, "coordinate " + std::to_string(c + 1) + " of point " + std::to_string(p + 1));
             }
             float coordinate = 0.0f;
             status = ParseFloat(token.text, coordinate);

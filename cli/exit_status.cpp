@@ -29,6 +29,10 @@ const char* OutcomeName(int outcome) {
         case QUORVEL_INVALID_ARGUMENT: return "QUORVEL_INVALID_ARGUMENT";
         case QUORVEL_OK_ROBUST: return "QUORVEL_OK_ROBUST";
         case QUORVEL_DEGENERATE_DATA: return "QUORVEL_DEGENERATE_DATA";
+        case QUORVEL_ALPHA_OUT_OF_RANGE: return "QUORVEL_ALPHA_OUT_OF_RANGE";
+        case QUORVEL_UNKNOWN_NOTION: return "QUORVEL_UNKNOWN_NOTION";
+        case QUORVEL_WEIGHT_COUNT: return "QUORVEL_WEIGHT_COUNT";
+        case QUORVEL_BAD_WEIGHTS: return "QUORVEL_BAD_WEIGHTS";
         default: return "unknown";
     }
 }

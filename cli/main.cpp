@@ -17,10 +17,12 @@ const char* const kExitStatusHelp =
     "  2   the command line asks for something that cannot be done (see the message)\n"
     "  11  an input file is missing or cannot be read\n"
     "  12  an input file holds a line or token that is not what was expected\n"
-    "  13  too few points, or a weight count other than the point count\n"
+    "  13  too few points\n"
     "  1x  otherwise 10 + the library's outcome code: 14 count too large, 16 too many ties,\n"
     "      17 numerical breakdown, 18 out of memory, 19 output failed, 20 interrupted,\n"
-    "      21 invalid argument, 23 points in a lower-dimensional subspace\n";
+    "      21 invalid argument, 23 points in a lower-dimensional subspace,\n"
+    "      24 alpha outside its notion's range, 26 a weight count other than the point count,\n"
+    "      27 negative or all-zero weights\n";
 
 void AddOutputOptions(CLI::App& command, OutputChoice& output) {
     auto* json = command.add_flag("--json", output.json, "Print the summary as one JSON document");

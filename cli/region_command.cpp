@@ -56,8 +56,8 @@ std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
                                            "; expected a number such as 0.25");
         }
         if (!AlphaInDomain(notion, alpha)) {
-            throw CliError(kExitUsage, "--alpha " + text + " is outside the domain of --notion " + notion + ": " +
-                                           AlphaDomain(notion));
+            throw InputError(QUORVEL_ALPHA_OUT_OF_RANGE, "--alpha " + text + " is outside the domain of --notion " +
+                                                             notion + ": " + AlphaDomain(notion));
         }
         if (!seen.insert(alpha).second) throw CliError(kExitUsage, "--alpha " + text + " is given twice");
         alphas.push_back(alpha);
@@ -128,9 +128,11 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     std::vector<float> weights;
     if (UsesWeightFile(arguments.notion)) weights = ReadWeightFile(arguments.weights, n);
 
+    // Ctrl-C stops the computations from here on; the output directory
+    // appears only once it does.
+    InterruptGuard interruptible;
     MakeDirectory(arguments.out, "output directory");
     const bool showProgress = !output.quiet && StderrIsTerminal();
-    InterruptGuard interruptible;
 
     for (const float alpha : alphas) {
         RegionReport entry;
@@ -158,6 +160,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                                             weights.empty() ? nullptr : weights.data(),
                                             static_cast<int>(weights.size()), options);
         }
+        // An interrupt after the walk's last progress call still stops the
+        // region before anything of it is written.
+        if (region.Computed() && InterruptGuard::Interrupted()) region.outcome = QUORVEL_CANCELLED;
         report.outcome = region.outcome;
         if (!region.Computed()) {
             std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome);

@@ -1,6 +1,7 @@
 // `quorvel run`: hands a data file to the library's file entry point exactly
 // as a host program does, then reports what it wrote.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -24,6 +25,8 @@ namespace quorvel_cli {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The corners of a two-dimensional region, from the vertex dump it wrote.
 std::vector<PlanePoint> CornersFromVertexDump(const std::string& path) {
     std::ifstream in(path);
@@ -38,6 +41,18 @@ std::vector<PlanePoint> CornersFromVertexDump(const std::string& path) {
 void RunDataFile(const RunArguments& arguments, const OutputChoice& output, CommandReport& report) {
     report.command = "run";
     report.input = arguments.dataFile;
+    // The data file is read more than once (for the summary, by the library,
+    // and for the place of a fault), which a pipe cannot give; opening one
+    // would also wait for its writer.
+    std::error_code typeError;
+    const fs::file_type type = fs::status(arguments.dataFile, typeError).type();
+    if (type != fs::file_type::regular && type != fs::file_type::directory && type != fs::file_type::not_found) {
+        throw InputError(QUORVEL_FILE_UNREADABLE,
+                         "cannot run on data file " + arguments.dataFile +
+                             ": it is not a regular file (a pipe or a device), and quorvel run reads the data file "
+                             "more than once; save it to a file first, or give the points as a table to quorvel "
+                             "region, which reads standard input as -");
+    }
     OpenInput(arguments.dataFile, "data file");
 
     // The library takes the directory string, with its separator, and the

@@ -92,7 +92,7 @@ std::vector<Call> Calls() {
         calls.push_back(c);
     }
     for (int count : {4, 6, 0}) {
-        Call c = With("general with " + std::to_string(count) + " weights", QUORVEL_BAD_SIZE);
+        Call c = With("general with " + std::to_string(count) + " weights", QUORVEL_WEIGHT_COUNT);
         c.notion = "general";
         c.weights = kWeights;
         c.weights.resize(6, 0.5f);
@@ -111,6 +111,42 @@ std::vector<Call> Calls() {
         c.notion = "general";
         c.weights = kWeights;
         c.weights[4] = w;
+        calls.push_back(c);
+    }
+    for (const auto& bad : std::vector<std::pair<const char*, std::vector<float>>>{
+             {"negative", {0.1f, 0.2f, -0.3f, 0.4f, 0.5f}}, {"all zero", {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}}) {
+        Call c = With(std::string("general weights ") + bad.first, QUORVEL_BAD_WEIGHTS);
+        c.notion = "general";
+        c.weights = bad.second;
+        calls.push_back(c);
+    }
+    {
+        // The weights in another order give the same region.
+        Call c = With("general weights in any order", QUORVEL_OK);
+        c.notion = "general";
+        c.weights = {0.3f, 0.1f, 0.25f, 0.15f, 0.2f};
+        calls.push_back(c);
+    }
+    const std::pair<const char*, float> outOfRange[] = {
+        {"zonoid", 150.0f}, {"zonoid", -0.4f}, {"zonoid", 0.0f}, {"ECH", 1.0000001f},
+        {"ECH*", 2.0f},     {"geometrical", 1.0f}, {"geometrical", 0.0f}};
+    for (const auto& [notion, alpha] : outOfRange) {
+        Call c = With(std::string(notion) + " alpha " + std::to_string(alpha), QUORVEL_ALPHA_OUT_OF_RANGE);
+        c.notion = notion;
+        c.alpha = alpha;
+        calls.push_back(c);
+    }
+    {
+        // "general" does not use alpha.
+        Call c = With("general alpha 150", QUORVEL_OK);
+        c.notion = "general";
+        c.weights = kWeights;
+        c.alpha = 150.0f;
+        calls.push_back(c);
+    }
+    for (const char* word : {"Zonoid", "zonoids", "", "ECH**"}) {
+        Call c = With(std::string("unknown notion ") + word, QUORVEL_UNKNOWN_NOTION);
+        c.notion = word;
         calls.push_back(c);
     }
     {
@@ -162,6 +198,20 @@ INSTANTIATE_TEST_SUITE_P(Table, ApiArguments, ::testing::ValuesIn(Calls()), [](c
     for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name + "_" + std::to_string(info.index);
 });
+
+TEST(ApiArguments, RefusalsSayWhatWasGiven) {
+    const quorvel::Region count = quorvel::ComputeRegion(kPoints.data(), 5, 2, "general", 0.0f, kWeights.data(), 3);
+    EXPECT_EQ(count.outcome, QUORVEL_WEIGHT_COUNT);
+    EXPECT_NE(count.message.find("3 weights were given for 5 points"), std::string::npos) << count.message;
+    const quorvel::Region alpha = quorvel::ComputeRegion(kPoints.data(), 5, 2, "ECH", 1.5f);
+    EXPECT_NE(alpha.message.find("alpha 1.5 for ECH"), std::string::npos) << alpha.message;
+    const std::vector<float> negative = {0.1f, 0.2f, -0.3f, 0.4f, 0.5f};
+    const quorvel::Region weights = quorvel::ComputeRegion(kPoints.data(), 5, 2, "general", 0.0f, negative.data(), 5);
+    EXPECT_NE(weights.message.find("Weight 3 is -0.3"), std::string::npos) << weights.message;
+    const quorvel::Region notion = quorvel::ComputeRegion(kPoints.data(), 5, 2, "Zonoid", 0.5f);
+    EXPECT_NE(notion.message.find("\"Zonoid\""), std::string::npos) << notion.message;
+    EXPECT_TRUE(quorvel::ComputeRegion(kPoints.data(), 5, 2, "zonoid", 0.5f).message.empty());
+}
 
 TEST(ApiArgumentsC, MissingNotionOrHandlePointer) {
     QuorvelRegion* region = nullptr;

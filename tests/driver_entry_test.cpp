@@ -124,6 +124,8 @@ TEST(Entry, UnwritableOutputIsReported) {
     // A directory where a result file should go cannot be opened as a file.
     ASSERT_TRUE(std::filesystem::create_directory(dir.file("TRegion.dat")));
     EXPECT_EQ(RunFile("data.dat", dir.prefix()), QUORVEL_OUTPUT_FAILED);
+    // None of the other files is left, nor any temporary.
+    EXPECT_EQ(dir.entries(), std::set<std::string>({"data.dat", "TRegion.dat"}));
 }
 
 struct Refusal {
@@ -145,6 +147,17 @@ const Refusal kRefusals[] = {
     {"CountBeyondTheFile", "zonoid 0.5 3 2000000000\n1 2 3\n", QUORVEL_COUNT_TOO_LARGE},
     {"PointsOnALine", "zonoid 0.5 2 4\n0 0\n1 1\n2 2\n3 3\n", QUORVEL_DEGENERATE_DATA},
     {"InfiniteCoordinate", "zonoid 0.5 2 3\n0 0\n1 0\n0 1e39\n", QUORVEL_MALFORMED_CONTENT},
+    // alpha outside its notion's range, for every notion that uses it; a
+    // word that is no notion gets the "zonoid" weights and their range.
+    {"ZonoidAlphaAboveOne", "zonoid 150 2 3\n0 0\n1 0\n0 1\n", QUORVEL_ALPHA_OUT_OF_RANGE},
+    {"ZonoidAlphaNegative", "zonoid -0.4 2 3\n0 0\n1 0\n0 1\n", QUORVEL_ALPHA_OUT_OF_RANGE},
+    {"EchAlphaJustAboveOne", "ECH 1.0000001 2 3\n0 0\n1 0\n0 1\n", QUORVEL_ALPHA_OUT_OF_RANGE},
+    {"EchStarAlphaZero", "ECH* 0 2 3\n0 0\n1 0\n0 1\n", QUORVEL_ALPHA_OUT_OF_RANGE},
+    {"GeometricalAlphaOne", "geometrical 1 2 3\n0 0\n1 0\n0 1\n", QUORVEL_ALPHA_OUT_OF_RANGE},
+    {"UnknownWordAlphaAboveOne", "Zonoid 2 2 3\n0 0\n1 0\n0 1\n", QUORVEL_ALPHA_OUT_OF_RANGE},
+    // "general" weights: negative, all zero.
+    {"GeneralNegativeWeight", "general 0.5 2 3\n0.5 -0.1 0.6\n0 0\n1 0\n0 1\n", QUORVEL_BAD_WEIGHTS},
+    {"GeneralAllZero", "general 0.5 2 3\n0 0 0\n0 0\n1 0\n0 1\n", QUORVEL_BAD_WEIGHTS},
 };
 
 class EntryRefusals : public ::testing::TestWithParam<Refusal> {};
@@ -182,13 +195,13 @@ TEST(Entry, NullArgumentsAreRefused) {
 TEST(Entry, EveryOutcomeHasItsOwnMessage) {
     const std::string unknown = QuorvelOutcomeMessage(-1);
     std::set<std::string> messages;
-    for (int code = QUORVEL_OK; code <= QUORVEL_DEGENERATE_DATA; ++code) {
+    for (int code = QUORVEL_OK; code <= QUORVEL_BAD_WEIGHTS; ++code) {
         const std::string message = QuorvelOutcomeMessage(code);
         EXPECT_NE(message, unknown) << code;
         messages.insert(message);
     }
-    EXPECT_EQ(messages.size(), static_cast<std::size_t>(QUORVEL_DEGENERATE_DATA + 1));
-    EXPECT_EQ(QuorvelOutcomeMessage(QUORVEL_DEGENERATE_DATA + 1), unknown);
+    EXPECT_EQ(messages.size(), static_cast<std::size_t>(QUORVEL_BAD_WEIGHTS + 1));
+    EXPECT_EQ(QuorvelOutcomeMessage(QUORVEL_BAD_WEIGHTS + 1), unknown);
 }
 
 }  // namespace

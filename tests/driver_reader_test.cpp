@@ -72,6 +72,15 @@ const ReadCase kReadCases[] = {
     {"NegativeCountMeansNoPoints", "zonoid 0.5 2 -2\n1 2\n", 0, "zonoid", 0.5f, 2, -2, {}, {}, false, false, false},
     {"NegativeCountRefusesWeights", "general 0.5 2 -2\n1 2\n", -1, "general", 0.5f, 2, -2, {}, {}, false, false, true},
     {"NegativeDimensionRefusesPoints", "zonoid 0.5 -1 2\n1 2\n", -1, "zonoid", 0.5f, -1, 2, {}, {}, false, false, true},
+    // Tokens are bounded: one of InputAg::kMaxTokenLength characters is read, a longer one is malformed and
+    // ends the reading there.
+    {"TokenAtTheBoundIsRead", "zonoid 0.5 1 2\n" + std::string(InputAg::kMaxTokenLength - 2, '0') + "25 -1\n", 0,
+     "zonoid", 0.5f, 1, 2, {}, {{25}, {-1}}, false, false, false},
+    {"TokenBeyondTheBoundIsMalformed", "zonoid 0.5 1 2\n" + std::string(InputAg::kMaxTokenLength - 1, '0') + "25 -1\n",
+     0, "zonoid", 0.5f, 1, 2, {}, {{0}, {0}}, false, true, false},
+    {"HundredThousandDigitsAreMalformed", "zonoid 0.5 2 3\n1 2\n" + std::string(100000, '9') + " 3\n4 5\n", 0, "zonoid",
+     0.5f, 2, 3, {}, {{1, 2}, {0, 0}, {0, 0}}, false, true, false},
+    {"OverlongWordIsMalformed", std::string(5000, 'z') + " 0.5 1 1\n1\n", 0, "", 1.0f, 3, 0, {}, {}, false, true, false},
 };
 
 class ReaderCases : public ::testing::TestWithParam<ReadCase> {};

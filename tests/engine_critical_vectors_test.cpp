@@ -58,6 +58,9 @@ TEST(EngineCriticalVectors, PairsOfNeighbouringBlocks) {
         SCOPED_TRACE(c.name);
         const int n = static_cast<int>(kPositioned.size());
         ProcessAg engine("general", 0.5f, 2, n, qtest::ToLibraryPoints(kPositioned), c.weights, /*useGlobals=*/false);
+        // The engine sorts "general" weights; the blocks are tested on
+        // weights in any order (a decreasing weight), set here directly.
+        engine.weights = c.weights;
         kFace face;
         face.dimension = 2;
         face.removedDofCount = static_cast<int>(c.groupStarts.size());

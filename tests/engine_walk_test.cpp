@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numeric>
 #include <vector>
+#include "driver/region_engine.h"
 #include "quorvel/process_ag.h"
 #include "support/convex_hull.h"
 #include "support/engine_region.h"
@@ -110,8 +111,8 @@ const std::vector<PlaneCase> kCoincidentCases = {
     {"two points with equal sums", {{0, 0}, {1, 2}, {2, 1}, {4, 7}}, 12},
 };
 
-// Parallel differences: two pairs tie at the same moment, which the walk
-// cannot follow yet; it reports a breakdown instead of a region.
+// Parallel differences: two pairs tie at the same moment, which the walks
+// cannot follow; the computation gets the region from the tied method.
 const std::vector<PlaneCase> kParallelCases = {
     // Parallel sides, two points at the same height, and (1,0), (0,1) with
     // equal coordinate sums.
@@ -120,13 +121,20 @@ const std::vector<PlaneCase> kParallelCases = {
     {"tilted square", {{0, 0}, {2, 1}, {1, 3}, {-1, 2}}, 8},
 };
 
-void ExpectEdges(const PlaneCase& c) {
+// With `whole`, the computation runs as the library's entry points run it
+// (every walk in turn, the tied method last, the vertices); otherwise the
+// walks alone.
+void ExpectEdges(const PlaneCase& c, bool whole = false) {
     SCOPED_TRACE(c.name);
     const int n = static_cast<int>(c.points.size());
     std::vector<float> weights(static_cast<std::size_t>(n));
     std::iota(weights.begin(), weights.end(), 1.0f);
     ProcessAg engine("general", 0.5f, 2, n, qtest::ToLibraryPoints(c.points), weights, /*useGlobals=*/false);
-    engine.ComputeHyperplanes();
+    if (whole) {
+        quorvel::detail::RunEngine(engine);
+    } else {
+        engine.ComputeHyperplanes();
+    }
     // Either walk may find the region; the robust one says so.
     EXPECT_TRUE(engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST) << engine.outcome;
     EXPECT_EQ(engine.facets.size(), c.edges);
@@ -143,8 +151,8 @@ TEST(EngineWalk, PlaneRegionsOfCoincidentDataHaveTheExpectedEdges) {
     for (const PlaneCase& c : kCoincidentCases) ExpectEdges(c);
 }
 
-TEST(EngineWalk, DISABLED_PlaneRegionsWithParallelDifferencesHaveTheExpectedEdges) {
-    for (const PlaneCase& c : kParallelCases) ExpectEdges(c);
+TEST(EngineWalk, PlaneRegionsWithParallelDifferencesHaveTheExpectedEdges) {
+    for (const PlaneCase& c : kParallelCases) ExpectEdges(c, /*whole=*/true);
 }
 
 TEST(EngineWalk, FirstFacetFoundIsStoredFirst) {

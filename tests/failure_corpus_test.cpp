@@ -107,22 +107,22 @@ const CorpusCase kCorpus[] = {
     {"all_points_equal.dat", QUORVEL_DEGENERATE_DATA, false},
     {"identical_31.dat", QUORVEL_DEGENERATE_DATA, false},
     {"line_in_3d.dat", QUORVEL_DEGENERATE_DATA, false},
-    // Up to single precision, 3 next to 3e38 is no extent at all.
-    {"huge_coordinates.dat", QUORVEL_DEGENERATE_DATA, false},
-    // alpha 1 makes the "geometrical" weights 0/0.
-    {"geometrical_alpha_one.dat", QUORVEL_INVALID_ARGUMENT, false},
-    // alpha outside the range that the weight formulas' conversions to int
-    // can hold. The weights come out all 0 (or all below the clean-up
-    // threshold), so the last weight becomes 1 and the region is the hull of
-    // the data.
-    {"ech_alpha_zero.dat", QUORVEL_OK, false},
+    // The data are full-dimensional, but their extent of 3 in y lies far
+    // below what the walk resolves beside coordinates of 3e38.
+    {"huge_coordinates.dat", QUORVEL_NUMERICAL_BREAKDOWN, false},
+    // alpha outside its notion's range: 1 for "geometrical", 0 and 1e30.
+    {"geometrical_alpha_one.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
+    {"ech_alpha_zero.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
+    {"zonoid_alpha_huge.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
+    // A valid alpha beyond the range that the weight formulas' conversions
+    // to int can hold: the weights come out all 0, so the last weight
+    // becomes 1 and the region is the hull of the data.
     {"ech_alpha_tiny.dat", QUORVEL_OK, false},
-    {"zonoid_alpha_huge.dat", QUORVEL_OK, false},
-    // The same, as the fuzzer found them: "geometrica" is no keyword and gets
-    // the "zonoid" weights for alpha 3e38, on two points in space; "ECH" with
-    // alpha "0." on two points on the line.
-    {"fuzz_zonoid_weights_overflow.dat", QUORVEL_DEGENERATE_DATA, false},
-    {"fuzz_ech_weights_overflow.dat", QUORVEL_OK, false},
+    // As the fuzzer found them: "geometrica" is no keyword and gets the
+    // "zonoid" weights and range, which alpha 3e38 is outside; "ECH" with
+    // alpha "0.".
+    {"fuzz_zonoid_weights_overflow.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
+    {"fuzz_ech_weights_overflow.dat", QUORVEL_ALPHA_OUT_OF_RANGE, false},
     // Two points with the same y coordinate.
     {"axis_aligned_triangle.dat", QUORVEL_OK, false},
     // Equal weights: the region is the mean of the points.
@@ -130,6 +130,10 @@ const CorpusCase kCorpus[] = {
     {"single_point_ech.dat", QUORVEL_SINGLE_POINT, true},
     {"single_point_echstar.dat", QUORVEL_SINGLE_POINT, false},
     {"single_point_general.dat", QUORVEL_SINGLE_POINT, false},
+    // Ties a region has to get through: 31 points on the facet z = 0 under
+    // an apex (a tie group too large for the walks), and a point given twice.
+    {"coplanar_31_apex.dat", QUORVEL_OK_ROBUST, true},
+    {"duplicated_points.dat", QUORVEL_OK_ROBUST, false},
 };
 
 // The test name of a case: its file name without the extension.
@@ -137,17 +141,6 @@ std::string CaseName(const ::testing::TestParamInfo<CorpusCase>& info) {
     const std::string file = info.param.file;
     return file.substr(0, file.find('.'));
 }
-
-// Cases the engine does not get right yet, with the outcome it should give:
-// a wrong outcome, or undefined behaviour that the sanitizer build stops at.
-// Their tests are disabled (run them with --gtest_also_run_disabled_tests);
-// a case moves up into kCorpus once the engine passes it.
-const CorpusCase kKnownEngineFaults[] = {
-    // 31 points on the facet z = 0 under an apex: too many ties to arrange.
-    {"coplanar_31_apex.dat", QUORVEL_TOO_MANY_TIES, false},
-    // Ties that a region has to get through: a point given twice.
-    {"duplicated_points.dat", QUORVEL_OK, false},
-};
 
 class BadDataFile : public ::testing::TestWithParam<CorpusCase> {};
 
@@ -177,7 +170,6 @@ TEST_P(BadDataFile, OutcomeAndFilesAfterwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, BadDataFile, ::testing::ValuesIn(kCorpus), CaseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownEngineFaults, BadDataFile, ::testing::ValuesIn(kKnownEngineFaults), CaseName);
 
 template <std::size_t N>
 std::vector<CorpusCase> RefusalsOf(const CorpusCase (&cases)[N]) {
@@ -207,13 +199,10 @@ TEST_P(RefusedDataFile, LeavesAnEarlierRunsFilesAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RefusedDataFile, ::testing::ValuesIn(RefusalsOf(kCorpus)), CaseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownEngineFaults, RefusedDataFile, ::testing::ValuesIn(RefusalsOf(kKnownEngineFaults)),
-                         CaseName);
 
 TEST(BadDataCorpus, EveryFileHasItsExpectedOutcome) {
     std::set<std::string> listed;
     for (const CorpusCase& c : kCorpus) listed.insert(c.file);
-    for (const CorpusCase& c : kKnownEngineFaults) listed.insert(c.file);
     std::set<std::string> present;
     for (const auto& item : fs::directory_iterator(kCorpusDir)) present.insert(item.path().filename().string());
     EXPECT_EQ(present, listed);

@@ -64,12 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
         WeightCase{"general_rescaled", "general", 1.0f, 3, {2, 2, 4}, {0.25, 0.25, 0.5}},
         WeightCase{"general_negative_dropped", "general", 1.0f, 3, {-1, 1, 3}, {0, 0.25, 0.75}},
         WeightCase{"general_all_zero", "general", 1.0f, 3, {0, 0, 0}, {0, 0, 1}},
-        WeightCase{"general_tiny_sum_not_rescaled",
+        // A small sum is a common factor like any other: 0.003 and 0.005 are
+        // 3/8 and 5/8 of it, and sorted to the last positions.
+        WeightCase{"general_small_sum_rescaled",
                    "general",
                    1.0f,
                    10,
                    {0.005f, 0.003f, 0, 0, 0, 0, 0, 0, 0, 0},
-                   {0.005f, 0.003f, 0, 0, 0, 0, 0, 0, 0, 1}}),
+                   {0, 0, 0, 0, 0, 0, 0, 0, 0.375, 0.625}},
+        // The threshold is 1/(100 n) of the sum: 0.01 of 21.42 is below 1/800 of it.
+        WeightCase{"general_threshold_relative_to_the_sum",
+                   "general",
+                   1.0f,
+                   8,
+                   {0.01f, 1, 2, 3, 4, 5, 6, 0.41f},
+                   {0, 0.41 / 21.41, 1 / 21.41, 2 / 21.41, 3 / 21.41, 4 / 21.41, 5 / 21.41, 6 / 21.41}}),
     [](const ::testing::TestParamInfo<WeightCase>& info) { return std::string(info.param.label); });
 
 // The unit square with "zonoid" alpha 0.5: weights (0, 0, 1/2, 1/2), so the

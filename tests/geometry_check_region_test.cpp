@@ -120,6 +120,26 @@ std::vector<RegionCase> EightPointCases() {
 INSTANTIATE_TEST_SUITE_P(Regressions, EightPointTest, ::testing::ValuesIn(EightPointCases()),
                          [](const ::testing::TestParamInfo<RegionCase>& info) { return CaseName(info.param); });
 
+// "general" weights whose smallest lies below 1/(100 n) of their sum (0.01
+// of 21.42, n = 8): it is dropped, as it is from the same weights divided by
+// their sum, and the region is that of the other seven. (The data of the
+// checksum suite's 4D "general" run.)
+TEST(SmallWeightRegionTest, WeightBelowTheThresholdOfTheSumIsDropped) {
+    DataSet data;
+    data.notion = "general";
+    data.alpha = 1.0f;
+    data.dimension = 4;
+    data.points = RandomCloud(5012, 8, 4);
+    data.weights = RandomIncreasingWeights(5013, 8);
+    double sum = 0.0;
+    for (float w : data.weights) sum += w;
+    ASSERT_LT(data.weights.front(), sum / 800.0);
+    ASSERT_GT(data.weights.front(), 1.0 / 800.0);
+    CheckSelection selection;
+    selection.hull = true;
+    ExpectRegionPasses(data, selection);
+}
+
 // A larger cloud: 200 points in 3D, "zonoid" 0.3. Every facet supports, none
 // is repeated, the vertices reach the support function, and every ridge lies
 // on another facet.

@@ -29,17 +29,21 @@ TEST(ScaledPreciseWalk, OffsetIntervalHasItsQuartiles) {
     ProcessAg engine = PreciseEngine(points, "zonoid", 0.5f);
     ASSERT_EQ(engine.outcome, QUORVEL_OK_ROBUST);
     ASSERT_EQ(engine.facets.size(), 2u);
-    // The ends for the engine's weights, summed in double over the points
-    // in ascending (upper end) and descending order (lower end). With exact
-    // weights they would be the means of the two halves, 1000.74995 and
-    // 1000.24995; the cleaned float weights sum to 1 + 5.9e-5 here.
+    // The ends: the weighted means of the points in ascending (upper end)
+    // and descending order (lower end), summed in double, with the weights
+    // taken as summing to 1: the means of the two halves, about 1000.74995
+    // and 1000.24995.
     double upper = 0.0;
     double lower = 0.0;
+    double total = 0.0;
     for (int i = 0; i < 10000; ++i) {
         upper += static_cast<double>(engine.weights[i]) * points[static_cast<std::size_t>(i)][0];
         lower += static_cast<double>(engine.weights[i]) * points[static_cast<std::size_t>(9999 - i)][0];
+        total += engine.weights[i];
     }
-    EXPECT_NEAR(upper / 1.0000588, 1000.74995, 1e-4);
+    upper /= total;
+    lower /= total;
+    EXPECT_NEAR(upper, 1000.74995, 1e-4);
     for (const Facet& f : engine.facets) {
         const double end = -f.absoluteMember / f.normal.coordinates[0];
         EXPECT_NEAR(end, f.normal.coordinates[0] > 0 ? upper : lower, 1.5e-4);

@@ -1,5 +1,6 @@
 #pragma once
 // Small engines and hand-made facets for the vertex routine tests.
+#include <algorithm>
 #include <vector>
 #include <gtest/gtest.h>
 #include "quorvel/facet.h"
@@ -28,10 +29,16 @@ inline std::vector<Point> PowerPoints(int n, int d) {
 }
 
 // An engine with the given position weights ("general"), which must sum to 1
-// so that the clean-up leaves them as they are.
+// so that the clean-up leaves them as they are. The engine sorts "general"
+// weights; the vertex routines are tested on them in the given order too
+// (a falling weight), so they are put back in that order.
 inline ProcessAg EngineWithWeights(int d, const std::vector<float>& weights) {
     const int n = static_cast<int>(weights.size());
-    return ProcessAg("general", 1.0f, d, n, PowerPoints(n, d), weights, false);
+    ProcessAg engine("general", 1.0f, d, n, PowerPoints(n, d), weights, false);
+    std::vector<float> sorted = weights;
+    std::sort(sorted.begin(), sorted.end());
+    if (engine.weights == sorted) engine.weights = weights;
+    return engine;
 }
 
 inline Facet MakeFacet(int d, std::vector<int> order, std::vector<int> starts, std::vector<int> sizes) {

@@ -148,6 +148,19 @@ TEST_F(CliTest, SeveralAlphasFromStandardInput) {
     EXPECT_EQ(FilesIn(Path("nested/out")), std::vector<std::string>{});
 }
 
+// A result file that cannot be created (a directory holds its name) fails
+// the region with nothing of it left in the output directory.
+TEST_F(CliTest, AResultFileThatCannotBeCreatedLeavesNoFileOfTheRegion) {
+    Write("p.csv", "x,y\n0.3,0.1\n4.2,0.5\n0.7,3.1\n1.9,1.3\n3.3,2.6\n");
+    fs::create_directories(Path("o/TRegion_bound.dat"));
+    const Invocation result = Run({"region", "p.csv", "--notion", "zonoid", "--alpha", "0.5", "--out", "o"});
+    EXPECT_EQ(result.status, 19) << result.err;
+    EXPECT_NE(result.err.find("QUORVEL_OUTPUT_FAILED"), std::string::npos) << result.err;
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(Path("o"))) entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"TRegion_bound.dat"});
+}
+
 std::size_t Lines(const std::string& path) {
     const std::string text = ReadFile(path);
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

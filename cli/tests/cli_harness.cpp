@@ -1,9 +1,11 @@
 #include "cli_harness.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,11 +57,12 @@ void CliTest::Copy(const std::string& sourceRelative, const std::string& name) c
 
 namespace {
 
-// Runs in the child: stdin, stdout and stderr from and to the given files.
+// Runs in the child: stdin, stdout and stderr from and to the given files
+// (stdin from the descriptor `inFd` when it is not negative).
 [[noreturn]] void Exec(const std::string& dir, const std::vector<std::string>& args, const std::string& in,
-                       const std::string& out, const std::string& err) {
+                       const std::string& out, const std::string& err, int inFd = -1) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    const int fdIn = open(in.c_str(), O_RDONLY);
+    const int fdIn = inFd >= 0 ? inFd : open(in.c_str(), O_RDONLY);
     const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fdIn < 0 || fdOut < 0 || fdErr < 0) _exit(126);
@@ -103,6 +106,40 @@ Invocation CliTest::Run(const std::vector<std::string>& args, const std::string&
     result.out = ReadFile(out);
     result.err = ReadFile(err);
     std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return result;
+}
+
+Invocation CliTest::RunWithPipedInput(const std::vector<std::string>& args, const std::string& input) const {
+    const std::string out = dir_ + "/.stdout", err = dir_ + "/.stderr";
+    Invocation result;
+    int ends[2];
+    if (pipe(ends) != 0) return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[1]);
+        Exec(dir_, args, "", out, err, ends[0]);
+    }
+    close(ends[0]);
+    if (pid < 0) {
+        close(ends[1]);
+        return result;
+    }
+    // A program that stops reading early must not end this one.
+    const auto previous = signal(SIGPIPE, SIG_IGN);
+    std::size_t written = 0;
+    while (written < input.size()) {
+        const ssize_t got = write(ends[1], input.data() + written, input.size() - written);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        written += static_cast<std::size_t>(got);
+    }
+    close(ends[1]);
+    signal(SIGPIPE, previous);
+    result.status = Wait(pid);
+    result.out = ReadFile(out);
+    result.err = ReadFile(err);
     std::remove(out.c_str());
     std::remove(err.c_str());
     return result;

@@ -33,6 +33,9 @@ protected:
     // `quorvel args...` run in the scratch directory, with `input` on stdin.
     Invocation Run(const std::vector<std::string>& args, const std::string& input = "") const;
 
+    // The same with `input` written into a pipe that is the program's stdin.
+    Invocation RunWithPipedInput(const std::vector<std::string>& args, const std::string& input) const;
+
     // Starts `quorvel args...` in the scratch directory; its pid.
     int Start(const std::vector<std::string>& args) const;
     // Waits for a started process; its exit status as Run gives it.

@@ -116,7 +116,7 @@ TEST(PlanePolygon, HullWithoutRepeatsOrCollinearCorners) {
 
 TEST(ExitStatus, EveryFailingOutcomeHasItsOwnStatus) {
     std::set<int> statuses{kExitSuccess, kExitInternal, kExitUsage};
-    for (int outcome = QUORVEL_OK; outcome <= QUORVEL_DEGENERATE_DATA; ++outcome) {
+    for (int outcome = QUORVEL_OK; outcome <= QUORVEL_BAD_WEIGHTS; ++outcome) {
         EXPECT_STRNE(OutcomeName(outcome), "unknown") << outcome;
         if (OutcomeSucceeded(outcome)) {
             EXPECT_EQ(ExitStatusOfOutcome(outcome), 0) << outcome;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fcntl.h>
 #include <thread>
 #include "cli_harness.h"
@@ -34,11 +35,18 @@ std::string LargeCloud() {
 
 const std::vector<std::string> kLongRun{"region", "cloud.txt", "--notion", "zonoid", "--alpha", "0.3", "--out", "o"};
 
+// The output directory appears once the command has read its input and
+// handles Ctrl-C; the interrupt sent then stops the walk at its next progress
+// call, however slowly a busy machine runs the command.
 TEST_F(CliTest, InterruptStopsTheComputationAndShowsNoProgressOffTerminal) {
     Write("cloud.txt", LargeCloud());
     const int pid = Start(kLongRun);
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    while (!std::filesystem::is_directory(Path("o")) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(std::filesystem::is_directory(Path("o"))) << "the computation did not begin";
     kill(pid, SIGINT);
     EXPECT_EQ(Wait(pid), 20);
     const std::string err = Read(".stderr");

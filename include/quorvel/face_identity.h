@@ -7,4 +7,10 @@ struct FaceIdentity {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
     bool operator==(const FaceIdentity& o) const { return low == o.low && high == o.high; }
+    FaceIdentity& operator^=(const FaceIdentity& o) {
+        low ^= o.low;
+        high ^= o.high;
+        return *this;
+    }
+    bool Zero() const { return low == 0 && high == 0; }
 };

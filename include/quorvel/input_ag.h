@@ -24,6 +24,10 @@ struct ReceiveStatus {
 // The input of a run, as read from the data file.
 class InputAg {
 public:
+    // The longest token the reader takes, far beyond any number's text; a
+    // longer one is malformed and is not read into memory.
+    static constexpr int kMaxTokenLength = 4096;
+
     int dimension = 3;
     std::vector<Point> points;
     Point centre{3};
@@ -37,7 +41,8 @@ public:
 
     // Reads the data file dirPath + fileName into the record; 0 when the
     // reading ran to its end, -1 when a count could not be allocated or
-    // cannot possibly be held by the file.
+    // cannot possibly be held by the file. A pipe or other file of unknown
+    // size is read as its values arrive.
     int Receive(const char* fileName, const char* dirPath);
 
     // Builds the engine, runs the walk and the vertex routine, and copies the

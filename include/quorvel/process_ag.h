@@ -2,6 +2,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,10 +38,18 @@ public:
     // QUORVEL_DEGENERATE_DATA, QUORVEL_INVALID_ARGUMENT or QUORVEL_CANCELLED.
     int outcome = QUORVEL_OK;
 
+    // Why the engine's input gives no region, found when it was built:
+    // QUORVEL_ALPHA_OUT_OF_RANGE, QUORVEL_WEIGHT_COUNT or QUORVEL_BAD_WEIGHTS
+    // ("general" weights that are negative, not finite or all 0); QUORVEL_OK
+    // otherwise. The walk ends with it.
+    int setupOutcome = QUORVEL_OK;
+
     // Optional: called with the number of facets finished so far, every
     // `progressInterval` facets; a non-zero return cancels the walk.
     std::function<int(std::size_t)> progress;
     std::size_t progressInterval = 1024;
+    // The largest count reported so far.
+    std::size_t progressReported = 0;
 
     // Seconds from the start of ComputeHyperplanes to the first facet, and
     // to its end, measured on a steady clock of the engine's own.
@@ -61,6 +70,23 @@ public:
     // one of them.
     enum class Precision { Automatic, Single, Double };
     Precision precision = Precision::Automatic;
+
+    // The walks in the order they are tried: the literal walk, the walk
+    // with its mends in single precision (taken over in double precision when
+    // it breaks down), the double-precision walk from the start, and the
+    // walk of perturbed data whose facets are snapped back to the data's
+    // ties. ComputeHyperplanes starts at `firstMethod` and goes on to the next
+    // walk whenever one fails or its facets fail the checks (certificate.h);
+    // `method` is the walk whose facets the engine holds, and
+    // `certificateFailure` says why the last checked walk failed them.
+    enum class WalkMethod { Literal, Mended, Precise, Tied };
+    WalkMethod firstMethod = WalkMethod::Literal;
+    WalkMethod method = WalkMethod::Literal;
+    std::string certificateFailure;
+
+    // A walk stops with QUORVEL_NUMERICAL_BREAKDOWN past this many facets,
+    // more than the data can have.
+    double facetBound = std::numeric_limits<double>::infinity();
 
     // For measurements only: walk without the mends of the ridge marks, the
     // known-facet test, the released pairs and the per-facet check, stopping
@@ -148,7 +174,12 @@ public:
     // differs from the parent's exactly at `changes` (position, point);
     // kNoParent (or any index not yet finished) for none.
     static constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
-    void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes);
+    // `ridges` is the XOR of the identities of the facet's ridges, kept in
+    // `ridgeParities`.
+    void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                    const FaceIdentity& ridges = FaceIdentity{});
+    // Per finished facet, in their order: the XOR of its ridges' identities.
+    std::vector<FaceIdentity> ridgeParities;
     // The number of finished facets.
     std::size_t FacetCount() const { return compactFacets ? finishedFacets.Size() : facets.size(); }
     // Removes every finished facet.
@@ -173,6 +204,10 @@ public:
 private:
     // The walk itself, without the timing of ComputeHyperplanes.
     void Walk(std::chrono::steady_clock::time_point started);
+    // One walk of the given kind into the finished facets, setting
+    // `outcome`; false when it was a mended walk that had to start again in
+    // double precision.
+    bool RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet);
     // Sorts `points` by ascending projection on `direction`, as
     // Permutation::StaticPointOrder orders them.
     void SortPoints();

@@ -78,9 +78,10 @@ double QuorvelRegionFirstFacetSeconds(const QuorvelRegion* region);
 double QuorvelRegionWalkSeconds(const QuorvelRegion* region);
 
 /* Writes the region's result files under the prefix dirPath, as the file
- * entry point does; flag selects the facets of the bound files. QUORVEL_OK,
- * QUORVEL_OUTPUT_FAILED, QUORVEL_OUT_OF_MEMORY, or QUORVEL_INVALID_ARGUMENT
- * for a NULL handle or directory. */
+ * entry point does; flag selects the facets of the bound files. The files
+ * appear together or not at all. QUORVEL_OK, QUORVEL_OUTPUT_FAILED (no file
+ * of the call left), QUORVEL_OUT_OF_MEMORY, or QUORVEL_INVALID_ARGUMENT for a
+ * NULL handle or directory. */
 int QuorvelWriteRegionFiles(const QuorvelRegion* region, const char* dirPath, int flag);
 
 #ifdef __cplusplus

@@ -31,6 +31,9 @@ public:
     // QUORVEL_OK, QUORVEL_OK_ROBUST or QUORVEL_SINGLE_POINT when the region
     // was computed (a single point has no facet); otherwise why not.
     int outcome = QUORVEL_INVALID_ARGUMENT;
+    // For a region that was not computed: the outcome's message, and for a
+    // refused argument what was given ("3 weights were given for 5 points.").
+    std::string message;
     int dimension = 0;
 
     std::vector<float> normals;              // FacetCount() * dimension
@@ -71,12 +74,18 @@ struct RegionOptions {
 // The trimmed region of pointCount points of `dimension` coordinates each,
 // stored row after row in `points`, for the weight notion `notion` ("zonoid",
 // "ECH", "ECH*", "geometrical", or "general" with weightCount == pointCount
-// weights in `weights`; any other word gives the weights of "zonoid") and the
-// trimming parameter alpha. The arguments are checked first:
-//   QUORVEL_BAD_SIZE           pointCount < 1, dimension < 1, or for "general"
-//                              a weight count other than pointCount;
-//   QUORVEL_INVALID_ARGUMENT   null points (or null weights for "general"), a
-//                              coordinate, weight or alpha that is not finite.
+// weights in `weights`, used in ascending order) and the trimming parameter
+// alpha. The arguments are checked first, in this order:
+//   QUORVEL_BAD_SIZE           pointCount < 1 or dimension < 1;
+//   QUORVEL_INVALID_ARGUMENT   null points;
+//   QUORVEL_UNKNOWN_NOTION     a notion word other than those five;
+//   QUORVEL_WEIGHT_COUNT       for "general", a weight count other than pointCount;
+//   QUORVEL_INVALID_ARGUMENT   for "general", null weights; an alpha that is not finite;
+//   QUORVEL_ALPHA_OUT_OF_RANGE alpha outside 0 < alpha <= 1 ("zonoid", "ECH",
+//                              "ECH*") or 0 < alpha < 1 ("geometrical");
+//   QUORVEL_INVALID_ARGUMENT   a coordinate or weight that is not finite;
+//   QUORVEL_BAD_WEIGHTS        a negative weight, or all weights 0.
+// The region's `message` then says what was given.
 // Running out of memory gives QUORVEL_OUT_OF_MEMORY; nothing else is thrown
 // except what the progress callback throws.
 Region ComputeRegion(const float* points, int pointCount, int dimension, const std::string& notion, float alpha,
@@ -89,10 +98,12 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
 // "tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat". `flag` selects the
 // facets of the bound files (1: no negative coordinate among the first three
 // of the normal, -1: no positive one). They are the files the file entry
-// point writes for the same data. QUORVEL_OK, QUORVEL_OUTPUT_FAILED when a
-// file could not be written, QUORVEL_OUT_OF_MEMORY, or
-// QUORVEL_INVALID_ARGUMENT (nothing written) for a region whose arrays do
-// not fit together.
+// point writes for the same data. The files appear together or not at all:
+// each is written under a temporary name beside its own and renamed once all
+// are written. QUORVEL_OK, QUORVEL_OUTPUT_FAILED when a file could not be
+// written (then no file of the run is left, and earlier files of these names
+// are as they were), QUORVEL_OUT_OF_MEMORY, or QUORVEL_INVALID_ARGUMENT
+// (nothing written) for a region whose arrays do not fit together.
 int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag);
 
 }  // namespace quorvel

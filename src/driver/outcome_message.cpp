@@ -30,6 +30,16 @@ extern "C" const char* QuorvelOutcomeMessage(int outcome) {
             return "The trimmed region was computed with the robust walk and its files were written.";
         case QUORVEL_DEGENERATE_DATA:
             return "The points lie in a lower-dimensional affine subspace, so the region has no facets of full dimension.";
+        case QUORVEL_ALPHA_OUT_OF_RANGE:
+            return "alpha lies outside the range of its notion: 0 < alpha <= 1 for zonoid, ECH and ECH*, "
+                   "0 < alpha < 1 for geometrical.";
+        case QUORVEL_UNKNOWN_NOTION:
+            return "The notion is not one of zonoid, ECH, ECH*, geometrical and general (spelt exactly).";
+        case QUORVEL_WEIGHT_COUNT:
+            return "The number of weights differs from the number of points: general needs one weight per point.";
+        case QUORVEL_BAD_WEIGHTS:
+            return "The general weights are refused: every weight must be a finite number of at least 0, "
+                   "and at least one must be above 0.";
         default:
             return "Unknown outcome code.";
     }

@@ -1,9 +1,13 @@
 #include "quorvel/region.h"
 
 #include <cmath>
+#include <iomanip>
 #include <new>
+#include <sstream>
 #include <utility>
 #include "driver/region_engine.h"
+#include "engine/weights.h"
+#include "quorvel/quorvel.h"
 
 namespace quorvel {
 
@@ -16,22 +20,63 @@ bool AllFinite(const float* values, std::size_t count) {
     return true;
 }
 
-// Why the arguments cannot go to the engine; QUORVEL_OK when they can.
-int CheckArguments(const float* points, int pointCount, int dimension, bool general, float alpha,
-                   const float* weights, int weightCount) {
-    if (pointCount < 1 || dimension < 1) return QUORVEL_BAD_SIZE;
-    if (general && weightCount != pointCount) return QUORVEL_BAD_SIZE;
-    if (points == nullptr || (general && weights == nullptr)) return QUORVEL_INVALID_ARGUMENT;
-    if (!std::isfinite(alpha)) return QUORVEL_INVALID_ARGUMENT;
-    const std::size_t coordinates = static_cast<std::size_t>(pointCount) * static_cast<std::size_t>(dimension);
-    if (!AllFinite(points, coordinates)) return QUORVEL_INVALID_ARGUMENT;
-    if (general && !AllFinite(weights, static_cast<std::size_t>(weightCount))) return QUORVEL_INVALID_ARGUMENT;
-    return QUORVEL_OK;
+// Why the arguments cannot go to the engine, with what was wrong in words;
+// QUORVEL_OK when they can.
+struct ArgumentCheck {
+    int outcome = QUORVEL_OK;
+    std::string message;
+};
+
+ArgumentCheck Refusal(int outcome, std::string detail) {
+    return {outcome, std::string(QuorvelOutcomeMessage(outcome)) + " " + detail};
 }
 
-Region Refused(int outcome) {
+std::string Text(float value) {
+    std::ostringstream out;
+    out << std::setprecision(9) << value;
+    return out.str();
+}
+
+ArgumentCheck CheckArguments(const float* points, int pointCount, int dimension, const std::string& notion,
+                             float alpha, const float* weights, int weightCount) {
+    const bool general = notion == "general";
+    if (pointCount < 1 || dimension < 1) {
+        return Refusal(QUORVEL_BAD_SIZE, "Given " + std::to_string(pointCount) + " points in " +
+                                             std::to_string(dimension) + " dimensions.");
+    }
+    if (points == nullptr) return Refusal(QUORVEL_INVALID_ARGUMENT, "The points pointer is null.");
+    if (!IsKnownNotion(notion)) return Refusal(QUORVEL_UNKNOWN_NOTION, "Given \"" + notion + "\".");
+    if (general && weightCount != pointCount) {
+        return Refusal(QUORVEL_WEIGHT_COUNT, std::to_string(weightCount) + " weights were given for " +
+                                                 std::to_string(pointCount) + " points.");
+    }
+    if (general && weights == nullptr) return Refusal(QUORVEL_INVALID_ARGUMENT, "The weights pointer is null.");
+    if (!std::isfinite(alpha)) return Refusal(QUORVEL_INVALID_ARGUMENT, "alpha is " + Text(alpha) + ".");
+    if (!AlphaInRange(notion, alpha)) {
+        return Refusal(QUORVEL_ALPHA_OUT_OF_RANGE, "Given alpha " + Text(alpha) + " for " + notion + ".");
+    }
+    const std::size_t coordinates = static_cast<std::size_t>(pointCount) * static_cast<std::size_t>(dimension);
+    if (!AllFinite(points, coordinates)) return Refusal(QUORVEL_INVALID_ARGUMENT, "A coordinate is not finite.");
+    if (general) {
+        const auto count = static_cast<std::size_t>(weightCount);
+        if (!AllFinite(weights, count)) return Refusal(QUORVEL_INVALID_ARGUMENT, "A weight is not finite.");
+        if (WeightsRefusal(weights, count) != QUORVEL_OK) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (weights[i] < 0.0f) {
+                    return Refusal(QUORVEL_BAD_WEIGHTS,
+                                   "Weight " + std::to_string(i + 1) + " is " + Text(weights[i]) + ".");
+                }
+            }
+            return Refusal(QUORVEL_BAD_WEIGHTS, "All weights are 0.");
+        }
+    }
+    return {};
+}
+
+Region Refused(const ArgumentCheck& check) {
     Region region;
-    region.outcome = outcome;
+    region.outcome = check.outcome;
+    region.message = check.message;
     return region;
 }
 
@@ -47,8 +92,8 @@ FacetView Region::FacetAt(std::size_t i) const {
 Region ComputeRegion(const float* points, int pointCount, int dimension, const std::string& notion, float alpha,
                      const float* weights, int weightCount, const RegionOptions& options) {
     const bool general = notion == "general";
-    const int refusal = CheckArguments(points, pointCount, dimension, general, alpha, weights, weightCount);
-    if (refusal != QUORVEL_OK) return Refused(refusal);
+    const ArgumentCheck check = CheckArguments(points, pointCount, dimension, notion, alpha, weights, weightCount);
+    if (check.outcome != QUORVEL_OK) return Refused(check);
 
     try {
         detail::EngineInput input;
@@ -64,9 +109,11 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
             input.points.push_back(std::move(p));
         }
         if (general) input.weights.assign(weights, weights + weightCount);
-        return detail::ComputeRegionOf(std::move(input), /*useGlobals=*/false, options);
+        Region region = detail::ComputeRegionOf(std::move(input), /*useGlobals=*/false, options);
+        if (!region.Computed()) region.message = QuorvelOutcomeMessage(region.outcome);
+        return region;
     } catch (const std::bad_alloc&) {
-        return Refused(QUORVEL_OUT_OF_MEMORY);
+        return Refused({QUORVEL_OUT_OF_MEMORY, QuorvelOutcomeMessage(QUORVEL_OUT_OF_MEMORY)});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 #include "quorvel/timing.h"
+#include "engine/certificate.h"
 
 namespace quorvel::detail {
 
@@ -9,7 +10,8 @@ namespace {
 
 constexpr std::size_t kDefaultProgressInterval = 1024;
 
-// Moves the engine's facets, sorted points and mean into the region's flat arrays.
+}  // namespace
+
 void TakeResults(ProcessAg& engine, Region& region) {
     const auto d = static_cast<std::size_t>(engine.dimension);
     region.dimension = engine.dimension;
@@ -64,18 +66,41 @@ void TakeResults(ProcessAg& engine, Region& region) {
     }
 }
 
-}  // namespace
 
 void RunEngine(ProcessAg& engine) {
     if (engine.useGlobals) StartTiming();
     engine.ComputeHyperplanes();
     if (engine.useGlobals) RecordTime();
-    if (engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST) {
+    // The vertices are checked too; when they fail, the walks after the one
+    // that found the facets are tried in turn.
+    while (engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST) {
         if (engine.dimension == 3) {
             engine.CalculateAllVertices3d();
         } else {
             engine.CalculateAllVertices();
         }
+        if (engine.literalWalk || CertifyVertices(engine, engine.certificateFailure)) return;
+        const bool lastWalk = engine.method == ProcessAg::WalkMethod::Precise ||
+                              (engine.method == ProcessAg::WalkMethod::Mended &&
+                               engine.precision == ProcessAg::Precision::Single) ||
+                              engine.precision == ProcessAg::Precision::Double;
+        engine.ClearFacets();
+        engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+        if (lastWalk) return;
+        engine.firstMethod = static_cast<ProcessAg::WalkMethod>(static_cast<int>(engine.method) + 1);
+        engine.ComputeHyperplanes();
+    }
+    // Data not in general position (repeated points, lattices, coplanar
+    // groups, parallel differences) break the walks down, or leave regions
+    // that fail the checks: the tied method computes them, and its region
+    // is checked like the others.
+    const bool walksFailed = engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN || engine.outcome == QUORVEL_TOO_MANY_TIES;
+    if (!walksFailed || engine.literalWalk || engine.precision != ProcessAg::Precision::Automatic) return;
+    engine.method = ProcessAg::WalkMethod::Tied;
+    if (engine.ComputeTiedRegion() != QUORVEL_OK_ROBUST) return;
+    if (!CertifyFacets(engine, engine.certificateFailure) || !CertifyVertices(engine, engine.certificateFailure)) {
+        engine.ClearFacets();
+        engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
     }
 }
 

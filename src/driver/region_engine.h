@@ -25,6 +25,10 @@ struct EngineInput {
 // RecordTime.
 void RunEngine(ProcessAg& engine);
 
+// Moves a run engine's facets, sorted points and mean into the region's
+// flat arrays.
+void TakeResults(ProcessAg& engine, Region& region);
+
 // Builds the engine from `input`, runs it and moves its results into a
 // region. With useGlobals the engine sorts through `stat_direction` and the
 // walk is timed in the exported timing globals; without, nothing

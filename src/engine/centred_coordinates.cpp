@@ -38,7 +38,10 @@ void ProcessAg::PreciseExtremePoint(const std::vector<int>& order, double* x) co
         for (std::size_t k = 0; k < d; ++k) x[k] += w * p[k];
         weightSum += w;
     }
-    // sum w (mean + scale c) = (sum w) mean + scale (sum w c): the weights'
-    // sum is kept, so the point is the weighted sum of the given points.
-    for (std::size_t k = 0; k < d; ++k) x[k] = weightSum * preciseMean[k] + preciseScale * x[k];
+    // The weights are meant to sum to 1, but in single precision their sum
+    // is off by some ulps per weight, which at an offset moves the region
+    // (n = 10,000 equal weights at 1000: by 0.06): they are divided by their
+    // sum in double, so that the point is a weighted mean of the points.
+    const double toMean = weightSum > 0.0 ? 1.0 / weightSum : 1.0;
+    for (std::size_t k = 0; k < d; ++k) x[k] = preciseMean[k] + preciseScale * (x[k] * toMean);
 }

@@ -5,12 +5,12 @@
 #endif
 #include "quorvel/process_ag.h"
 #include "quorvel/timing.h"
+#include "engine/certificate.h"
 #include "engine/data_checks.h"
 #include "engine/facet_walk.h"
 
 void ProcessAg::ComputeHyperplanes() {
     const auto started = std::chrono::steady_clock::now();
-    if (hashTable.MarksReleased()) hashTable.ClearMarks();
     Walk(started);
     // The ridge identities and slot bits are needed by no one once the walk
     // has ended; with compact facets their memory goes to the vertices.
@@ -31,8 +31,7 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
     outcome = QUORVEL_OK;
     ClearFacets();
     pendingFacets.clear();
-    preciseSums = false;
-    walkCoordinates = std::vector<double>();
+    certificateFailure.clear();
     if (pointCount < 1 || dimension < 1) {
         outcome = QUORVEL_BAD_SIZE;
         return;
@@ -41,6 +40,7 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
     outcome = ScreenInput(*this);
     if (outcome != QUORVEL_OK) return;
     RecordWeightedPositions();
+    facetBound = FacetBound(*this);
 
     bool firstFound = false;
     auto onFirstFacet = [&] {
@@ -50,39 +50,78 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
         if (useGlobals) RecordTime();
     };
 
-    const double scale = DataScale(*this);
-    WalkSettings<float> single{{1e-7f, 1000001.0f}, -0.00001f, 1e-4 * scale, literalWalk, literalFacetLimit};
-    // The double-precision walk works on the centred points rescaled to a
-    // spread of 1, so its tolerances hold whatever the data's offset and scale.
-    WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12, 1e-9};
-    FacetWalk<kFace> singleWalk(*this, single, onFirstFacet);
-    FacetWalk<PreciseFace> preciseWalk(*this, precise, onFirstFacet);
-    const bool robustOnly = precision == Precision::Double && !literalWalk;
-    if (!robustOnly) outcome = singleWalk.Run();
-    const bool fallBack = outcome == QUORVEL_NUMERICAL_BREAKDOWN && precision != Precision::Single && !literalWalk;
-    if (robustOnly || fallBack) {
-        PrepareCentredCoordinates();
-        walkCoordinates = centredCoordinates;
-        preciseSums = true;
-        // Single precision could not follow the region: the walk goes on in
-        // double precision from where it stopped, with thresholds scaled to
-        // the data, when every facet so far passes the double-precision
-        // check; otherwise it starts again in double precision.
-        if (fallBack && !preciseWalk.TakeOver(singleWalk)) {
-            singleWalk.Release();
-            ClearFacets();
-            hashTable.ClearMarks();
-        }
-        outcome = preciseWalk.Run();
-        if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
+    if (literalWalk) {
+        // A measurement of the walk alone: no check, no other walk.
+        method = WalkMethod::Literal;
+        RunWalk(WalkMethod::Literal, onFirstFacet);
+        if (outcome != QUORVEL_OK) ClearFacets();
+        return;
     }
-
+    // A walk that fails does not end the computation while a more careful
+    // one is left: the last failure is the outcome.
+    const WalkMethod last = precision == Precision::Single ? WalkMethod::Mended : WalkMethod::Precise;
+    WalkMethod m = precision == Precision::Double ? WalkMethod::Precise : firstMethod;
+    for (; m <= last; m = static_cast<WalkMethod>(static_cast<int>(m) + 1)) {
+        method = m;
+        const bool fresh = RunWalk(m, onFirstFacet);
+        if (outcome == QUORVEL_CANCELLED) break;
+        if (outcome == QUORVEL_OK || outcome == QUORVEL_OK_ROBUST) {
+            if (CertifyFacets(*this, certificateFailure)) break;
+            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+        }
+        // The mended walk that went on in double precision from the start
+        // has walked what the double-precision walk would.
+        if (m == WalkMethod::Mended && !fresh) break;
+    }
     if (outcome != QUORVEL_OK && outcome != QUORVEL_OK_ROBUST) {
         // No partial region leaves a failed walk.
         ClearFacets();
         return;
     }
     if (dimension == 1) AddLowerEnd();
+}
+
+bool ProcessAg::RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet) {
+    // Each walk starts from nothing, on the points as they are.
+    ClearFacets();
+    if (hashTable.MarksReleased() || m != WalkMethod::Literal) hashTable.ClearMarks();
+    preciseSums = false;
+    walkCoordinates = std::vector<double>();
+    // The double-precision walk works on the centred points rescaled to a
+    // spread of 1, so its tolerances hold whatever the data's offset and scale.
+    WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12, 1e-9};
+    const auto toPrecise = [&] {
+        PrepareCentredCoordinates();
+        walkCoordinates = centredCoordinates;
+        preciseSums = true;
+    };
+    if (m == WalkMethod::Precise) {
+        toPrecise();
+        outcome = FacetWalk<PreciseFace>(*this, precise, onFirstFacet).Run();
+        if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
+        return true;
+    }
+    const bool literal = m == WalkMethod::Literal;
+    WalkSettings<float> single{{1e-7f, 1000001.0f}, -0.00001f, 1e-4 * DataScale(*this), literal,
+                               literal ? literalFacetLimit : 0};
+    FacetWalk<kFace> singleWalk(*this, single, onFirstFacet);
+    outcome = singleWalk.Run();
+    if (literal || precision == Precision::Single || outcome != QUORVEL_NUMERICAL_BREAKDOWN) return true;
+    // Single precision could not follow the region: the walk goes on in
+    // double precision from where it stopped when every facet so far passes
+    // the double-precision check; otherwise it starts again in double
+    // precision.
+    toPrecise();
+    FacetWalk<PreciseFace> preciseWalk(*this, precise, onFirstFacet);
+    const bool tookOver = preciseWalk.TakeOver(singleWalk);
+    if (!tookOver) {
+        singleWalk.Release();
+        ClearFacets();
+        hashTable.ClearMarks();
+    }
+    outcome = preciseWalk.Run();
+    if (outcome == QUORVEL_OK) outcome = QUORVEL_OK_ROBUST;
+    return tookOver;
 }
 
 void ProcessAg::AddLowerEnd() {

@@ -15,6 +15,7 @@
 #include "engine/face_ops.h"
 #include "engine/precise_face.h"
 #include "engine/precise_rotation.h"
+#include "engine/splits.h"
 
 // The numeric settings of one walk.
 template <typename T>
@@ -25,22 +26,6 @@ struct WalkSettings {
     bool literal = false;         // walk without the mends, for measurements
     std::size_t literalLimit = 0; // facets after which a literal walk stops
 };
-
-// Whether a split of the tie group (K, L) with s positions in its first part
-// gives a ridge: every part of two or more positions must end on a strictly
-// larger weight than it starts with.
-inline bool AcceptSplit(const std::vector<float>& w, int K, int L, int s) {
-    return (w[K + L - 1] > w[K + s] && w[K + s - 1] > w[K]) || (s == 1 && w[K + L - 1] > w[K + s]) ||
-           (s == L - 1 && w[K + s - 1] > w[K]) || L == 2;
-}
-
-// The number of bits set in x, in a few instructions: without a target
-// option for it, __builtin_popcount becomes a library call.
-inline int BitCount(unsigned x) {
-    x = x - ((x >> 1) & 0x55555555u);
-    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-    return static_cast<int>((((x + (x >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
-}
 
 template <typename Face>
 class FacetWalk {
@@ -182,9 +167,14 @@ private:
                 return outcome;
             }
             if (settings.literal && settings.literalLimit != 0 && e.FacetCount() >= settings.literalLimit) break;
+            // More facets than the data can have: the walk goes round in circles.
+            if (static_cast<double>(e.FacetCount()) >= e.facetBound) return QUORVEL_NUMERICAL_BREAKDOWN;
             Finish(f);
-            if (e.progress && e.FacetCount() % e.progressInterval == 0 && e.progress(e.FacetCount()) != 0) {
-                return QUORVEL_CANCELLED;
+            // A walk that starts again after another reports only counts the
+            // other did not reach, so that the caller sees the count grow.
+            if (e.progress && e.FacetCount() % e.progressInterval == 0 && e.FacetCount() > e.progressReported) {
+                e.progressReported = e.FacetCount();
+                if (e.progress(e.FacetCount()) != 0) return QUORVEL_CANCELLED;
             }
         }
         return QUORVEL_OK;
@@ -208,10 +198,6 @@ private:
         e.hashTable.Register(deferred);
         deferred.clear();
     }
-
-    // Tie groups of this size or more cannot be split: the 32-bit split
-    // counter cannot count their 2^L - 2 splits.
-    static constexpr int kMaxGroupSize = 31;
 
     Face StartFace() const {
         const int d = e.dimension;
@@ -360,26 +346,9 @@ private:
     // too large group stops it.
     template <typename Visit>
     bool ForEachSplit(const Face& f, Visit&& visit) {
-        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-            const int K = f.groupStarts[g];
-            const int L = f.groupSizes[g];
-            if (L >= kMaxGroupSize) {
-                outcome = QUORVEL_TOO_MANY_TIES;
-                return false;
-            }
-            // Counters 1 to 2^L - 2: every split into two non-empty parts.
-            const long long limit = L < 2 ? 0 : (1LL << L) - 1;
-            split.resize(static_cast<std::size_t>(L));
-            for (int t = 1; t < limit; ++t) {
-                // The counter's bits are the split's: its first part has as
-                // many points as the counter has bits set.
-                const int s = BitCount(static_cast<unsigned>(t));
-                if (!AcceptSplit(e.weights, K, L, s)) continue;
-                for (int q = 0; q < L; ++q) split[static_cast<std::size_t>(q)] = ((t >> q) & 1) != 0;
-                if (!visit(g, split, s, K, L)) return false;
-            }
-        }
-        return true;
+        const SplitsVisited visited = ForEachAcceptedSplit(e.weights, f.groupStarts, f.groupSizes, split, visit);
+        if (visited == SplitsVisited::GroupTooLarge) outcome = QUORVEL_TOO_MANY_TIES;
+        return visited == SplitsVisited::All;
     }
 
     // Crosses the ridge Q, of identity `ridge`, of a split of group (K, L) to
@@ -409,17 +378,11 @@ private:
             for (T& c : r) c = -c;
         }
         Face next = std::move(Q);
-        if (settings.literal) {
-            if (!TurnToNextTie(e, next, r, d, settings.turn, -1, -1, scratch)) {
-                outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-                return false;
-            }
-            pending.push_front(Pending{std::move(next), false, {}});
-            return true;
-        }
         ridgeStarts.assign(next.groupStarts.begin(), next.groupStarts.end());
         ridgeSizes.assign(next.groupSizes.begin(), next.groupSizes.end());
-        if (!TurnToNextTie(e, next, r, d, settings.turn, K, K + L, scratch)) {
+        const int releasedFirst = settings.literal ? -1 : K;
+        const int releasedEnd = settings.literal ? -1 : K + L;
+        if (!TurnToNextTie(e, next, r, d, settings.turn, releasedFirst, releasedEnd, scratch)) {
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
         }
@@ -427,6 +390,7 @@ private:
         // entry among the known facets is loaded while the facet is checked.
         const FaceIdentity identity = e.hashTable.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, next.order,
                                                                 next.groupStarts, next.groupSizes);
+        if (settings.literal) return AddLiteral(std::move(next), identity);
         found.Prefetch(identity);
         Refine(next);
         if (!Consistent(next)) {
@@ -440,16 +404,26 @@ private:
     // Puts a new facet on the work list unless it was found before: a facet
     // with the same tied point sets and weight groups is that facet again.
     void AddFound(Face face) {
+        const FaceIdentity identity = e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes);
         if (settings.literal) {
-            pending.push_front(Pending{std::move(face), false, {}});
+            AddLiteral(std::move(face), identity);
             return;
         }
-        const FaceIdentity identity = e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes);
         AddFound(std::move(face), identity);
     }
 
-    void AddFound(Face face, const FaceIdentity& identity) {
-        if (!found.insert(identity)) return;
+    // The literal walk puts every facet it reaches on the work list, and
+    // would list a facet it reaches twice twice: it stops there instead,
+    // so that a more careful walk takes over.
+    bool AddLiteral(Face face, const FaceIdentity& identity) {
+        if (AddFound(std::move(face), identity)) return true;
+        outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+        return false;
+    }
+
+    // False when the facet was known.
+    bool AddFound(Face face, const FaceIdentity& identity) {
+        if (!found.insert(identity)) return false;
         Pending p{std::move(face), false, {}, identity, true};
         if (crossingFrom != nullptr && e.compactFacets) {
             p.parent = e.FacetCount();
@@ -460,6 +434,7 @@ private:
             OrderLog::ChangesBetween(*crossingFrom, p.face.order, p.changes);
         }
         pending.push_front(std::move(p));
+        return true;
     }
 
     // Stores a finished facet, in single precision, with its hyperplane
@@ -480,7 +455,11 @@ private:
         out.polygonal = false;
         out.visited = false;
         out.absoluteMember = 0.0f;
-        e.StoreFacet(out, f.parent, f.changes);
+        // The identities of its ridges, for the check that the stored
+        // facets close up.
+        FaceIdentity ridges{};
+        for (const RidgeKey& key : f.keys) ridges ^= key.identity;
+        e.StoreFacet(out, f.parent, f.changes, ridges);
         face.groupStarts.swap(out.groupStarts);
         face.groupSizes.swap(out.groupSizes);
         face.order.swap(out.order);

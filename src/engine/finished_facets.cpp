@@ -3,8 +3,10 @@
 
 void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, kNoParent, {}); }
 
-void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes) {
+void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                           const FaceIdentity& ridges) {
     facet.visited = true;
+    ridgeParities.push_back(ridges);
     Point& p = storedPoint;
     ExtremePointInto(facet.order, p.coordinates);
     p.dimension = dimension;
@@ -32,6 +34,7 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
 
 void ProcessAg::ClearFacets() {
     facets.clear();
+    ridgeParities = std::vector<FaceIdentity>();
     finishedFacets.Clear();
     finishedOrders.Clear();
     ownVertices.clear();

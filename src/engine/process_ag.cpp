@@ -28,9 +28,18 @@ ProcessAg::ProcessAg(std::string notion, float alpha, int dimension, int pointCo
     SortPoints();
 
     if (this->notion == "general") {
+        if (weights.size() != this->weights.size()) {
+            setupOutcome = QUORVEL_WEIGHT_COUNT;
+        } else {
+            setupOutcome = WeightsRefusal(weights.data(), weights.size());
+        }
         this->weights = std::move(weights);
         this->weights.resize(static_cast<std::size_t>(pointCount), 0.0f);
+        // The region depends on the weights only as a multiset: position i
+        // takes the i-th smallest.
+        if (setupOutcome == QUORVEL_OK) std::sort(this->weights.begin(), this->weights.end());
     } else {
+        if (!AlphaInRange(this->notion, alpha)) setupOutcome = QUORVEL_ALPHA_OUT_OF_RANGE;
         WeightsGenerator();
     }
     CleanWeights(this->weights, pointCount);

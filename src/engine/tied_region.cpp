@@ -80,7 +80,8 @@ int ProcessAg::ComputeTiedRegion() {
     const int screened = ScreenInput(*this);
     if (screened != QUORVEL_OK) return finish(screened);
     RecordWeightedPositions();
-    if (hashTable.MarksReleased()) hashTable.ClearMarks();
+    // Marks an earlier walk left would stop this one.
+    hashTable.ClearMarks();
 
     const int d = dimension;
     const int n = pointCount;

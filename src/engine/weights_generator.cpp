@@ -49,10 +49,21 @@ void EchWeights(std::vector<float>& w, int n, float a) {
 void EchStarWeights(std::vector<float>& w, int n, float a) {
     const double e = static_cast<double>(1.0f / a);
     const double total = std::pow(static_cast<double>(n), e);
+    if (std::isfinite(total) && total != 0.0) {
+        for (int i = 0; i < n; ++i) {
+            const double upper = std::pow(static_cast<double>(i + 1), e);
+            const double lower = std::pow(static_cast<double>(i), e);
+            w[i] = static_cast<float>((upper - lower) / total);
+        }
+        return;
+    }
+    // n^e overflows (a small alpha): the same quotient as a difference of
+    // powers of fractions at most 1, which cannot overflow.
+    const double count = static_cast<double>(n);
     for (int i = 0; i < n; ++i) {
-        const double upper = std::pow(static_cast<double>(i + 1), e);
-        const double lower = std::pow(static_cast<double>(i), e);
-        w[i] = static_cast<float>((upper - lower) / total);
+        const double upper = std::pow(static_cast<double>(i + 1) / count, e);
+        const double lower = std::pow(static_cast<double>(i) / count, e);
+        w[i] = static_cast<float>(upper - lower);
     }
 }
 
@@ -82,9 +93,17 @@ void ProcessAg::WeightsGenerator() {
     }
 }
 
-void CleanWeights(std::vector<float>& weights, int pointCount) {
-    if (pointCount < 1 || weights.size() < static_cast<std::size_t>(pointCount)) return;
-    const float threshold = 1.0f / static_cast<float>(static_cast<int>(100u * static_cast<unsigned>(pointCount)));
+namespace {
+
+// How far from 1 the sum of weights may lie for them to count as summing to
+// 1: the rounding of a notion's formula (the "ECH" recurrence drifts by
+// some ulps per position) or of weights written with a few decimals.
+constexpr double kUnitSumTolerance = 1e-3;
+
+// The single-precision clean-up of weights that sum to 1: weights below the
+// threshold become 0, the rest are divided by their sum, summed in index
+// order; when that sum is below 0.01 (all weights 0), the last becomes 1.
+void CutAndDivide(std::vector<float>& weights, int pointCount, float threshold) {
     for (int i = 0; i < pointCount; ++i) {
         if (weights[i] < threshold) weights[i] = 0.0f;
     }
@@ -95,6 +114,39 @@ void CleanWeights(std::vector<float>& weights, int pointCount) {
     } else {
         for (int i = 0; i < pointCount; ++i) weights[i] = weights[i] / sum;
     }
+}
+
+}  // namespace
+
+void CleanWeights(std::vector<float>& weights, int pointCount) {
+    if (pointCount < 1 || weights.size() < static_cast<std::size_t>(pointCount)) return;
+    const float threshold = 1.0f / static_cast<float>(static_cast<int>(100u * static_cast<unsigned>(pointCount)));
+    double total = 0.0;
+    for (int i = 0; i < pointCount; ++i) total += weights[i];
+    const bool unitSum = std::fabs(total - 1.0) <= kUnitSumTolerance;
+    if (unitSum || !std::isfinite(total) || total <= 0.0) {
+        CutAndDivide(weights, pointCount, threshold);
+        return;
+    }
+    // Weights of another sum: the threshold applies to them as if they had
+    // been divided by their sum, so that a common factor changes nothing.
+    // The kept ones are then divided by their own sum, in single precision
+    // as above, unless that sum leaves the range where the quotients keep
+    // their precision; then they are divided by it in double first.
+    const double cut = static_cast<double>(threshold) * total;
+    double kept = 0.0;
+    float sum = 0.0f;
+    for (int i = 0; i < pointCount; ++i) {
+        if (weights[i] < cut) weights[i] = 0.0f;
+        kept += weights[i];
+    }
+    for (int i = 0; i < pointCount; ++i) sum += weights[i];
+    if (sum >= 1e-30f && sum <= 1e30f) {
+        for (int i = 0; i < pointCount; ++i) weights[i] = weights[i] / sum;
+        return;
+    }
+    for (int i = 0; i < pointCount; ++i) weights[i] = static_cast<float>(static_cast<double>(weights[i]) / kept);
+    CutAndDivide(weights, pointCount, threshold);
 }
 
 void FillWeightGroups(const std::vector<float>& weights, std::vector<int>& groups) {

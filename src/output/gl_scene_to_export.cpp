@@ -36,7 +36,7 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
 
     bool ok = true;
 
-    std::ofstream dataPoints = OpenTextFile(JoinPath(dirPath, "tmp_vis_dt.dat"));
+    std::ofstream dataPoints = OpenTextFile(OutputPath(dirPath, "tmp_vis_dt.dat"));
     dataPoints << 0 << ' ' << 0 << ' ' << 0 << std::endl;
     for (const Point& p : points) WriteSceneLine(dataPoints, p.coordinates);
     ok = CloseCleanly(dataPoints) && ok;
@@ -44,7 +44,7 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
     // Triangles: those of the three-cornered facets first, then the fans of
     // the four- and six-cornered ones. Their corners are listed in order
     // around the boundary, so these triangles tile the polygon.
-    std::ofstream triangles = OpenTextFile(JoinPath(dirPath, "tmp_vis_fc.dat"));
+    std::ofstream triangles = OpenTextFile(OutputPath(dirPath, "tmp_vis_fc.dat"));
     for (const Facet& facet : facets) {
         if (facet.polygonal || !AdmittedToScene(facet.normal, flag)) continue;
         if (facet.vertices.size() >= 3) WriteTriangle(triangles, facet.vertices, 0, 1, 2);
@@ -65,7 +65,7 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
     ok = CloseCleanly(triangles) && ok;
 
     // Every facet's closed outline, one segment per pair of neighbouring corners.
-    std::ofstream outlines = OpenTextFile(JoinPath(dirPath, "tmp_vis_rg.dat"));
+    std::ofstream outlines = OpenTextFile(OutputPath(dirPath, "tmp_vis_rg.dat"));
     for (const Facet& facet : facets) {
         const std::vector<ExtremePoint>& c = facet.vertices;
         if (c.empty()) continue;

@@ -59,8 +59,8 @@ private:
 void ResultAg::PrintResults(const char* dirPath, int flag) {
     using namespace quorvel_output;
     const CNumericLocale numbersInC;
-    CTextFile all(JoinPath(dirPath, "TRegion_vertices.dat"));
-    CTextFile bound(JoinPath(dirPath, "TRegion_vertices_bound.dat"));
+    CTextFile all(OutputPath(dirPath, "TRegion_vertices.dat"));
+    CTextFile bound(OutputPath(dirPath, "TRegion_vertices_bound.dat"));
     GroupWriter out(all, bound);
 
     // One group per facet: "( ", each vertex as "(x;y;z;) ", then " )" and an empty line.

@@ -17,9 +17,9 @@ void WriteHyperplane(std::ostream& out, const Facet& facet) {
 
 void ResultAg::PrintResultsHyperplanes(const char* dirPath, int flag) {
     using namespace quorvel_output;
-    std::ofstream vertexDump = OpenTextFile(JoinPath(dirPath, "tmp_vrtheap.dat"));
-    std::ofstream hyperplanes = OpenTextFile(JoinPath(dirPath, "TRegion.dat"));
-    std::ofstream bound = OpenTextFile(JoinPath(dirPath, "TRegion_bound.dat"));
+    std::ofstream vertexDump = OpenTextFile(OutputPath(dirPath, "tmp_vrtheap.dat"));
+    std::ofstream hyperplanes = OpenTextFile(OutputPath(dirPath, "TRegion.dat"));
+    std::ofstream bound = OpenTextFile(OutputPath(dirPath, "TRegion_bound.dat"));
 
     for (const Facet& facet : facets) {
         const bool selected = SelectedForBounds(facet.normal, flag);

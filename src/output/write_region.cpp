@@ -1,4 +1,5 @@
 #include <new>
+#include "output/staged_files.h"
 #include "quorvel/region.h"
 #include "quorvel/result_ag.h"
 
@@ -62,11 +63,18 @@ int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag)
     if (!Consistent(region)) return QUORVEL_INVALID_ARGUMENT;
     try {
         ResultAg result = ToResultRecord(region);
+        // All the files or none: each is written under a temporary name, and
+        // only when every one is written and closed are they given their
+        // names. On any failure the temporaries go and the earlier files of
+        // these names stay as they were.
+        quorvel_output::StagedFiles staged;
+        result.redirect = [&staged](const std::string& path) { return staged.Stage(path); };
         const char* const dir = dirPath.c_str();
         result.PrintResultsHyperplanes(dir, flag);
         result.PrintResults(dir, flag);
         result.GLSceneToExport(dir, flag);
-        return result.outputFailed ? QUORVEL_OUTPUT_FAILED : QUORVEL_OK;
+        if (result.outputFailed || !staged.Commit()) return QUORVEL_OUTPUT_FAILED;
+        return QUORVEL_OK;
     } catch (const std::bad_alloc&) {
         return QUORVEL_OUT_OF_MEMORY;
     }

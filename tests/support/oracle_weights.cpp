@@ -1,5 +1,6 @@
 #include "support/oracle_weights.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qtest {
@@ -54,17 +55,22 @@ std::vector<double> Geometrical(double alpha, int n) {
     return w;
 }
 
+// Weights below 1/(100 n) of their sum are dropped and the rest divided by
+// their sum, so that a common factor changes nothing; weights that are all 0
+// leave the whole weight to the last position.
 void CleanUp(std::vector<double>& w) {
     if (w.empty()) return;
-    const double threshold = 1.0 / (100.0 * static_cast<double>(w.size()));
+    double total = 0.0;
+    for (double x : w) total += x;
+    if (total == 0.0) {
+        w.back() = 1.0;
+        return;
+    }
+    const double threshold = total / (100.0 * static_cast<double>(w.size()));
     for (double& x : w)
         if (x < threshold) x = 0.0;
     double sum = 0.0;
     for (double x : w) sum += x;
-    if (sum < 0.01) {
-        w.back() = 1.0;
-        return;
-    }
     for (double& x : w) x /= sum;
 }
 
@@ -78,6 +84,7 @@ std::vector<double> OracleWeights(const std::string& notion, float alpha, int n,
     if (notion == "general") {
         w.assign(static_cast<std::size_t>(n), 0.0);
         for (std::size_t i = 0; i < w.size() && i < generalWeights.size(); ++i) w[i] = generalWeights[i];
+        std::sort(w.begin(), w.end());
     } else if (notion == "ECH") {
         // The number of drawn points is the truncated single-precision 1/alpha:
         // that quotient is what defines the notion's parameter.

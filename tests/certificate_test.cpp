@@ -1,0 +1,111 @@
+// The checks behind every success catch what a wrong walk leaves: on the
+// facets of each walk (literal, mended, double precision), a facet dropped,
+// a facet repeated, a facet moved off the region, a normal that is not of
+// unit length, a number that is not finite and a vertex off its facet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/certificate.h"
+#include "quorvel/process_ag.h"
+#include "support/engine_region.h"
+#include "support/point_cloud.h"
+
+namespace {
+
+using Method = ProcessAg::WalkMethod;
+
+
+// A walked engine (facets in a list, with their orders) on the first cloud
+// whose facets come from `method`.
+ProcessAg WalkedBy(Method method, int d) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        const qtest::PointList points = qtest::RandomCloud(seed, 7, d);
+        ProcessAg engine("zonoid", 0.3f, d, 7, qtest::ToLibraryPoints(points), {}, /*useGlobals=*/false);
+        if (method == Method::Precise) engine.precision = ProcessAg::Precision::Double;
+        engine.ComputeHyperplanes();
+        if (engine.outcome != QUORVEL_OK && engine.outcome != QUORVEL_OK_ROBUST) continue;
+        if (engine.method != method) continue;
+        if (d == 3) {
+            engine.CalculateAllVertices3d();
+        } else {
+            engine.CalculateAllVertices();
+        }
+        return engine;
+    }
+    ADD_FAILURE() << "no cloud walked by method " << static_cast<int>(method);
+    return ProcessAg("zonoid", 0.3f, d, 0, {}, {}, false);
+}
+
+bool Certified(ProcessAg& engine) {
+    std::string why;
+    return CertifyFacets(engine, why) && CertifyVertices(engine, why);
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(ProcessAg&)> apply;
+};
+
+const Damage kDamages[] = {
+    {"a facet dropped",
+     [](ProcessAg& e) {
+         e.facets.erase(e.facets.begin() + 1);
+         e.ridgeParities.erase(e.ridgeParities.begin() + 1);
+     }},
+    {"a facet repeated",
+     [](ProcessAg& e) {
+         e.facets.push_back(e.facets[2]);
+         e.ridgeParities.push_back(e.ridgeParities[2]);
+     }},
+    {"a facet moved off the region", [](ProcessAg& e) { e.facets[0].absoluteMember -= 0.05f; }},
+    {"a normal not of unit length",
+     [](ProcessAg& e) {
+         for (float& x : e.facets[0].normal.coordinates) x *= 1.01f;
+     }},
+    {"a constant that is not finite", [](ProcessAg& e) { e.facets[1].absoluteMember = NAN; }},
+    {"a normal that is not finite", [](ProcessAg& e) { e.facets[1].normal.coordinates[0] = INFINITY; }},
+    {"a vertex that is not finite", [](ProcessAg& e) { e.facets[0].vertices[0].coordinates[0] = NAN; }},
+    {"a vertex off its facet", [](ProcessAg& e) { e.facets[0].vertices[0].coordinates[0] += 0.05f; }},
+};
+
+class CertificateTest : public ::testing::TestWithParam<Method> {};
+
+TEST_P(CertificateTest, PassesTheWalksFacetsAndCatchesEachDamage) {
+    for (int d : {2, 3}) {
+        ProcessAg walked = WalkedBy(GetParam(), d);
+        ASSERT_GE(walked.facets.size(), 3u);
+        EXPECT_TRUE(Certified(walked)) << "d " << d << ": " << walked.certificateFailure;
+        // The parities the walk kept are those of the facets' own ties.
+        FaceIdentity kept{};
+        for (const FaceIdentity& p : walked.ridgeParities) kept ^= p;
+        EXPECT_TRUE(kept.Zero());
+        EXPECT_TRUE(RidgeParity(walked).Zero());
+        for (const Damage& damage : kDamages) {
+            ProcessAg damaged = walked;
+            damage.apply(damaged);
+            EXPECT_FALSE(Certified(damaged)) << "d " << d << ": " << damage.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, CertificateTest, ::testing::Values(Method::Literal, Method::Mended, Method::Precise),
+                         [](const ::testing::TestParamInfo<Method>& info) {
+                             return std::string(info.param == Method::Literal  ? "Literal"
+                                                : info.param == Method::Mended ? "Mended"
+                                                                               : "Precise");
+                         });
+
+// A walk that goes round in circles is stopped: no data of n points in d
+// dimensions have more than 2 C(n(n - 1) / 2, d - 1) facets.
+TEST(FacetBound, CountsTheNormalsTheDataCanHave) {
+    ProcessAg engine("zonoid", 0.3f, 3, 10, qtest::ToLibraryPoints(qtest::RandomCloud(1, 10, 3)), {}, false);
+    EXPECT_DOUBLE_EQ(FacetBound(engine), 2.0 * 45 * 44 / 2 + 2.0);
+    ProcessAg line("zonoid", 0.3f, 1, 4, qtest::ToLibraryPoints(qtest::RandomCloud(1, 4, 1)), {}, false);
+    EXPECT_DOUBLE_EQ(FacetBound(line), 4.0);
+}
+
+}  // namespace
