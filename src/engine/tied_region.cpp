@@ -17,8 +17,10 @@
 
 namespace {
 
-// Offsets of the perturbed points, in units of the data's spread.
-constexpr double kPerturbation = 1e-7;
+// Offsets of the perturbed points, in units of the data's spread: far below
+// the resolution of single-precision data, so that only exact ties are
+// broken, and far above the rounding of the double-precision walk.
+constexpr double kPerturbation = 1e-10;
 // A tie group of the perturbed walk has at most d points; larger ones are
 // not enumerated.
 constexpr int kLargestGroup = 10;
@@ -86,13 +88,9 @@ int ProcessAg::ComputeTiedRegion() {
     const auto du = static_cast<std::size_t>(d);
     PrepareCentredCoordinates();
     preciseSums = true;
-    // Tolerances in units of the spread: a few units in the last place of
-    // the largest coordinate (single-precision data are exact only to that),
-    // and never below 1e-6.
-    double largest = 0.0;
-    for (const Point& p : points)
-        for (int k = 0; k < d; ++k) largest = std::max(largest, std::fabs(static_cast<double>(p.coordinates[k])));
-    const double tieTolerance = std::max(1e-6, 4.0 * 2.4e-7 * largest / preciseScale);
+    // Tolerances in units of the spread: ties of the original points are
+    // exact ties up to the rounding of the double-precision sums.
+    const double tieTolerance = 1e-9;
     const double vertexTolerance = 4.0 * tieTolerance;
     walkCoordinates = PerturbedCoordinates(centredCoordinates, d, kPerturbation);
 
@@ -112,7 +110,7 @@ int ProcessAg::ComputeTiedRegion() {
     };
     int walked = QUORVEL_OK;
     {
-        WalkSettings<double> settings{{1e-13, INFINITY}, -1e-12, 1e-10};
+        WalkSettings<double> settings{{1e-13, INFINITY}, -1e-12, 1e-12};
         FacetWalk<PreciseFace> walk(*this, settings, [&] {
             firstFacetSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         });
