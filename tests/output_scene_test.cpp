@@ -136,4 +136,23 @@ TEST(SceneExport, ADecimalCommaLocaleDoesNotLeakIn) {
     EXPECT_EQ(ReadFile(dir.file("tmp_vis_dt.dat")), "0 0 0\n1.5 -0.25 3\n");
 }
 
+
+// A facet merged from pieces in one plane may have five or seven corners:
+// a fan from its first corner tiles it, every corner in a triangle.
+TEST(SceneExport, MergedFacetsOfAnyCornerCountAreFanned) {
+    for (int count : {5, 7}) {
+        std::vector<ExtremePoint> corners;
+        for (int i = 1; i <= count; ++i) corners.push_back(Vertex({static_cast<float>(i), 0.0f, 0.0f}));
+        TempDir dir;
+        ASSERT_TRUE(dir.ok());
+        ResultAg result = MakeResult(3, {MakeFacet({0.0f, 0.0f, 1.0f}, -1.0f, corners, true)});
+        result.GLSceneToExport(dir.prefix().c_str(), 0);
+        std::vector<std::string> fan;
+        for (int k = 2; k < count; ++k) {
+            for (int c : {1, k, k + 1}) fan.push_back(std::to_string(c) + " 0 0");
+        }
+        EXPECT_EQ(ReadFile(dir.file("tmp_vis_fc.dat")), Lines(fan)) << count << " corners";
+    }
+}
+
 }  // namespace

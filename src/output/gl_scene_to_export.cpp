@@ -42,7 +42,8 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
     ok = CloseCleanly(dataPoints) && ok;
 
     // Triangles: those of the three-cornered facets first, then the fans of
-    // the four- and six-cornered ones. Their corners are listed in order
+    // the polygonal ones (four or six corners from the walk, any number
+    // from merged pieces). Their corners are listed in order
     // around the boundary, so these triangles tile the polygon.
     std::ofstream triangles = OpenTextFile(OutputPath(dirPath, "tmp_vis_fc.dat"));
     for (const Facet& facet : facets) {
@@ -57,9 +58,13 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
             WriteTriangle(triangles, c, 2, 3, 4);
             WriteTriangle(triangles, c, 0, 5, 4);
             WriteTriangle(triangles, c, 2, 0, 4);
-        } else if (c.size() >= 4) {
+        } else if (c.size() == 4) {
             WriteTriangle(triangles, c, 0, 1, 2);
             WriteTriangle(triangles, c, 2, 3, 0);
+        } else if (c.size() >= 5) {
+            // A facet merged from pieces in one plane can have any number
+            // of corners: a fan from its first corner tiles it.
+            for (std::size_t k = 1; k + 1 < c.size(); ++k) WriteTriangle(triangles, c, 0, k, k + 1);
         }
     }
     ok = CloseCleanly(triangles) && ok;
