@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 #include <boost/multiprecision/cpp_int.hpp>
@@ -11,33 +13,64 @@ namespace {
 using Integer = boost::multiprecision::cpp_int;
 using Row = std::vector<Integer>;
 
-// The points as integers: every coordinate is a multiple of the smallest
-// power of two among the coordinates' units in the last place, and each
-// becomes that multiple.
+// The shortest decimal that reads back as x: its digits as an integer and
+// the power of ten they are scaled by. Data are recorded in decimals
+// (rounded to the precision of a measurement); their ties are those of the
+// decimals, which single precision rounds apart.
+struct Decimal {
+    long long digits = 0;
+    int exponent = 0;
+};
+
+Decimal ShortestDecimal(float x) {
+    char text[64];
+    for (int precision = 1; precision <= 9; ++precision) {
+        std::snprintf(text, sizeof text, "%.*e", precision - 1, static_cast<double>(x));
+        if (std::strtof(text, nullptr) == x) break;
+    }
+    // text is [-]d.ddde[+-]XX
+    Decimal decimal;
+    const char* c = text;
+    const bool negative = *c == '-';
+    if (negative) ++c;
+    int fractionDigits = 0;
+    bool afterPoint = false;
+    for (; *c != 'e'; ++c) {
+        if (*c == '.') {
+            afterPoint = true;
+            continue;
+        }
+        decimal.digits = decimal.digits * 10 + (*c - '0');
+        if (afterPoint) ++fractionDigits;
+    }
+    decimal.exponent = std::atoi(c + 1) - fractionDigits;
+    if (negative) decimal.digits = -decimal.digits;
+    return decimal;
+}
+
+// The points as integers: their shortest decimals scaled by one power of
+// ten, the smallest that makes every coordinate whole.
 std::vector<Row> IntegerPoints(const ProcessAg& e) {
     const int d = e.dimension;
+    std::vector<std::vector<Decimal>> decimals(e.points.size(), std::vector<Decimal>(static_cast<std::size_t>(d)));
     int lowest = 0;
     bool any = false;
-    for (const Point& p : e.points) {
+    for (std::size_t i = 0; i < e.points.size(); ++i) {
         for (int k = 0; k < d; ++k) {
-            const float x = p.coordinates[k];
+            const float x = e.points[i].coordinates[k];
             if (x == 0.0f) continue;
-            int exponent = 0;
-            std::frexp(x, &exponent);
-            lowest = any ? std::min(lowest, exponent - 24) : exponent - 24;
+            decimals[i][k] = ShortestDecimal(x);
+            lowest = any ? std::min(lowest, decimals[i][k].exponent) : decimals[i][k].exponent;
             any = true;
         }
     }
     std::vector<Row> points(e.points.size(), Row(static_cast<std::size_t>(d)));
     for (std::size_t i = 0; i < e.points.size(); ++i) {
         for (int k = 0; k < d; ++k) {
-            const float x = e.points[i].coordinates[k];
-            if (x == 0.0f) continue;
-            int exponent = 0;
-            const double fraction = std::frexp(static_cast<double>(x), &exponent);
-            // x = mantissa * 2^(exponent - 24), the mantissa an integer.
-            Integer value = static_cast<long long>(std::ldexp(fraction, 24));
-            value <<= static_cast<unsigned>(exponent - 24 - lowest);
+            const Decimal& x = decimals[i][k];
+            if (x.digits == 0) continue;
+            Integer value = x.digits;
+            for (int p = lowest; p < x.exponent; ++p) value *= 10;
             points[i][k] = value;
         }
     }
@@ -127,20 +160,18 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
             for (int k = 0; k < d; ++k) sum += static_cast<double>(f.normal.coordinates[k]) * x[k];
             approximate[static_cast<std::size_t>(i)] = sum;
         }
-        // Only groups whose positions carry different weights shape the
-        // facet; the others are level points that rearranged give the same
-        // point of the region.
+        // Neighbouring positions whose points are level within rounding on
+        // the facet's normal, the most nearly level first: d - 1 of them
+        // with independent differences give the exact normal.
         std::vector<std::pair<double, int>> pairs;  // (gap, lower position)
-        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-            if (!(w[f.groupStarts[g] + f.groupSizes[g] - 1] > w[f.groupStarts[g]])) continue;
-            for (int q = f.groupStarts[g]; q + 1 < f.groupStarts[g] + f.groupSizes[g]; ++q) {
-                pairs.emplace_back(std::fabs(approximate[q + 1] - approximate[q]), q);
-            }
+        double extent = 0.0;
+        for (int i = 0; i + 1 < n; ++i) extent = std::max(extent, std::fabs(approximate[i + 1] - approximate[i]));
+        for (int q = 0; q + 1 < n; ++q) {
+            const double gap = std::fabs(approximate[q + 1] - approximate[q]);
+            if (gap <= 1e-5 * (std::fabs(approximate[q]) + extent)) pairs.emplace_back(gap, q);
         }
         std::sort(pairs.begin(), pairs.end());
-        // d - 1 independent differences of them span the hyperplane.
         std::vector<Row> rows;
-        std::vector<int> chosen;
         for (const auto& pair : pairs) {
             if (static_cast<int>(rows.size()) == d - 1) break;
             const Row& a = points[static_cast<std::size_t>(f.order[pair.second])];
@@ -149,10 +180,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
             for (int k = 0; k < d; ++k) difference[k] = b[k] - a[k];
             std::vector<Row> trial = rows;
             trial.push_back(difference);
-            if (Eliminate(trial, d) == static_cast<int>(rows.size()) + 1) {
-                rows.push_back(std::move(difference));
-                chosen.push_back(pair.second);
-            }
+            if (Eliminate(trial, d) == static_cast<int>(rows.size()) + 1) rows.push_back(std::move(difference));
         }
         if (static_cast<int>(rows.size()) != d - 1) {
             failure = "a facet whose tied points do not span a hyperplane exactly";
@@ -188,23 +216,39 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
             }
             if (projection[i] > highest) highest = projection[i];
         }
-        // Each chosen pair lies in a set of exactly level points whose
-        // positions carry different weights: rearranged, they move the
-        // region's point within the facet, so that the facet spans d - 1
-        // dimensions and is no lower face seen at a nearby normal.
-        for (int q : chosen) {
-            const Integer& level = projection[static_cast<std::size_t>(q)];
+        // The facet spans d - 1 dimensions: the points level with each other
+        // on it at positions of different weights, rearranged, move the
+        // region's point within it; their differences must span the
+        // hyperplane, or the facet is a lower face seen at a nearby normal.
+        std::vector<int> byLevel(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) byLevel[i] = i;
+        std::sort(byLevel.begin(), byLevel.end(), [&](int a, int b) {
+            return projection[static_cast<std::size_t>(a)] < projection[static_cast<std::size_t>(b)];
+        });
+        std::vector<Row> spanning;
+        for (int a = 0; a < n;) {
+            int b = a + 1;
+            while (b < n && projection[static_cast<std::size_t>(byLevel[b])] == projection[static_cast<std::size_t>(byLevel[a])]) ++b;
             int first = n;
             int last = -1;
-            for (int i = 0; i < n; ++i) {
-                if (projection[static_cast<std::size_t>(i)] != level) continue;
-                first = std::min(first, i);
-                last = std::max(last, i);
+            for (int q = a; q < b; ++q) {
+                first = std::min(first, byLevel[q]);
+                last = std::max(last, byLevel[q]);
             }
-            if (!(w[last] > w[first])) {
-                failure = "a facet whose tied points do not span it: a lower face";
-                return false;
+            if (b - a >= 2 && w[last] > w[first]) {
+                const Row& base = points[static_cast<std::size_t>(f.order[byLevel[a]])];
+                for (int q = a + 1; q < b; ++q) {
+                    const Row& x = points[static_cast<std::size_t>(f.order[byLevel[q]])];
+                    Row difference(static_cast<std::size_t>(d));
+                    for (int k = 0; k < d; ++k) difference[k] = x[k] - base[k];
+                    spanning.push_back(std::move(difference));
+                }
             }
+            a = b;
+        }
+        if (Eliminate(spanning, d) != d - 1) {
+            failure = "a facet whose level points do not span it: a lower face";
+            return false;
         }
         if (!normals.insert(normal).second) {
             failure = "a hyperplane listed twice";
