@@ -19,6 +19,7 @@
 //   quorvel_bench                           the default suite
 //   quorvel_bench --quorvel_suite=long      the longer cases (minutes each)
 //   quorvel_bench --quorvel_suite=all       both
+//   quorvel_bench --quorvel_suite=degenerate  rounded, doubled and lattice data beside their clouds
 //   quorvel_bench --quorvel_case=3,zonoid,0.3,1000 [--quorvel_case=...]
 //                                           only the cases given
 // together with the usual --benchmark_* options.
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "memory_peak.h"
+#include "driver/region_engine.h"
 #include "quorvel/process_ag.h"
 #include "region_cases.h"
 
@@ -91,15 +93,10 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         engine.compactFacets = true;  // as the library's entry points run it
         const Clock::time_point started = Clock::now();
         const double cpuStarted = ThreadCpuSeconds();
-        engine.ComputeHyperplanes();
-        const double cpuWalked = ThreadCpuSeconds();
+        // The whole computation as the library's entry points run it: every
+        // walk in turn, the checks, the tied method where the walks fail.
+        quorvel::detail::RunEngine(engine);
         const bool computed = engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST;
-        if (computed) {
-            if (c.dimension == 3)
-                engine.CalculateAllVertices3d();
-            else
-                engine.CalculateAllVertices();
-        }
         const double iterationTotal = SecondsSince(started);
         const double iterationCpu = ThreadCpuSeconds() - cpuStarted;
         state.SetIterationTime(SecondsSince(built));
@@ -109,8 +106,10 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         }
         walkSeconds += engine.walkSeconds;
         totalSeconds += iterationTotal;
-        walkCpu += cpuWalked - cpuStarted;
         totalCpu += iterationCpu;
+        // The walk's share of the processor time, taken as its share of the
+        // wall time (the vertices follow it in the same thread).
+        walkCpu += iterationTotal > 0.0 ? iterationCpu * engine.walkSeconds / iterationTotal : 0.0;
         facetCount = static_cast<double>(engine.FacetCount());
         std::vector<int> firstOrder;
         engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
@@ -156,8 +155,8 @@ bool RegisterFromArguments(int* argc, char** argv) {
         const std::string arg = argv[i];
         if (arg.rfind("--quorvel_suite=", 0) == 0) {
             suite = arg.substr(std::strlen("--quorvel_suite="));
-            if (suite != "default" && suite != "long" && suite != "all") {
-                std::fprintf(stderr, "unknown suite '%s' (default, long or all)\n", suite.c_str());
+            if (suite != "default" && suite != "long" && suite != "all" && suite != "degenerate") {
+                std::fprintf(stderr, "unknown suite '%s' (default, long, all or degenerate)\n", suite.c_str());
                 return false;
             }
         } else if (arg.rfind("--quorvel_case=", 0) == 0) {
@@ -173,7 +172,9 @@ bool RegisterFromArguments(int* argc, char** argv) {
         }
     }
     *argc = kept;
-    if (!casesGiven) {
+    if (!casesGiven && suite == "degenerate") {
+        chosen = DegenerateSuite();
+    } else if (!casesGiven) {
         if (suite != "long") chosen = DefaultSuite();
         if (suite != "default") chosen.insert(chosen.end(), LongSuite().begin(), LongSuite().end());
     }

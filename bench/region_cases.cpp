@@ -1,5 +1,6 @@
 #include "region_cases.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -36,7 +37,9 @@ std::string CaseName(const RegionCase& c) {
         std::snprintf(alpha, sizeof alpha, "_%g", static_cast<double>(c.alpha));
         tag += alpha;
     }
-    return "region/d" + std::to_string(c.dimension) + "/" + tag + "/n" + std::to_string(c.pointCount);
+    const char* shapes[] = {"", "/rounded", "/doubled", "/lattice"};
+    return "region/d" + std::to_string(c.dimension) + "/" + tag + "/n" + std::to_string(c.pointCount) +
+           shapes[static_cast<int>(c.shape)];
 }
 
 bool ParseCase(const std::string& text, RegionCase* c) {
@@ -44,6 +47,19 @@ bool ParseCase(const std::string& text, RegionCase* c) {
     std::string field[4];
     for (int i = 0; i < 4; ++i)
         if (!std::getline(in, field[i], ',') || field[i].empty()) return false;
+    std::string shape;
+    Shape parsedShape = Shape::Cloud;
+    if (std::getline(in, shape, ',')) {
+        if (shape == "rounded") {
+            parsedShape = Shape::Rounded;
+        } else if (shape == "doubled") {
+            parsedShape = Shape::Doubled;
+        } else if (shape == "lattice") {
+            parsedShape = Shape::Lattice;
+        } else {
+            return false;
+        }
+    }
     std::string rest;
     if (std::getline(in, rest)) return false;
     char* end = nullptr;
@@ -55,6 +71,7 @@ bool ParseCase(const std::string& text, RegionCase* c) {
     if (*end != '\0') return false;
     parsed.pointCount = static_cast<int>(std::strtol(field[3].c_str(), &end, 10));
     if (*end != '\0' || parsed.pointCount < 1) return false;
+    parsed.shape = parsedShape;
     *c = parsed;
     return true;
 }
@@ -111,8 +128,50 @@ const std::vector<RegionCase>& LongSuite() {
     return suite;
 }
 
+const std::vector<RegionCase>& DegenerateSuite() {
+    static const std::vector<RegionCase> suite = [] {
+        std::vector<RegionCase> cases;
+        const RegionCase base[] = {{2, "zonoid", 0.3f, 1000}, {2, "zonoid", 0.3f, 10000}, {2, "ECH", 0.2f, 100},
+                                   {3, "zonoid", 0.3f, 300},  {3, "ECH", 0.2f, 30},       {4, "zonoid", 0.3f, 50}};
+        for (const RegionCase& c : base) {
+            for (Shape shape : {Shape::Cloud, Shape::Rounded, Shape::Doubled}) {
+                RegionCase shaped = c;
+                shaped.shape = shape;
+                if (shape == Shape::Doubled) shaped.pointCount *= 2;
+                cases.push_back(shaped);
+            }
+        }
+        cases.push_back({3, "zonoid", 0.3f, 125, Shape::Lattice});
+        cases.push_back({3, "zonoid", 0.3f, 216, Shape::Lattice});
+        cases.push_back({2, "zonoid", 0.3f, 400, Shape::Lattice});
+        return cases;
+    }();
+    return suite;
+}
+
 std::vector<Point> CasePoints(const RegionCase& c) {
-    const qtest::PointList cloud = qtest::RandomCloud(CloudSeed(c.dimension), c.pointCount, c.dimension);
+    const int cloudSize = c.shape == Shape::Doubled ? c.pointCount / 2 : c.pointCount;
+    qtest::PointList cloud = qtest::RandomCloud(CloudSeed(c.dimension), cloudSize, c.dimension);
+    if (c.shape == Shape::Rounded) {
+        for (auto& p : cloud)
+            for (float& x : p) x = std::round(x * 100.0f) / 100.0f;
+    } else if (c.shape == Shape::Doubled) {
+        const qtest::PointList once = cloud;
+        cloud.insert(cloud.end(), once.begin(), once.end());
+    } else if (c.shape == Shape::Lattice) {
+        int side = 1;
+        while (std::pow(side, c.dimension) < c.pointCount) ++side;
+        cloud.clear();
+        for (int i = 0; i < c.pointCount; ++i) {
+            std::vector<float> p(static_cast<std::size_t>(c.dimension));
+            int rest = i;
+            for (float& x : p) {
+                x = static_cast<float>(rest % side);
+                rest /= side;
+            }
+            cloud.push_back(std::move(p));
+        }
+    }
     std::vector<Point> points;
     points.reserve(cloud.size());
     for (const auto& row : cloud) {

@@ -7,25 +7,36 @@
 
 namespace qbench {
 
+// The data of a case: the suite's cloud in general position, the same
+// cloud rounded to two decimals, the cloud with every point listed twice,
+// or a lattice of integer points (the first n of a cube of side ceil(n^(1/d))).
+enum class Shape { Cloud, Rounded, Doubled, Lattice };
+
 struct RegionCase {
     int dimension = 0;
     std::string notion;  // "zonoid", "ECH", "ECH*", "geometrical" or "general"
     float alpha = 0.0f;  // not used by "general"
-    int pointCount = 0;
+    int pointCount = 0;  // points of the data (of a doubled cloud: twice the cloud's)
+    Shape shape = Shape::Cloud;
 };
 
 // "region/d3/zonoid_0.3/n1000"; "ECH*" is written "ECHstar" and "general"
-// has no alpha, so that a name is a plain word for --benchmark_filter.
+// has no alpha, so that a name is a plain word for --benchmark_filter; the
+// shapes other than the cloud end in "/rounded", "/doubled", "/lattice".
 std::string CaseName(const RegionCase& c);
 
-// Reads "D,NOTION,ALPHA,N" (for "general" the alpha is ignored); false when
-// the text is not of that form.
+// Reads "D,NOTION,ALPHA,N" or "D,NOTION,ALPHA,N,SHAPE" (SHAPE one of
+// rounded, doubled, lattice; for "general" the alpha is ignored); false
+// when the text is not of that form.
 bool ParseCase(const std::string& text, RegionCase* c);
 
 // The default suite (a few minutes in all) and the longer cases beyond it
 // (up to a few minutes each).
 const std::vector<RegionCase>& DefaultSuite();
 const std::vector<RegionCase>& LongSuite();
+// Data not in general position: suite clouds rounded to two decimals, the
+// same clouds listed twice, lattices, beside the clouds themselves.
+const std::vector<RegionCase>& DegenerateSuite();
 
 // The data of a case: the first n points of RandomCloud(2024 + d, ., d), so
 // that the clouds of one dimension are nested, and for "general" the
