@@ -139,6 +139,54 @@ Row CrossOf(const std::vector<Row>& rows, int d) {
     return normal;
 }
 
+// Whether a normal lies in the upper half of the circle (angle in [0, pi)).
+bool UpperHalf(const Row& u) { return u[1] > 0 || (u[1] == 0 && u[0] > 0); }
+
+// Whether u comes before v by angle from the positive first axis.
+bool BeforeByAngle(const Row& u, const Row& v) {
+    const bool uUpper = UpperHalf(u);
+    const bool vUpper = UpperHalf(v);
+    if (uUpper != vUpper) return uUpper;
+    return u[0] * v[1] - u[1] * v[0] > 0;
+}
+
+// The points each run of equal weights receives when the points are sorted
+// by their projections on `first`, ties broken by `second`: the region's
+// point of that order, up to rearrangements that do not move it.
+std::vector<std::vector<Row>> BlocksAlong(const std::vector<Row>& points, const std::vector<float>& w, const Row& first,
+                                          const Row& second) {
+    const std::size_t n = points.size();
+    std::vector<std::pair<std::pair<Integer, Integer>, std::size_t>> keyed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Row& x = points[i];
+        keyed[i] = {{first[0] * x[0] + first[1] * x[1], second[0] * x[0] + second[1] * x[1]}, i};
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::vector<Row>> blocks;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == 0 || w[i] != w[i - 1]) blocks.emplace_back();
+        blocks.back().push_back(points[keyed[i].second]);
+    }
+    for (std::vector<Row>& block : blocks) std::sort(block.begin(), block.end());
+    return blocks;
+}
+
+// Whether the edges of a plane region, given by their exact normals, meet
+// one after the other around it: between two edges that follow each other
+// by angle the region has one vertex, so the orders along the first edge's
+// normal turned towards the second and along the second's turned back give
+// the same point. An edge missing between them would separate the two.
+bool ClosedPolygon(const std::vector<Row>& points, const std::vector<float>& w, std::vector<Row> normals) {
+    if (normals.size() < 3) return false;
+    std::sort(normals.begin(), normals.end(), BeforeByAngle);
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        const Row& a = normals[i];
+        const Row& b = normals[(i + 1) % normals.size()];
+        if (BlocksAlong(points, w, a, b) != BlocksAlong(points, w, b, a)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ExactlyFacets(ProcessAg& engine, std::string& why) {
@@ -147,6 +195,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
     const std::vector<Row> points = IntegerPoints(engine);
     const std::vector<float>& w = engine.weights;
     std::set<Row> normals;
+    std::vector<Row> inOrder;  // the exact normal of each facet
     std::vector<Integer> projection(static_cast<std::size_t>(n));
     const char* failure = nullptr;
     std::vector<double> approximate(static_cast<std::size_t>(n));
@@ -250,6 +299,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
             failure = "a facet whose level points do not span it: a lower face";
             return false;
         }
+        inOrder.push_back(normal);
         if (!normals.insert(normal).second) {
             failure = "a hyperplane listed twice";
             return false;
@@ -258,6 +308,10 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
     });
     if (failure != nullptr) {
         why = failure;
+        return false;
+    }
+    if (d == 2 && !ClosedPolygon(points, w, inOrder)) {
+        why = "two facets of the plane region that follow each other by angle but do not meet";
         return false;
     }
     return true;
