@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
 #include "engine/splits.h"
@@ -71,6 +72,13 @@ public:
         ofPoint.resize(n);
         projection.resize(n);
         lowest.resize(n + 1);
+        const std::vector<float>& w = e.weights;
+        increases.assign(n, false);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0 && w[i] > w[i - 1]) increases[i] = true;
+            if (w[i] != 0.0f) weighted.push_back(static_cast<int>(i));
+            weightSum += w[i];
+        }
     }
 
     const char* Failure(const Facet& f) {
@@ -84,35 +92,27 @@ public:
         if (!std::isfinite(f.absoluteMember)) return "a constant that is not finite";
         // The points are projected in their own order, which reads memory
         // in sequence, and then taken in the facet's.
-        double normal[8];
-        const bool small = d <= 8;
-        for (int k = 0; small && k < d; ++k) normal[k] = u[k];
-        const double* x = coordinates.data();
-        for (int i = 0; i < n; ++i, x += d) {
-            double sum = 0.0;
-            for (int k = 0; k < d; ++k) sum += (small ? normal[k] : static_cast<double>(u[k])) * x[k];
-            ofPoint[i] = sum;
-        }
-        for (int i = 0; i < n; ++i) {
-            const int point = f.order[i];
-            if (point < 0 || point >= n) return "an order that is not a permutation of the points";
-            projection[i] = ofPoint[static_cast<std::size_t>(point)];
-        }
+        ProjectAll(u);
         // Across every increase of the weights, no point of the lower
         // positions may project above one of the upper positions: the order
-        // then gives the largest weighted sum along the normal.
-        lowest[n] = INFINITY;
-        for (int i = n - 1; i >= 0; --i) lowest[i] = std::min(lowest[i + 1], projection[i]);
-        const std::vector<float>& w = e.weights;
-        double highest = -INFINITY;
-        double support = 0.0;
-        double weightSum = 0.0;
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && w[i] > w[i - 1] && highest > lowest[i] + tolerance) return "an order that does not sort the points along the normal";
-            highest = std::max(highest, projection[i]);
-            support += static_cast<double>(w[i]) * projection[i];
-            weightSum += w[i];
+        // then gives the largest weighted sum along the normal. The least
+        // projection from each position on, from the top down.
+        double least = INFINITY;
+        for (int i = n - 1; i >= 0; --i) {
+            const int point = f.order[i];
+            if (point < 0 || point >= n) return "an order that is not a permutation of the points";
+            const double p = ofPoint[static_cast<std::size_t>(point)];
+            projection[i] = p;
+            least = std::min(least, p);
+            lowest[i] = least;
         }
+        double highest = -INFINITY;
+        for (int i = 0; i < n; ++i) {
+            if (increases[i] && highest > lowest[i] + tolerance) return "an order that does not sort the points along the normal";
+            highest = std::max(highest, projection[i]);
+        }
+        double support = 0.0;
+        for (int i : weighted) support += static_cast<double>(e.weights[i]) * projection[i];
         // The region's weights sum to 1; single-precision weights miss that
         // by some ulps each, which must not move a region at an offset.
         if (weightSum > 0.0) support /= weightSum;
@@ -130,8 +130,41 @@ public:
     }
 
 private:
+    // Every point's projection on u into ofPoint, with the loop unrolled for
+    // the usual dimensions.
+    void ProjectAll(const float* u) {
+        const int d = e.dimension;
+        const int n = e.pointCount;
+        const double* x = coordinates.data();
+        auto project = [&](auto fixed) {
+            constexpr int D = decltype(fixed)::value;
+            double normal[D];
+            for (int k = 0; k < D; ++k) normal[k] = u[k];
+            for (int i = 0; i < n; ++i, x += D) {
+                double sum = 0.0;
+                for (int k = 0; k < D; ++k) sum += normal[k] * x[k];
+                ofPoint[i] = sum;
+            }
+        };
+        switch (d) {
+            case 2: project(std::integral_constant<int, 2>()); return;
+            case 3: project(std::integral_constant<int, 3>()); return;
+            case 4: project(std::integral_constant<int, 4>()); return;
+            case 5: project(std::integral_constant<int, 5>()); return;
+            default: break;
+        }
+        for (int i = 0; i < n; ++i, x += d) {
+            double sum = 0.0;
+            for (int k = 0; k < d; ++k) sum += static_cast<double>(u[k]) * x[k];
+            ofPoint[i] = sum;
+        }
+    }
+
     const ProcessAg& e;
     double tolerance;
+    std::vector<bool> increases;      // whether the weight increases at a position
+    std::vector<int> weighted;        // the positions of non-zero weight
+    double weightSum = 0.0;
     std::vector<double> coordinates;  // the points in double, row after row
     std::vector<double> ofPoint;      // projection of each point
     std::vector<double> projection;   // of the point at each position
