@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/region_engine.h"
 #include "quorvel/process_ag.h"
+#include "quorvel/region.h"
 #include "support/check_suite.h"
+#include "support/engine_region.h"
 #include "support/oracle_weights.h"
 #include "support/point_cloud.h"
 #include "support/support_function.h"
@@ -73,24 +76,43 @@ DataSet MakeData(const TiedCase& c) {
     return data;
 }
 
-void ExpectExactRegion(const DataSet& data, const Region& region, bool hull, bool ridges) {
+// `relative`: the tolerance of the checks in units of the data's scale,
+// finer than the default for regions with edges shorter than it.
+// `exactEdges`: in the plane, the number of edges known exactly, compared in
+// place of the polygon oracle's corners.
+void ExpectExactRegion(const DataSet& data, const Region& region, bool hull, bool ridges, double relative = 1e-4,
+                       std::size_t exactEdges = 0) {
     ASSERT_EQ(region.outcome, QUORVEL_OK_ROBUST);
     ASSERT_FALSE(region.facets.empty());
     CheckSelection selection;
+    selection.relative = relative;
     selection.hull = hull;
     selection.ridgesShared = ridges && data.dimension >= 3;
     EXPECT_EQ(FailedChecks(RunRegionChecks(region, data, selection)), "");
     if (data.dimension != 2) return;
+    if (exactEdges != 0) {
+        EXPECT_EQ(region.facets.size(), exactEdges);
+        for (const RegionFacet& f : region.facets) EXPECT_EQ(f.vertices.size(), 2u);
+        return;
+    }
     // In the plane: exactly one edge per side of the polygon, ending at two
     // consecutive corners.
     const int n = static_cast<int>(data.points.size());
     const std::vector<Coordinates> corners = PlaneRegionCorners(data.points, OracleWeights(data.notion, data.alpha, n, data.weights));
     ASSERT_EQ(region.facets.size(), corners.size());
-    const double tolerance = 1e-5 * std::max(1.0, MaxAbsCoordinate(data.points));
+    const double tolerance = std::min(1e-5, relative) * std::max(1.0, MaxAbsCoordinate(data.points));
+    // The nearest corner, when it is within the tolerance.
     auto indexOf = [&](const Coordinates& v) {
-        for (std::size_t i = 0; i < corners.size(); ++i)
-            if (std::fabs(corners[i][0] - v[0]) <= tolerance && std::fabs(corners[i][1] - v[1]) <= tolerance) return static_cast<int>(i);
-        return -1;
+        int nearest = -1;
+        double best = tolerance;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const double distance = std::max(std::fabs(corners[i][0] - v[0]), std::fabs(corners[i][1] - v[1]));
+            if (distance <= best) {
+                best = distance;
+                nearest = static_cast<int>(i);
+            }
+        }
+        return nearest;
     };
     for (const RegionFacet& f : region.facets) {
         ASSERT_EQ(f.vertices.size(), 2u);
@@ -147,6 +169,13 @@ struct RealCase {
     std::vector<int> columns;
     const char* notion;
     float alpha;
+    double relative = 1e-4;  // the checks' tolerance in units of the data's scale
+    // The number of edges of the region of the table's decimals, counted in
+    // rational arithmetic (the hull of the support points at a direction
+    // inside every arc between the directions at which two points tie);
+    // given where single-precision rounding breaks the decimals' ties, so
+    // that the polygon oracle on the rounded points finds more edges.
+    std::size_t exactEdges = 0;
 };
 
 class RealTableTest : public ::testing::TestWithParam<RealCase> {};
@@ -158,7 +187,7 @@ TEST_P(RealTableTest, IsTheExactRegion) {
     data.notion = c.notion;
     data.alpha = c.alpha;
     data.dimension = static_cast<int>(c.columns.size());
-    ExpectExactRegion(data, ComputeTiedRegionInMemory(data).region, false, true);
+    ExpectExactRegion(data, ComputeTiedRegionInMemory(data).region, false, true, c.relative, c.exactEdges);
 }
 
 const RealCase kRealCases[] = {
@@ -170,6 +199,12 @@ const RealCase kRealCases[] = {
     {"stackloss.csv", {0, 1, 2}, "ECH", 0.2f},
     {"stackloss.csv", {0, 1, 2, 3}, "zonoid", 0.3f},
     {"airquality.csv", {0, 1}, "zonoid", 0.1f},
+    // Mostly distinct weights on rounded data: thousands of edges, the
+    // shortest about 2e-4 long (7 units in the last place of the largest
+    // coordinate, 334), checked to 4e-7 of the scale.
+    {"airquality.csv", {0, 1}, "geometrical", 0.9f, 4e-7},
+    {"airquality.csv", {0, 2}, "ECH", 0.2f, 4e-7, 4439},
+    {"airquality.csv", {1, 2}, "ECH*", 0.5f, 4e-7, 7750},
 };
 
 // Runs the tied method does not get right yet (run them with
@@ -192,6 +227,31 @@ std::string RealCaseName(const ::testing::TestParamInfo<RealCase>& info) {
     std::string notion = info.param.notion;
     if (notion == "ECH*") notion = "ECHstar";
     return name + "_" + notion + "_" + std::to_string(static_cast<int>(info.param.alpha * 100 + 0.5f));
+}
+
+// The whole computation hands these regions out as successes: the walks
+// before the tied method fail on them, and its region passes the
+// certificate (facets, the exact check, vertices and their closure). Edge
+// counts as in kRealCases.
+TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
+    const RealCase cases[] = {
+        {"airquality.csv", {0, 1}, "geometrical", 0.9f, 0, 5971},
+        {"airquality.csv", {0, 2}, "ECH", 0.2f, 0, 4439},
+        {"airquality.csv", {1, 2}, "ECH*", 0.5f, 0, 7750},
+    };
+    for (const RealCase& c : cases) {
+        PointList points;
+        ASSERT_TRUE(ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + c.file, c.columns, &points));
+        ProcessAg engine(c.notion, c.alpha, static_cast<int>(c.columns.size()), static_cast<int>(points.size()),
+                         ToLibraryPoints(points), {}, /*useGlobals=*/false);
+        engine.compactFacets = true;
+        engine.keepOrders = false;
+        quorvel::detail::RunEngine(engine);
+        quorvel::Region region;
+        quorvel::detail::TakeResults(engine, region);
+        EXPECT_EQ(region.outcome, QUORVEL_OK_ROBUST) << c.notion << ": " << engine.certificateFailure;
+        EXPECT_EQ(region.FacetCount(), c.exactEdges) << c.notion;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RealTableTest, ::testing::ValuesIn(kRealCases), RealCaseName);

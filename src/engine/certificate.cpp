@@ -442,8 +442,17 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
     // The tied method's facets have no ridge identities to pair up: their
     // corners show that they close up (its corners are in cyclic order in
     // three dimensions; in more, its own check of the facets' volumes holds).
+    // Copies of one corner in two facets come from double-precision sums
+    // that agree far below single precision, so they round to one float or
+    // to two neighbouring ones: the tolerance is two units in the last place
+    // of the largest corner coordinate, and no coarser, so that the ends of
+    // two facets around a tiny missing one are not taken for one corner.
     if (engine.method == ProcessAg::WalkMethod::Tied && engine.dimension >= 2 && engine.dimension <= 3) {
-        return CornersClose(engine, 1e-6 * SizeOf(engine).spread + 1e-7 * SizeOf(engine).magnitude, why);
+        double largest = 0.0;
+        for (std::size_t i = 0; i < engine.FacetCount(); ++i)
+            for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v)
+                for (int k = 0; k < d; ++k) largest = std::max(largest, std::fabs(static_cast<double>(VertexOf(engine, i, v)[k])));
+        return CornersClose(engine, std::ldexp(largest, -22), why);
     }
     return true;
 }

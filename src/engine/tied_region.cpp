@@ -7,6 +7,7 @@
 #endif
 #include "quorvel/process_ag.h"
 #include "engine/data_checks.h"
+#include "engine/exact_arithmetic.h"
 #include "engine/facet_corners.h"
 #include "engine/facet_walk.h"
 #include "engine/tied_arrangements.h"
@@ -36,13 +37,14 @@ double FacetBound(int n, int d) {
 
 // Sorts `order` by ascending projection: by insertion from a nearly sorted
 // start, or by a full sort when that takes too many moves.
-void SortAlong(std::vector<int>& order, const std::vector<double>& projection) {
+template <typename Value>
+void SortAlong(std::vector<int>& order, const std::vector<Value>& projection) {
     const std::size_t n = order.size();
     std::size_t moves = 0;
     const std::size_t budget = 64 * n + 1024;
     for (std::size_t i = 1; i < n; ++i) {
         const int x = order[i];
-        const double px = projection[static_cast<std::size_t>(x)];
+        const Value& px = projection[static_cast<std::size_t>(x)];
         std::size_t j = i;
         while (j > 0 && projection[static_cast<std::size_t>(order[j - 1])] > px) {
             order[j] = order[j - 1];
@@ -57,6 +59,19 @@ void SortAlong(std::vector<int>& order, const std::vector<double>& projection) {
             return;
         }
     }
+}
+
+// The unit normal in double of an exact normal.
+std::vector<double> UnitNormal(const exact::Row& normal) {
+    std::vector<double> u(normal.size());
+    double squares = 0.0;
+    for (std::size_t k = 0; k < normal.size(); ++k) {
+        u[k] = normal[k].convert_to<double>();
+        squares += u[k] * u[k];
+    }
+    const double length = std::sqrt(squares);
+    for (double& x : u) x /= length;
+    return u;
 }
 
 }  // namespace
@@ -87,6 +102,15 @@ int ProcessAg::ComputeTiedRegion() {
     const int n = pointCount;
     const auto du = static_cast<std::size_t>(d);
     PrepareCentredCoordinates();
+    // The points as recorded: their shortest decimals, centred and scaled
+    // like the single-precision coordinates, so that the ties the facets
+    // are snapped to hold to double rounding in the vertices too.
+    {
+        const std::vector<double> decimals = exact::DecimalCoordinates(*this);
+        for (std::size_t i = 0; i < decimals.size(); ++i) {
+            centredCoordinates[i] = (decimals[i] - preciseMean[i % du]) / preciseScale;
+        }
+    }
     preciseSums = true;
     // Tolerances in units of the spread: ties of the original points are
     // exact ties up to the rounding of the double-precision sums.
@@ -127,39 +151,29 @@ int ProcessAg::ComputeTiedRegion() {
         return finish(QUORVEL_OK_ROBUST);
     }
 
-    // Each perturbed facet snapped to the original points: its normal from
-    // the original points of its ties (none when they span fewer than d - 1
-    // dimensions: a sliver of no volume), its vertices from its
-    // rearrangements with the original points, in centred units.
+    // Each perturbed facet snapped to the original points: its exact normal
+    // from the original points of its ties, as the data's decimals (none
+    // when they span fewer than d - 1 dimensions: a sliver of no volume),
+    // its vertices from its rearrangements with the original points, in
+    // centred units.
+    const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this);
     std::vector<TiedPiece> pieces;
     std::vector<double> pieceVertices;
     std::vector<std::size_t> pieceOf(FacetCount(), static_cast<std::size_t>(-1));
     bool tooLarge = false;
     {
-        std::vector<double> rows;
         std::vector<double> orientation(du);
-        std::vector<double> normal(du);
         std::vector<double> base(du);
         const double* c = centredCoordinates.data();
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
-            rows.clear();
-            for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-                const int s = f.groupStarts[g];
-                for (int j = 0; j + 1 < f.groupSizes[g]; ++j) {
-                    const double* lower = c + static_cast<std::size_t>(f.order[s + j]) * du;
-                    const double* upper = c + static_cast<std::size_t>(f.order[s + j + 1]) * du;
-                    for (std::size_t k = 0; k < du; ++k) rows.push_back(upper[k] - lower[k]);
-                }
-            }
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
-            if (!SnappedNormal(rows, d, tieTolerance, orientation, normal)) return true;
+            TiedPiece piece;
+            if (!SnappedNormal(integerPoints, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
             std::fill(base.begin(), base.end(), 0.0);
             for (int p : weightedPositions) {
                 const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
                 for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
             }
-            TiedPiece piece;
-            piece.normal = normal;
             piece.firstVertex = pieceVertices.size() / du;
             const bool listed = ForEachArrangement(
                 f.order, f.groupStarts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
@@ -180,9 +194,6 @@ int ProcessAg::ComputeTiedRegion() {
                 tooLarge = true;
                 return false;
             }
-            double level = 0.0;
-            for (std::size_t k = 0; k < du; ++k) level += normal[k] * pieceVertices[piece.firstVertex * du + k];
-            piece.level = level;
             pieceOf[i] = pieces.size();
             pieces.push_back(std::move(piece));
             return true;
@@ -190,41 +201,42 @@ int ProcessAg::ComputeTiedRegion() {
     }
     if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
 
-    // Pieces of one hyperplane make one facet; its corners are those of the
-    // union of their vertices, and its normal is fitted to the corners.
+    // Pieces with one exact normal make one facet; its corners are those of
+    // the union of their vertices, and its unit normal is the exact one's.
     std::size_t hyperplaneCount = 0;
-    const std::vector<std::size_t> hyperplaneOf = MergePieces(pieces, pieceVertices, d, vertexTolerance, hyperplaneCount);
+    const std::vector<std::size_t> hyperplaneOf = MergePieces(pieces, hyperplaneCount);
     std::vector<std::vector<double>> candidates(hyperplaneCount);
+    std::vector<const exact::Row*> exactNormals(hyperplaneCount, nullptr);
     std::vector<std::vector<double>> normals(hyperplaneCount);
     for (std::size_t p = 0; p < pieces.size(); ++p) {
         const std::size_t h = hyperplaneOf[p];
-        if (normals[h].empty()) normals[h] = pieces[p].normal;
+        if (exactNormals[h] == nullptr) {
+            exactNormals[h] = &pieces[p].normal;
+            normals[h] = UnitNormal(pieces[p].normal);
+        }
         const auto from = pieceVertices.begin() + static_cast<std::ptrdiff_t>(pieces[p].firstVertex * du);
         candidates[h].insert(candidates[h].end(), from, from + static_cast<std::ptrdiff_t>(pieces[p].vertexCount * du));
     }
     std::vector<std::vector<double>> corners(hyperplaneCount);
     std::vector<bool> alive(hyperplaneCount, false);
     for (std::size_t h = 0; h < hyperplaneCount; ++h) {
-        if (!FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h])) continue;
-        std::vector<double> rows;
-        const std::size_t count = corners[h].size() / du;
-        for (std::size_t v = 1; v < count; ++v)
-            for (std::size_t k = 0; k < du; ++k) rows.push_back(corners[h][v * du + k] - corners[h][k]);
-        std::vector<double> fitted(du);
-        if (SnappedNormal(rows, d, tieTolerance, normals[h], fitted)) normals[h] = fitted;
-        alive[h] = true;
+        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h]);
         candidates[h] = std::vector<double>();
     }
 
-    // The facets, each with the order of the points along its normal, the
-    // maximal runs of equal projection as its tie groups, its constant from
-    // the support function and its corners as vertices.
+    // The facets, each with the order of the points exactly along its
+    // normal, the maximal runs of exactly equal projection as its tie
+    // groups, its constant from the support function and its corners as
+    // vertices. A hyperplane whose level points do not span it meets the
+    // region in a lower face only, and is no facet.
     std::vector<bool> emitted(hyperplaneCount, false);
     std::vector<Facet> plain;
     FacetStore store;
     OrderLog orders;
     std::vector<int> sorted;
     std::vector<double> projection(static_cast<std::size_t>(n));
+    std::vector<exact::Integer> exactProjection(static_cast<std::size_t>(n));
+    std::vector<exact::Integer> levelOf(static_cast<std::size_t>(n));
     std::vector<TiedFacet> checked;
     bool offFacet = false;
     double weightSum = 0.0;
@@ -241,9 +253,12 @@ int ProcessAg::ComputeTiedRegion() {
             double s = 0.0;
             for (std::size_t k = 0; k < du; ++k) s += u[k] * x[k];
             projection[static_cast<std::size_t>(j)] = s;
+            exactProjection[static_cast<std::size_t>(j)] = exact::Dot(*exactNormals[h], integerPoints[static_cast<std::size_t>(j)]);
         }
         if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
-        SortAlong(sorted, projection);
+        SortAlong(sorted, exactProjection);
+        for (int j = 0; j < n; ++j) levelOf[static_cast<std::size_t>(j)] = exactProjection[static_cast<std::size_t>(sorted[j])];
+        if (exact::LevelRank(integerPoints, sorted, levelOf, weights, d) != d - 1) return true;
         double level = 0.0;
         for (int q : weightedPositions) level += static_cast<double>(weights[q]) * projection[static_cast<std::size_t>(sorted[q])];
         const std::size_t count = corners[h].size() / du;
@@ -264,7 +279,7 @@ int ProcessAg::ComputeTiedRegion() {
         out.absoluteMember = static_cast<float>(-(weightSum * meanDot + preciseScale * level));
         for (int j = 0; j < n;) {
             int e = j + 1;
-            while (e < n && projection[static_cast<std::size_t>(sorted[e])] - projection[static_cast<std::size_t>(sorted[e - 1])] <= tieTolerance) ++e;
+            while (e < n && levelOf[static_cast<std::size_t>(e)] == levelOf[static_cast<std::size_t>(j)]) ++e;
             if (e - j >= 2) {
                 out.groupStarts.push_back(j);
                 out.groupSizes.push_back(e - j);

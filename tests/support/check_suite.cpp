@@ -7,7 +7,7 @@ namespace qtest {
 std::vector<CheckResult> RunRegionChecks(const Region& region, const DataSet& data, const CheckSelection& selection) {
     const int n = static_cast<int>(data.points.size());
     const std::vector<double> w = OracleWeights(data.notion, data.alpha, n, data.weights);
-    const Tolerance t = ToleranceFor(data.points, selection.rounding);
+    const Tolerance t = ToleranceFor(data.points, selection.rounding, selection.relative);
     std::vector<CheckResult> results;
     results.push_back(CheckFacetsSupport(region, data.points, w, t));
     results.push_back(CheckNoRepeatedFacets(region, t));

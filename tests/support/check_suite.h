@@ -15,6 +15,9 @@ struct CheckSelection {
     bool hull = false;             // (e), for small n only
     int directions = 300;          // random directions of (d)
     double rounding = 0.0;         // extra tolerance for values read from files
+    // Values agree within this much of the data's scale; finer for regions
+    // with edges shorter than 1e-4 of it.
+    double relative = 1e-4;
 };
 
 // Runs the selected checks of a computed region against the oracle for the

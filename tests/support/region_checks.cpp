@@ -39,9 +39,9 @@ bool SameVertexSets(const std::vector<Coordinates>& a, const std::vector<Coordin
 
 }  // namespace
 
-Tolerance ToleranceFor(const PointList& points, double rounding) {
+Tolerance ToleranceFor(const PointList& points, double rounding, double relative) {
     Tolerance t;
-    t.value = 1e-4 * std::max(1.0, MaxAbsCoordinate(points)) + rounding;
+    t.value = relative * std::max(1.0, MaxAbsCoordinate(points)) + rounding;
     return t;
 }
 

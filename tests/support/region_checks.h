@@ -15,9 +15,10 @@ struct Tolerance {
     double normal = 1e-4;
 };
 
-// 1e-4 times the data's scale (its largest absolute coordinate, at least 1),
-// plus `rounding` for values that went through a file with few decimals.
-Tolerance ToleranceFor(const PointList& points, double rounding = 0.0);
+// `relative` (by default 1e-4) times the data's scale (its largest absolute
+// coordinate, at least 1), plus `rounding` for values that went through a
+// file with few decimals.
+Tolerance ToleranceFor(const PointList& points, double rounding = 0.0, double relative = 1e-4);
 
 // The outcome of one check: what it looked at and what it found wrong.
 struct CheckResult {

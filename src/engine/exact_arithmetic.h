@@ -1,0 +1,44 @@
+#pragma once
+// Integer arithmetic on the data's decimals (the shortest decimal that reads
+// back as each single-precision coordinate, as the data were recorded), so
+// that ties, ranks and normals of rounded data are decided exactly.
+#include <vector>
+#include <boost/multiprecision/cpp_int.hpp>
+#include "quorvel/process_ag.h"
+
+namespace exact {
+
+using Integer = boost::multiprecision::cpp_int;
+using Row = std::vector<Integer>;
+
+// The engine's points as integers: their shortest decimals scaled by one
+// power of ten, the smallest that makes every coordinate whole.
+std::vector<Row> IntegerPoints(const ProcessAg& engine);
+
+// The engine's points' shortest decimals in double (row after row): the
+// data as recorded, to double rounding, on which their decimal ties hold.
+std::vector<double> DecimalCoordinates(const ProcessAg& engine);
+
+// Fraction-free elimination of the rows (d coordinates each) in place;
+// returns the rank, and the first `rank` rows then span the rows' space.
+int Eliminate(std::vector<Row>& rows, int d);
+
+// The normal of d - 1 independent rows: their generalised cross product.
+Row CrossOf(const std::vector<Row>& rows, int d);
+
+// The normal divided by the gcd of its components and turned to the side of
+// `orientation` (d coordinates), so that one hyperplane has one normal.
+void ReduceAndOrient(Row& normal, const std::vector<double>& orientation);
+
+// The exact projection of `point` on `normal`.
+Integer Dot(const Row& normal, const Row& point);
+
+// The rank of the differences of the points level with each other on a
+// hyperplane at positions of different weights: `projection` holds the exact
+// projection of the point at each position of `order`. Rearranged, those
+// points move the region's point within the hyperplane, so a facet has rank
+// d - 1 and a lower face seen at a nearby normal less.
+int LevelRank(const std::vector<Row>& points, const std::vector<int>& order, const std::vector<Integer>& projection,
+              const std::vector<float>& weights, int d);
+
+}  // namespace exact
