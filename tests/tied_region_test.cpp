@@ -205,18 +205,19 @@ const RealCase kRealCases[] = {
     {"airquality.csv", {0, 1}, "geometrical", 0.9f, 4e-7},
     {"airquality.csv", {0, 2}, "ECH", 0.2f, 4e-7, 4439},
     {"airquality.csv", {1, 2}, "ECH*", 0.5f, 4e-7, 7750},
+    {"airquality.csv", {2, 3}, "ECH", 0.2f, 4e-7, 2412},
+    {"rock.csv", {0, 1}, "geometrical", 0.9f, 4e-7, 2162},
+    {"rock.csv", {1, 2, 3}, "zonoid", 0.3f},
+    {"airquality.csv", {0, 2, 3}, "zonoid", 0.3f},
 };
 
-// Runs the tied method does not get right yet (run them with
-// --gtest_also_run_disabled_tests): its own closure or vertex check refuses
-// the region (QUORVEL_NUMERICAL_BREAKDOWN), or, for "geometrical" in the
-// plane, edges near the oracle's resolution make the counts differ.
+// Runs not judged yet (run them with --gtest_also_run_disabled_tests): trees
+// in space, "geometrical": the tied method and the certificate accept
+// 192,732 facets of 31 points (near the bound of 215,280), which the checks
+// here take more than a minute to judge; airquality in four dimensions: the
+// walk of the perturbed points runs out of memory.
 const RealCase kKnownTableFaults[] = {
     {"trees.csv", {0, 1, 2}, "geometrical", 0.9f},
-    {"rock.csv", {1, 2, 3}, "zonoid", 0.3f},
-    {"rock.csv", {0, 1}, "geometrical", 0.9f},
-    {"airquality.csv", {2, 3}, "ECH", 0.2f},
-    {"airquality.csv", {0, 2, 3}, "zonoid", 0.3f},
     {"airquality.csv", {0, 1, 2, 3}, "geometrical", 0.9f},
 };
 
@@ -232,12 +233,14 @@ std::string RealCaseName(const ::testing::TestParamInfo<RealCase>& info) {
 // The whole computation hands these regions out as successes: the walks
 // before the tied method fail on them, and its region passes the
 // certificate (facets, the exact check, vertices and their closure). Edge
-// counts as in kRealCases.
+// counts as in kRealCases; the region in space is checked there.
 TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
     const RealCase cases[] = {
         {"airquality.csv", {0, 1}, "geometrical", 0.9f, 0, 5971},
         {"airquality.csv", {0, 2}, "ECH", 0.2f, 0, 4439},
         {"airquality.csv", {1, 2}, "ECH*", 0.5f, 0, 7750},
+        {"rock.csv", {0, 1}, "geometrical", 0.9f, 0, 2162},
+        {"rock.csv", {1, 2, 3}, "zonoid", 0.3f},
     };
     for (const RealCase& c : cases) {
         PointList points;
@@ -250,7 +253,7 @@ TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
         quorvel::Region region;
         quorvel::detail::TakeResults(engine, region);
         EXPECT_EQ(region.outcome, QUORVEL_OK_ROBUST) << c.notion << ": " << engine.certificateFailure;
-        EXPECT_EQ(region.FacetCount(), c.exactEdges) << c.notion;
+        if (c.exactEdges != 0) EXPECT_EQ(region.FacetCount(), c.exactEdges) << c.notion;
     }
 }
 
