@@ -241,6 +241,11 @@ TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
         {"airquality.csv", {1, 2}, "ECH*", 0.5f, 0, 7750},
         {"rock.csv", {0, 1}, "geometrical", 0.9f, 0, 2162},
         {"rock.csv", {1, 2, 3}, "zonoid", 0.3f},
+        // Coordinates of very different scales (area to 12,212, shape 0.09
+        // to 0.46; Solar.R to 334, Wind to 20.7): corners distinct in the
+        // smaller coordinate only.
+        {"rock.csv", {0, 2}, "geometrical", 0.9f, 0, 2162},
+        {"airquality.csv", {1, 2}, "geometrical", 0.9f, 0, 5615},
     };
     for (const RealCase& c : cases) {
         PointList points;

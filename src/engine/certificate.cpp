@@ -340,8 +340,8 @@ const float* VertexOf(const ProcessAg& e, std::size_t i, std::size_t v) {
 // dimensions) close up: every corner of a facet is a distinct point, and
 // every side (an end in two dimensions, an edge between consecutive corners
 // in three) belongs to exactly two facets. Corners that agree within
-// `tolerance` in every coordinate are one point.
-bool CornersClose(const ProcessAg& e, double tolerance, std::string& why) {
+// `tolerance[k]` in every coordinate k are one point.
+bool CornersClose(const ProcessAg& e, const std::vector<double>& tolerance, std::string& why) {
     const int d = e.dimension;
     struct Occurrence {
         const float* x;
@@ -358,9 +358,9 @@ bool CornersClose(const ProcessAg& e, double tolerance, std::string& why) {
     for (std::size_t a = 0; a < all.size(); ++a) {
         point[a] = static_cast<std::size_t>(-1);
         for (std::size_t b = a; b-- > 0;) {
-            if (static_cast<double>(all[a].x[0]) - all[b].x[0] > tolerance) break;
+            if (static_cast<double>(all[a].x[0]) - all[b].x[0] > tolerance[0]) break;
             bool same = true;
-            for (int k = 1; same && k < d; ++k) same = std::fabs(static_cast<double>(all[a].x[k]) - all[b].x[k]) <= tolerance;
+            for (int k = 1; same && k < d; ++k) same = std::fabs(static_cast<double>(all[a].x[k]) - all[b].x[k]) <= tolerance[k];
             if (same) {
                 point[a] = point[b];
                 break;
@@ -444,15 +444,17 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
     // three dimensions; in more, its own check of the facets' volumes holds).
     // Copies of one corner in two facets come from double-precision sums
     // that agree far below single precision, so they round to one float or
-    // to two neighbouring ones: the tolerance is two units in the last place
-    // of the largest corner coordinate, and no coarser, so that the ends of
-    // two facets around a tiny missing one are not taken for one corner.
+    // to two neighbouring ones: the tolerance of each coordinate is two units
+    // in the last place of its largest value among the corners, and no
+    // coarser, so that the ends of two facets around a tiny missing one are
+    // not taken for one corner (coordinates may differ in scale by far).
     if (engine.method == ProcessAg::WalkMethod::Tied && engine.dimension >= 2 && engine.dimension <= 3) {
-        double largest = 0.0;
+        std::vector<double> largest(static_cast<std::size_t>(d), 0.0);
         for (std::size_t i = 0; i < engine.FacetCount(); ++i)
             for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v)
-                for (int k = 0; k < d; ++k) largest = std::max(largest, std::fabs(static_cast<double>(VertexOf(engine, i, v)[k])));
-        return CornersClose(engine, std::ldexp(largest, -22), why);
+                for (int k = 0; k < d; ++k) largest[k] = std::max(largest[k], std::fabs(static_cast<double>(VertexOf(engine, i, v)[k])));
+        for (double& x : largest) x = std::ldexp(x, -22);
+        return CornersClose(engine, largest, why);
     }
     return true;
 }
