@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 #include "quorvel/process_ag.h"
+#include "engine/certificate.h"
 #include "engine/data_checks.h"
 #include "engine/exact_arithmetic.h"
 #include "engine/facet_corners.h"
@@ -25,15 +26,6 @@ constexpr double kPerturbation = 1e-10;
 // A tie group of the perturbed walk has at most d points; larger ones are
 // not enumerated.
 constexpr int kLargestGroup = 10;
-
-// The largest number of facets a region of n points in d dimensions can
-// have: two for every choice of d - 1 of the n (n - 1) / 2 point pairs.
-double FacetBound(int n, int d) {
-    const double pairs = 0.5 * n * (n - 1.0);
-    double choose = 1.0;
-    for (int i = 0; i < d - 1; ++i) choose = choose * (pairs - i) / (i + 1);
-    return 2.0 * std::max(choose, 1.0);
-}
 
 // Sorts `order` by ascending projection: by insertion from a nearly sorted
 // start, or by a full sort when that takes too many moves.
@@ -120,7 +112,7 @@ int ProcessAg::ComputeTiedRegion() {
 
     // The perturbed points are in general position: the double-precision
     // walk lists their facets, up to the bound of any region's.
-    const double bound = FacetBound(n, d);
+    const double bound = FacetBound(*this);
     bool overBound = false;
     const auto userProgress = progress;
     const std::size_t userInterval = progressInterval;
