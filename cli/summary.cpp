@@ -50,7 +50,7 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         if (region.outcome == QUORVEL_SINGLE_POINT) {
             out << "  outcome    a single point, the mean of the data: no facets\n";
         } else if (region.outcome == QUORVEL_OK_ROBUST) {
-            out << "  outcome    computed with the robust walk\n";
+            out << "  outcome    computed in double precision (robust walk or tied method)\n";
         }
         out << "  facets     " << region.facets << "\n";
         out << "  vertices   " << region.vertices << " (listed facet by facet)\n";

@@ -15,9 +15,11 @@ extern "C" const char* QuorvelOutcomeMessage(int outcome) {
         case QUORVEL_SINGLE_POINT:
             return "The trimmed region is a single point; its files were written without facets.";
         case QUORVEL_TOO_MANY_TIES:
-            return "31 or more points are tied on one facet, more than the computation can arrange.";
+            return "A tie group is too large to be listed, for every walk and for the tied method; no result was written.";
         case QUORVEL_NUMERICAL_BREAKDOWN:
-            return "The facet walk broke down in floating point; no result was written.";
+            return "No walk gave a region that passes its checks, so no result was written rather than one that may "
+                   "be wrong. Another notion or alpha may go through; otherwise these data are beyond what the "
+                   "library can compute exactly.";
         case QUORVEL_OUT_OF_MEMORY:
             return "Memory ran out during the computation.";
         case QUORVEL_OUTPUT_FAILED:
@@ -27,7 +29,8 @@ extern "C" const char* QuorvelOutcomeMessage(int outcome) {
         case QUORVEL_INVALID_ARGUMENT:
             return "An argument of the call, a coordinate or a weight is invalid (missing, or not a finite number).";
         case QUORVEL_OK_ROBUST:
-            return "The trimmed region was computed with the robust walk and its files were written.";
+            return "The trimmed region was computed by the double-precision walk or the tied method, checked, and its "
+                   "files were written.";
         case QUORVEL_DEGENERATE_DATA:
             return "The points lie in a lower-dimensional affine subspace, so the region has no facets of full dimension.";
         case QUORVEL_ALPHA_OUT_OF_RANGE:
