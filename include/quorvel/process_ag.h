@@ -81,6 +81,12 @@ public:
     // `certificateFailure` says why the last checked walk failed them.
     enum class WalkMethod { Literal, Mended, Precise, Tied };
     WalkMethod firstMethod = WalkMethod::Literal;
+    // The last walk ComputeHyperplanes tries under `precision` (the tied
+    // method comes after it, from RunEngine).
+    WalkMethod LastWalk() const {
+        return precision == Precision::Single ? WalkMethod::Mended : WalkMethod::Precise;
+    }
+    static WalkMethod NextWalk(WalkMethod m) { return static_cast<WalkMethod>(static_cast<int>(m) + 1); }
     WalkMethod method = WalkMethod::Literal;
     std::string certificateFailure;
 

@@ -67,7 +67,6 @@ void TakeResults(ProcessAg& engine, Region& region) {
     }
 }
 
-
 void RunEngine(ProcessAg& engine) {
     if (engine.useGlobals) StartTiming();
     engine.ComputeHyperplanes();
@@ -81,14 +80,11 @@ void RunEngine(ProcessAg& engine) {
             engine.CalculateAllVertices();
         }
         if (engine.literalWalk || CertifyVertices(engine, engine.certificateFailure)) return;
-        const bool lastWalk = engine.method == ProcessAg::WalkMethod::Precise ||
-                              (engine.method == ProcessAg::WalkMethod::Mended &&
-                               engine.precision == ProcessAg::Precision::Single) ||
-                              engine.precision == ProcessAg::Precision::Double;
+        const bool lastWalk = engine.method >= engine.LastWalk() || engine.precision == ProcessAg::Precision::Double;
         engine.ClearFacets();
         engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
         if (lastWalk) return;
-        engine.firstMethod = static_cast<ProcessAg::WalkMethod>(static_cast<int>(engine.method) + 1);
+        engine.firstMethod = ProcessAg::NextWalk(engine.method);
         engine.ComputeHyperplanes();
     }
     // Data not in general position (repeated points, lattices, coplanar

@@ -422,19 +422,8 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
     };
     for (std::size_t i = 0; i < engine.FacetCount(); ++i) {
         const Hyperplane h = HyperplaneOf(engine, i);
-        bool good = true;
-        if (engine.compactFacets) {
-            const FacetStore& s = engine.finishedFacets;
-            const std::size_t first = s.VertexStart(i);
-            for (std::size_t v = first; good && v < first + s.VertexCount(i); ++v) {
-                good = onFacet(h, s.vertices.data() + v * static_cast<std::size_t>(d));
-            }
-        } else {
-            for (const ExtremePoint& v : engine.facets[i].vertices) {
-                if (!(good = onFacet(h, v.coordinates.data()))) break;
-            }
-        }
-        if (!good) {
+        for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v) {
+            if (onFacet(h, VertexOf(engine, i, v))) continue;
             why = "a vertex that is not finite or does not lie on its facet";
             return false;
         }

@@ -59,9 +59,8 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
     }
     // A walk that fails does not end the computation while a more careful
     // one is left: the last failure is the outcome.
-    const WalkMethod last = precision == Precision::Single ? WalkMethod::Mended : WalkMethod::Precise;
     WalkMethod m = precision == Precision::Double ? WalkMethod::Precise : firstMethod;
-    for (; m <= last; m = static_cast<WalkMethod>(static_cast<int>(m) + 1)) {
+    for (; m <= LastWalk(); m = NextWalk(m)) {
         method = m;
         const bool fresh = RunWalk(m, onFirstFacet);
         if (outcome == QUORVEL_CANCELLED) break;
