@@ -262,6 +262,46 @@ TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
     }
 }
 
+// A zonoid region depends on the data's distribution only, so a cloud with
+// every point listed twice has the region of the cloud listed once: the
+// same number of facets, each supporting the once-listed cloud's region.
+// Every pair of copies ties in every direction, which takes the whole
+// computation to the tied method.
+TEST(TiedClouds, EveryPointListedTwiceKeepsTheZonoidRegion) {
+    struct Cloud {
+        int n;
+        int d;
+    };
+    for (const Cloud& c : {Cloud{1000, 2}, Cloud{100, 3}}) {
+        const PointList once = RandomCloud(31u, c.n, c.d);
+        PointList twice = once;
+        twice.insert(twice.end(), once.begin(), once.end());
+        auto run = [&](const PointList& points) {
+            ProcessAg engine("zonoid", 0.3f, c.d, static_cast<int>(points.size()), ToLibraryPoints(points), {}, false);
+            engine.compactFacets = true;
+            engine.keepOrders = false;
+            quorvel::detail::RunEngine(engine);
+            quorvel::Region region;
+            quorvel::detail::TakeResults(engine, region);
+            return region;
+        };
+        const quorvel::Region single = run(once);
+        const quorvel::Region doubled = run(twice);
+        ASSERT_TRUE(single.Computed());
+        ASSERT_EQ(doubled.outcome, QUORVEL_OK_ROBUST) << c.d;
+        EXPECT_EQ(doubled.FacetCount(), single.FacetCount()) << c.d;
+        const std::vector<double> weights = OracleWeights("zonoid", 0.3f, c.n, {});
+        const double tolerance = 1e-5 * std::max(1.0, MaxAbsCoordinate(once));
+        int unsupported = 0;
+        for (std::size_t i = 0; i < doubled.FacetCount(); ++i) {
+            const quorvel::FacetView f = doubled.FacetAt(i);
+            const Coordinates u(f.normal, f.normal + c.d);
+            if (!(std::fabs(SupportValue(once, weights, u) + f.constant) <= tolerance)) ++unsupported;
+        }
+        EXPECT_EQ(unsupported, 0) << c.d;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Tables, RealTableTest, ::testing::ValuesIn(kRealCases), RealCaseName);
 INSTANTIATE_TEST_SUITE_P(DISABLED_KnownTableFaults, RealTableTest, ::testing::ValuesIn(kKnownTableFaults), RealCaseName);
 

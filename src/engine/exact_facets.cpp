@@ -74,36 +74,46 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
     const char* failure = nullptr;
     std::vector<double> approximate(static_cast<std::size_t>(n));
     engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
-        // The tied pairs, most nearly level on the facet first: the groups
-        // of a careful walk are runs of points level within a tolerance,
-        // which may hold a point that is only nearly level.
-        for (int i = 0; i < n; ++i) {
-            const std::vector<float>& x = engine.points[static_cast<std::size_t>(f.order[i])].coordinates;
-            double sum = 0.0;
-            for (int k = 0; k < d; ++k) sum += static_cast<double>(f.normal.coordinates[k]) * x[k];
-            approximate[static_cast<std::size_t>(i)] = sum;
-        }
-        // Neighbouring positions whose points are level within rounding on
-        // the facet's normal, the most nearly level first: d - 1 of them
-        // with independent differences give the exact normal.
-        std::vector<std::pair<double, int>> pairs;  // (gap, lower position)
-        double extent = 0.0;
-        for (int i = 0; i + 1 < n; ++i) extent = std::max(extent, std::fabs(approximate[i + 1] - approximate[i]));
-        for (int q = 0; q + 1 < n; ++q) {
-            const double gap = std::fabs(approximate[q + 1] - approximate[q]);
-            if (gap <= 1e-5 * (std::fabs(approximate[q]) + extent)) pairs.emplace_back(gap, q);
-        }
-        std::sort(pairs.begin(), pairs.end());
+        // The differences within the facet's tie groups, then those of
+        // neighbouring positions level within rounding on the facet's
+        // normal (the most nearly level first): d - 1 independent ones give
+        // the exact normal. Groups come first because repeated points make
+        // many pairs exactly level that say nothing of the normal, and a
+        // pair only nearly level may then be taken before the true tie.
         std::vector<Row> rows;
-        for (const auto& pair : pairs) {
-            if (static_cast<int>(rows.size()) == d - 1) break;
-            const Row& a = points[static_cast<std::size_t>(f.order[pair.second])];
-            const Row& b = points[static_cast<std::size_t>(f.order[pair.second + 1])];
+        auto take = [&](int lower, int upper) {
+            if (static_cast<int>(rows.size()) == d - 1) return;
+            const Row& a = points[static_cast<std::size_t>(f.order[lower])];
+            const Row& b = points[static_cast<std::size_t>(f.order[upper])];
             Row difference(static_cast<std::size_t>(d));
-            for (int k = 0; k < d; ++k) difference[k] = b[k] - a[k];
+            bool zero = true;
+            for (int k = 0; k < d; ++k) {
+                difference[k] = b[k] - a[k];
+                zero = zero && difference[k] == 0;
+            }
+            if (zero) return;
             std::vector<Row> trial = rows;
             trial.push_back(difference);
             if (exact::Eliminate(trial, d) == static_cast<int>(rows.size()) + 1) rows.push_back(std::move(difference));
+        };
+        for (std::size_t g = 0; g < f.groupStarts.size(); ++g)
+            for (int q = f.groupStarts[g] + 1; q < f.groupStarts[g] + f.groupSizes[g]; ++q) take(f.groupStarts[g], q);
+        if (static_cast<int>(rows.size()) < d - 1) {
+            for (int i = 0; i < n; ++i) {
+                const std::vector<float>& x = engine.points[static_cast<std::size_t>(f.order[i])].coordinates;
+                double sum = 0.0;
+                for (int k = 0; k < d; ++k) sum += static_cast<double>(f.normal.coordinates[k]) * x[k];
+                approximate[static_cast<std::size_t>(i)] = sum;
+            }
+            std::vector<std::pair<double, int>> pairs;  // (gap, lower position)
+            double extent = 0.0;
+            for (int i = 0; i + 1 < n; ++i) extent = std::max(extent, std::fabs(approximate[i + 1] - approximate[i]));
+            for (int q = 0; q + 1 < n; ++q) {
+                const double gap = std::fabs(approximate[q + 1] - approximate[q]);
+                if (gap <= 1e-5 * (std::fabs(approximate[q]) + extent)) pairs.emplace_back(gap, q);
+            }
+            std::sort(pairs.begin(), pairs.end());
+            for (const auto& pair : pairs) take(pair.second, pair.second + 1);
         }
         if (static_cast<int>(rows.size()) != d - 1) {
             failure = "a facet whose tied points do not span a hyperplane exactly";
@@ -119,6 +129,31 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
             Integer sum = 0;
             for (int k = 0; k < d; ++k) sum += normal[k] * x[k];
             projection[static_cast<std::size_t>(i)] = std::move(sum);
+        }
+        // The listed normal is the exact one to single precision.
+        {
+            double squares = 0.0;
+            std::vector<double> unit(static_cast<std::size_t>(d));
+            for (int k = 0; k < d; ++k) {
+                unit[k] = normal[k].convert_to<double>();
+                squares += unit[k] * unit[k];
+            }
+            const double length = std::sqrt(squares);
+            for (int k = 0; k < d; ++k) {
+                if (!(std::fabs(unit[k] / length - f.normal.coordinates[k]) <= 1e-6)) {
+                    failure = "a facet whose normal is not the exact normal of its ties";
+                    return false;
+                }
+            }
+        }
+        // Every tie group is level on the normal.
+        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+            for (int q = f.groupStarts[g] + 1; q < f.groupStarts[g] + f.groupSizes[g]; ++q) {
+                if (projection[static_cast<std::size_t>(q)] != projection[static_cast<std::size_t>(f.groupStarts[g])]) {
+                    failure = "a tie group that is not level on the facet's exact normal";
+                    return false;
+                }
+            }
         }
         // Across each increase of the weights, no lower position above an
         // upper one: the running maximum against the least that follows.
