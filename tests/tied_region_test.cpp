@@ -151,17 +151,15 @@ const TiedCase kTiedCases[] = {
     {"cube_general", [] { return Lattice(2, 3); }, "general", 0.0f, {1, 2, 3, 4, 5, 6, 7, 8}, true},
     {"hypercube_zonoid", [] { return Lattice(2, 4); }, "zonoid", 0.3f, {}},
     {"lattice3_d4_zonoid", [] { return Lattice(3, 4); }, "zonoid", 0.3f, {}},
-};
-
-// Not right yet: the method's own vertex or closure check refuses the region.
-const TiedCase kKnownTiedFaults[] = {
+    // Many nearly parallel differences once perturbed: the walk of the
+    // perturbed points breaks down at the smaller offset and goes through
+    // at the larger.
     {"hypercube_ECHstar", [] { return Lattice(2, 4); }, "ECH*", 0.4f, {}},
 };
 
 std::string TiedCaseName(const ::testing::TestParamInfo<TiedCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Ties, TiedRegionTest, ::testing::ValuesIn(kTiedCases), TiedCaseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownTiedFaults, TiedRegionTest, ::testing::ValuesIn(kKnownTiedFaults), TiedCaseName);
 
 // The real tables, as recorded: rounded values, repeated values and rows.
 struct RealCase {

@@ -139,7 +139,11 @@ public:
     // perturbed points in double precision, each facet then snapped to the
     // original points' ties, facets of one hyperplane merged, their corners
     // taken as vertices. Leaves facets and vertices in the compact store;
-    // QUORVEL_OK_ROBUST or a failure outcome (also in `outcome`).
+    // QUORVEL_OK_ROBUST or a failure outcome (also in `outcome`). The
+    // walk of the perturbed points is tried with offsets of 1e-10 of the
+    // spread, then 1e-8 where that walk or the method's own checks fail:
+    // nearly parallel differences of the perturbed points can be beyond
+    // double precision at the smaller offset.
     int ComputeTiedRegion();
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
@@ -208,6 +212,9 @@ public:
     std::vector<std::vector<std::vector<T>>> SelectCombins(std::vector<T> v, int k) const;
 
 private:
+    // One attempt of the tied method, with points offset by `perturbation`
+    // times the spread; `started` is when the method began.
+    int TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started);
     // The walk itself, without the timing of ComputeHyperplanes.
     void Walk(std::chrono::steady_clock::time_point started);
     // One walk of the given kind into the finished facets, setting

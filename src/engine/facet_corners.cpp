@@ -103,8 +103,9 @@ std::vector<double> PlaneBasis(int d, const std::vector<double>& normal) {
 }
 
 bool FacetCorners(int d, const std::vector<double>& normal, const std::vector<double>& candidates, double tolerance,
-                  std::vector<double>& corners) {
+                  std::vector<double>& corners, double& volume) {
     corners.clear();
+    volume = 0.0;
     const auto du = static_cast<std::size_t>(d);
     if (d < 2) return false;
     const std::vector<double> points = Distinct(d, candidates, tolerance);
@@ -216,5 +217,7 @@ bool FacetCorners(int d, const std::vector<double>& normal, const std::vector<do
     FORALLvertices ids.push_back(static_cast<std::size_t>(qh_pointid(qh, vertex->point)));
     std::sort(ids.begin(), ids.end());
     for (std::size_t i : ids) take(i);
+    qh_getarea(qh, qh->facet_list);
+    volume = qh->totvol;
     return ids.size() >= static_cast<std::size_t>(d);
 }

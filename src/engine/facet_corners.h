@@ -7,9 +7,10 @@
 // d = 3: the convex polygon in the facet's plane, corners in cyclic order,
 // counter-clockwise seen from outside; d >= 4: the vertices of the
 // (d-1)-dimensional hull. False when the corners span fewer than d - 1
-// dimensions (a facet of no (d-1)-volume).
+// dimensions (a facet of no (d-1)-volume). For d >= 4 `volume` receives the
+// facet's (d-1)-volume (0 for smaller d, where the corners give it).
 bool FacetCorners(int dimension, const std::vector<double>& normal, const std::vector<double>& candidates,
-                  double tolerance, std::vector<double>& corners);
+                  double tolerance, std::vector<double>& corners, double& volume);
 
 // An orthonormal basis of the hyperplane orthogonal to the unit `normal`:
 // d - 1 rows of d coordinates.

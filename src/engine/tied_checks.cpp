@@ -1,16 +1,20 @@
 #include "engine/tied_checks.h"
 
 #include <cmath>
+#include <vector>
 
 bool Closed(const std::vector<TiedFacet>& facets, int dimension, double relative) {
-    if (dimension != 2 && dimension != 3) return true;
+    if (dimension < 2) return true;
     const auto d = static_cast<std::size_t>(dimension);
-    double sum[3] = {0.0, 0.0, 0.0};
+    std::vector<double> sum(d, 0.0);
     double total = 0.0;
     for (const TiedFacet& f : facets) {
         const std::size_t count = f.corners.size() / d;
         double volume = 0.0;
-        if (dimension == 2) {
+        if (dimension >= 4) {
+            volume = f.volume;
+            if (!(volume > 0.0) || f.normal.size() != d) return false;
+        } else if (dimension == 2) {
             if (count != 2) return false;
             const double dx = f.corners[2] - f.corners[0];
             const double dy = f.corners[3] - f.corners[1];

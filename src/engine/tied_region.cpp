@@ -21,8 +21,9 @@ namespace {
 
 // Offsets of the perturbed points, in units of the data's spread: far below
 // the resolution of single-precision data, so that only exact ties are
-// broken, and far above the rounding of the double-precision walk.
-constexpr double kPerturbation = 1e-10;
+// broken, and far above the rounding of the double-precision walk. The
+// second is tried where the first fails.
+constexpr double kPerturbations[] = {1e-10, 1e-8};
 // A tie group of the perturbed walk has at most d points; larger ones are
 // not enumerated.
 constexpr int kLargestGroup = 10;
@@ -70,6 +71,15 @@ std::vector<double> UnitNormal(const exact::Row& normal) {
 
 int ProcessAg::ComputeTiedRegion() {
     const auto started = std::chrono::steady_clock::now();
+    int result = QUORVEL_NUMERICAL_BREAKDOWN;
+    for (double perturbation : kPerturbations) {
+        result = TiedRegionAt(perturbation, started);
+        if (result != QUORVEL_NUMERICAL_BREAKDOWN) break;
+    }
+    return result;
+}
+
+int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started) {
     outcome = QUORVEL_OK;
     ClearFacets();
     pendingFacets.clear();
@@ -108,7 +118,7 @@ int ProcessAg::ComputeTiedRegion() {
     // exact ties up to the rounding of the double-precision sums.
     const double tieTolerance = 1e-9;
     const double vertexTolerance = 4.0 * tieTolerance;
-    walkCoordinates = PerturbedCoordinates(centredCoordinates, d, kPerturbation);
+    walkCoordinates = PerturbedCoordinates(centredCoordinates, d, perturbation);
 
     // The perturbed points are in general position: the double-precision
     // walk lists their facets, up to the bound of any region's.
@@ -210,9 +220,10 @@ int ProcessAg::ComputeTiedRegion() {
         candidates[h].insert(candidates[h].end(), from, from + static_cast<std::ptrdiff_t>(pieces[p].vertexCount * du));
     }
     std::vector<std::vector<double>> corners(hyperplaneCount);
+    std::vector<double> volumes(hyperplaneCount, 0.0);
     std::vector<bool> alive(hyperplaneCount, false);
     for (std::size_t h = 0; h < hyperplaneCount; ++h) {
-        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h]);
+        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h]);
         candidates[h] = std::vector<double>();
     }
 
@@ -288,7 +299,7 @@ int ProcessAg::ComputeTiedRegion() {
         }
         out.polygonal = d == 3 && count > 3;
         out.visited = true;
-        checked.push_back(TiedFacet{u, level, corners[h]});
+        checked.push_back(TiedFacet{u, level, corners[h], volumes[h]});
         if (compactFacets) {
             orders.Append(out.order);
             store.Append(out);
