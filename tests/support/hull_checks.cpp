@@ -26,17 +26,26 @@ bool Matches(const Coordinates& normal, double constant, const Hyperplane& h, co
 
 // d-1 orthonormal vectors spanning the hyperplane orthogonal to the unit
 // vector n, by Gram-Schmidt on the coordinate axes.
-std::vector<Coordinates> HyperplaneBasis(const Coordinates& n) {
-    const std::size_t d = n.size();
+std::vector<Coordinates> HyperplaneBasis(const Coordinates& normal) {
+    const std::size_t d = normal.size();
+    // A single-precision normal is unit only to about 1e-7: taken as it is,
+    // an axis in the span of the normal and the basis so far would keep a
+    // residue of that size and pass for a new direction.
+    Coordinates n = normal;
+    const double norm = std::sqrt(Dot(n, n));
+    for (double& x : n) x /= norm;
     std::vector<Coordinates> basis;
     for (std::size_t axis = 0; axis < d && basis.size() + 1 < d; ++axis) {
         Coordinates e(d, 0.0);
         e[axis] = 1.0;
-        const double along = Dot(e, n);
-        for (std::size_t j = 0; j < d; ++j) e[j] -= along * n[j];
-        for (const auto& b : basis) {
-            const double c = Dot(e, b);
-            for (std::size_t j = 0; j < d; ++j) e[j] -= c * b[j];
+        // Twice, so that the residue is at the level of double rounding.
+        for (int pass = 0; pass < 2; ++pass) {
+            const double along = Dot(e, n);
+            for (std::size_t j = 0; j < d; ++j) e[j] -= along * n[j];
+            for (const auto& b : basis) {
+                const double c = Dot(e, b);
+                for (std::size_t j = 0; j < d; ++j) e[j] -= c * b[j];
+            }
         }
         const double length = std::sqrt(Dot(e, e));
         if (length < 1e-6) continue;

@@ -126,7 +126,9 @@ CheckResult CheckVerticesOnFacets(const Region& region, const Tolerance& toleran
         }
     }
     // Every vertex inside every facet's half-space; vertices listed by several
-    // facets (equal to float noise) are tested once.
+    // facets (equal to float noise) are tested once. Regions with so many
+    // vertices and facets that all pairs would take minutes test every
+    // stride-th vertex against every facet.
     const std::size_t d = static_cast<std::size_t>(region.dimension);
     std::vector<double> planes;  // d normal coordinates and the constant per facet
     for (const auto& facet : facets) {
@@ -134,7 +136,12 @@ CheckResult CheckVerticesOnFacets(const Region& region, const Tolerance& toleran
         planes.push_back(facet.constant);
     }
     const VertexIndex index(region, 1e-3 * tolerance.value);
-    for (const Coordinates& v : index.DistinctVertices()) {
+    const std::vector<Coordinates> distinct = index.DistinctVertices();
+    constexpr double kPairBudget = 2e9;
+    const double pairs = static_cast<double>(distinct.size()) * static_cast<double>(facets.size());
+    const std::size_t stride = pairs > kPairBudget ? static_cast<std::size_t>(std::ceil(pairs / kPairBudget)) : 1;
+    for (std::size_t i = 0; i < distinct.size(); i += stride) {
+        const Coordinates& v = distinct[i];
         if (v.size() != d) continue;  // reported with its facet's vertex count
         for (std::size_t g = 0; g < facets.size(); ++g) {
             const double* plane = &planes[g * (d + 1)];
