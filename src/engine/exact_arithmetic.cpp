@@ -216,4 +216,88 @@ int LevelRank(const std::vector<Row>& points, const std::vector<int>& order, con
     return Eliminate(spanning, d);
 }
 
+std::vector<double> PointsInDouble(const std::vector<Row>& points) {
+    std::vector<double> flat;
+    for (const Row& x : points)
+        for (const Integer& c : x) flat.push_back(c.convert_to<double>());
+    return flat;
+}
+
+void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble, const Row& normal,
+                 std::vector<int>& order, std::vector<int>& groupStarts, std::vector<int>& groupSizes) {
+    const int n = static_cast<int>(points.size());
+    const int d = static_cast<int>(normal.size());
+    std::vector<double> u(static_cast<std::size_t>(d));
+    bool finite = true;
+    for (int k = 0; k < d; ++k) {
+        u[k] = normal[k].convert_to<double>();
+        finite = finite && std::isfinite(u[k]);
+    }
+    // Each projection in double is off by at most (d + 3) units of 2^-53 of
+    // the sum of its terms' magnitudes; twice that bound, taken over all
+    // points, separates two projections that the rounding cannot swap.
+    std::vector<double> approximate(static_cast<std::size_t>(n));
+    double largest = 0.0;
+    for (int j = 0; j < n && finite; ++j) {
+        const double* x = inDouble.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(d);
+        double sum = 0.0;
+        double magnitude = 0.0;
+        for (int k = 0; k < d; ++k) {
+            sum += u[k] * x[k];
+            magnitude += std::fabs(u[k] * x[k]);
+        }
+        approximate[static_cast<std::size_t>(j)] = sum;
+        largest = std::max(largest, magnitude);
+    }
+    finite = finite && std::isfinite(largest);
+    const double apart = finite ? 2.0 * (d + 4) * std::ldexp(largest, -52) : INFINITY;
+    if (finite) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return approximate[static_cast<std::size_t>(a)] < approximate[static_cast<std::size_t>(b)];
+        });
+    }
+    groupStarts.clear();
+    groupSizes.clear();
+    std::vector<std::pair<Integer, int>> run;
+    for (int i = 0; i < n;) {
+        int e = i + 1;
+        while (e < n && !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] > apart)) ++e;
+        if (e - i >= 2) {
+            // Positions the doubles cannot tell apart: sorted exactly.
+            run.clear();
+            for (int q = i; q < e; ++q) run.emplace_back(Dot(normal, points[static_cast<std::size_t>(order[q])]), order[q]);
+            std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (int q = i; q < e; ++q) order[q] = run[static_cast<std::size_t>(q - i)].second;
+            for (int a = 0; a < e - i;) {
+                int b = a + 1;
+                while (b < e - i && run[static_cast<std::size_t>(b)].first == run[static_cast<std::size_t>(a)].first) ++b;
+                if (b - a >= 2) {
+                    groupStarts.push_back(i + a);
+                    groupSizes.push_back(b - a);
+                }
+                a = b;
+            }
+        }
+        i = e;
+    }
+}
+
+int GroupRank(const std::vector<Row>& points, const std::vector<int>& order, const std::vector<int>& groupStarts,
+              const std::vector<int>& groupSizes, const std::vector<float>& weights, int d) {
+    std::vector<Row> spanning;
+    for (std::size_t g = 0; g < groupStarts.size(); ++g) {
+        const int first = groupStarts[g];
+        const int last = first + groupSizes[g] - 1;
+        if (!(weights[last] > weights[first])) continue;
+        const Row& base = points[static_cast<std::size_t>(order[first])];
+        for (int q = first + 1; q <= last; ++q) {
+            const Row& x = points[static_cast<std::size_t>(order[q])];
+            Row difference(static_cast<std::size_t>(d));
+            for (int k = 0; k < d; ++k) difference[k] = x[k] - base[k];
+            spanning.push_back(std::move(difference));
+        }
+    }
+    return Eliminate(spanning, d);
+}
+
 }  // namespace exact

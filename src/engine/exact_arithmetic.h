@@ -41,4 +41,21 @@ Integer Dot(const Row& normal, const Row& point);
 int LevelRank(const std::vector<Row>& points, const std::vector<int>& order, const std::vector<Integer>& projection,
               const std::vector<float>& weights, int d);
 
+// The points in double, row after row (each integer rounded once).
+std::vector<double> PointsInDouble(const std::vector<Row>& points);
+
+// Sorts `order` (point indices) by exact projection on `normal`, and gives
+// the maximal runs of equal projection as tie groups (first position and
+// size, runs of two or more). Filtered: the projections in double decide
+// wherever they are farther apart than their rounding, and the exact ones
+// only the rest. `inDouble` is PointsInDouble(points); `order` may start
+// nearly sorted.
+void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble, const Row& normal,
+                 std::vector<int>& order, std::vector<int>& groupStarts, std::vector<int>& groupSizes);
+
+// The rank of the differences within the tie groups that span positions of
+// different weights: LevelRank for an order sorted exactly, with its groups.
+int GroupRank(const std::vector<Row>& points, const std::vector<int>& order, const std::vector<int>& groupStarts,
+              const std::vector<int>& groupSizes, const std::vector<float>& weights, int d);
+
 }  // namespace exact

@@ -28,32 +28,6 @@ constexpr double kPerturbations[] = {1e-10, 1e-8};
 // not enumerated.
 constexpr int kLargestGroup = 10;
 
-// Sorts `order` by ascending projection: by insertion from a nearly sorted
-// start, or by a full sort when that takes too many moves.
-template <typename Value>
-void SortAlong(std::vector<int>& order, const std::vector<Value>& projection) {
-    const std::size_t n = order.size();
-    std::size_t moves = 0;
-    const std::size_t budget = 64 * n + 1024;
-    for (std::size_t i = 1; i < n; ++i) {
-        const int x = order[i];
-        const Value& px = projection[static_cast<std::size_t>(x)];
-        std::size_t j = i;
-        while (j > 0 && projection[static_cast<std::size_t>(order[j - 1])] > px) {
-            order[j] = order[j - 1];
-            --j;
-            if (++moves > budget) break;
-        }
-        order[j] = x;
-        if (moves > budget) {
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                return projection[static_cast<std::size_t>(a)] < projection[static_cast<std::size_t>(b)];
-            });
-            return;
-        }
-    }
-}
-
 // The unit normal in double of an exact normal.
 std::vector<double> UnitNormal(const exact::Row& normal) {
     std::vector<double> u(normal.size());
@@ -238,8 +212,9 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     OrderLog orders;
     std::vector<int> sorted;
     std::vector<double> projection(static_cast<std::size_t>(n));
-    std::vector<exact::Integer> exactProjection(static_cast<std::size_t>(n));
-    std::vector<exact::Integer> levelOf(static_cast<std::size_t>(n));
+    const std::vector<double> integerInDouble = exact::PointsInDouble(integerPoints);
+    std::vector<int> groupStarts;
+    std::vector<int> groupSizes;
     std::vector<TiedFacet> checked;
     bool offFacet = false;
     double weightSum = 0.0;
@@ -256,12 +231,10 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             double s = 0.0;
             for (std::size_t k = 0; k < du; ++k) s += u[k] * x[k];
             projection[static_cast<std::size_t>(j)] = s;
-            exactProjection[static_cast<std::size_t>(j)] = exact::Dot(*exactNormals[h], integerPoints[static_cast<std::size_t>(j)]);
         }
         if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
-        SortAlong(sorted, exactProjection);
-        for (int j = 0; j < n; ++j) levelOf[static_cast<std::size_t>(j)] = exactProjection[static_cast<std::size_t>(sorted[j])];
-        if (exact::LevelRank(integerPoints, sorted, levelOf, weights, d) != d - 1) return true;
+        exact::SortExactly(integerPoints, integerInDouble, *exactNormals[h], sorted, groupStarts, groupSizes);
+        if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return true;
         double level = 0.0;
         for (int q : weightedPositions) level += static_cast<double>(weights[q]) * projection[static_cast<std::size_t>(sorted[q])];
         const std::size_t count = corners[h].size() / du;
@@ -280,15 +253,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             meanDot += u[k] * preciseMean[k];
         }
         out.absoluteMember = static_cast<float>(-(weightSum * meanDot + preciseScale * level));
-        for (int j = 0; j < n;) {
-            int e = j + 1;
-            while (e < n && levelOf[static_cast<std::size_t>(e)] == levelOf[static_cast<std::size_t>(j)]) ++e;
-            if (e - j >= 2) {
-                out.groupStarts.push_back(j);
-                out.groupSizes.push_back(e - j);
-            }
-            j = e;
-        }
+        out.groupStarts = groupStarts;
+        out.groupSizes = groupSizes;
         out.order = sorted;
         for (std::size_t v = 0; v < count; ++v) {
             ExtremePoint corner(d, std::vector<float>(du));
