@@ -24,8 +24,10 @@ struct RegionArguments {
     std::vector<std::string> alphas;  // as typed, converted by the command
     std::string weights;
     std::string out = ".";
+    bool outGiven = false;
     int flag = 1;
     std::string plot;
+    std::string contains;  // points to test against every region
 };
 
 // `quorvel run`: the file entry point on a data file, results beside it.

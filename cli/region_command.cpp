@@ -4,6 +4,7 @@
 #include <iostream>
 #include <set>
 #include "commands.h"
+#include "contains_table.h"
 #include "exit_status.h"
 #include "input_files.h"
 #include "interrupt_guard.h"
@@ -14,6 +15,7 @@
 #include "progress_line.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
+#include "quorvel/region_measures.h"
 #include "result_files.h"
 #include "svg_plot.h"
 #include "weights_file.h"
@@ -127,6 +129,20 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     }
     std::vector<float> weights;
     if (UsesWeightFile(arguments.notion)) weights = ReadWeightFile(arguments.weights, n);
+    PointTable probes;
+    std::vector<ContainsColumn> containsColumns;
+    if (!arguments.contains.empty()) {
+        if (arguments.contains == "-" && (arguments.points == "-" || arguments.weights == "-")) {
+            throw CliError(kExitUsage, "only one of the points, the weights and --contains can come from standard input");
+        }
+        probes = ReadPoints(arguments.contains);
+        if (probes.RowCount() > 0 && probes.dimension != d) {
+            throw InputError(QUORVEL_MALFORMED_CONTENT,
+                             DisplayName(arguments.contains) + ": --contains points have " +
+                                 std::to_string(probes.dimension) + " columns; expected " + std::to_string(d) +
+                                 ", as in " + shownInput);
+        }
+    }
 
     // Ctrl-C stops the computations from here on; the output directory
     // appears only once it does.
@@ -184,10 +200,25 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         entry.vertices = region.VertexCount();
         entry.firstFacetSeconds = region.firstFacetSeconds;
         entry.walkSeconds = region.walkSeconds;
+        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
+        entry.volume = measures.volume;
+        entry.barycenter = measures.barycenter;
+        if (!arguments.contains.empty()) {
+            containsColumns.push_back({UsesWeightFile(arguments.notion) ? std::string("general")
+                                                                         : "alpha_" + ShortestText(alpha),
+                                       quorvel::Contains(region, probes.coordinates.data(), probes.RowCount())});
+        }
         if (d == 2) entry.polygon = OutlineOf(region);
         report.regions.push_back(std::move(entry));
     }
 
+    if (!arguments.contains.empty()) {
+        report.containsCsv = ContainsCsv(probes.RowCount(), containsColumns);
+        if (arguments.outGiven) {
+            report.containsFile = JoinPath(arguments.out, "contains.csv");
+            WriteTextFile(report.containsFile, report.containsCsv, "--contains table");
+        }
+    }
     if (arguments.plot.empty()) return;
     if (d == 3) {
         report.notes.push_back("no plot for three-dimensional data: the scene files tmp_vis_dt.dat, tmp_vis_fc.dat "
