@@ -8,7 +8,9 @@
 
 #include <Python.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "quorvel/outcome.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
+#include "quorvel/region_measures.h"
 
 namespace py = pybind11;
 
@@ -184,6 +187,57 @@ int ComputeFile(std::string fileName, std::string dirPath, int flag) {
     return ComputeQuorvel(&namePointer, &dirPointer, &flag);
 }
 
+// Volume, surface and barycenter, computed by the library with the GIL released.
+py::tuple Measures(const quorvel::Region& r) {
+    quorvel::RegionMeasures measures;
+    {
+        py::gil_scoped_release release;
+        measures = quorvel::MeasureRegion(r);
+    }
+    py::array_t<double> barycenter(measures.barycenter.size());
+    if (!measures.barycenter.empty())
+        std::memcpy(barycenter.mutable_data(), measures.barycenter.data(), measures.barycenter.size() * sizeof(double));
+    return py::make_tuple(measures.volume, measures.surface, barycenter);
+}
+
+// The distinct vertices (k, d) and, for each facet, the indices of its corners.
+py::tuple Distinct(const quorvel::Region& r) {
+    quorvel::DistinctVertexTable table;
+    {
+        py::gil_scoped_release release;
+        table = quorvel::DistinctVertices(r);
+    }
+    const auto d = static_cast<std::size_t>(r.dimension);
+    py::array_t<float> coordinates = FloatCopy(table.coordinates, table.Count(), d);
+    py::list facets;
+    for (std::size_t i = 0; i < r.FacetCount(); ++i) {
+        const std::size_t first = r.vertexStarts[i];
+        const std::size_t last = r.vertexStarts[i + 1];
+        py::array_t<std::int64_t> corners(last - first);
+        for (std::size_t k = first; k < last; ++k)
+            corners.mutable_data()[k - first] = static_cast<std::int64_t>(table.entryIndex[k]);
+        facets.append(std::move(corners));
+    }
+    return py::make_tuple(coordinates, facets);
+}
+
+// For each row of a (m, d) array: whether the region contains it.
+py::array_t<bool> ContainsPoints(const quorvel::Region& r, const FloatArray& points, double tolerance) {
+    if (points.ndim() != 2 || points.shape(1) != r.dimension)
+        throw py::value_error("points must have shape (m, " + std::to_string(r.dimension) + ")");
+    if (!(tolerance >= 0.0) || !std::isfinite(tolerance))
+        throw py::value_error("tolerance must be finite and not negative");
+    const auto count = static_cast<std::size_t>(points.shape(0));
+    std::vector<unsigned char> inside;
+    {
+        py::gil_scoped_release release;
+        inside = quorvel::Contains(r, points.data(), count, tolerance);
+    }
+    py::array_t<bool> out(count);
+    for (std::size_t i = 0; i < count; ++i) out.mutable_data()[i] = inside[i] != 0;
+    return out;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -221,6 +275,10 @@ PYBIND11_MODULE(_core, m) {
     m.def("compute", &Compute, py::arg("points"), py::arg("notion"), py::arg("alpha"), py::arg("weights") = py::none(),
           py::arg("progress") = py::none(), py::arg("progress_interval") = 256,
           "Computes the region of a (n, d) array of points; the region's outcome says whether it was computed.");
+    m.def("measures", &Measures, "(volume, surface, barycenter) of a region.");
+    m.def("distinct_vertices", &Distinct, "(vertices, facets): the distinct vertices and each facet's corner indices.");
+    m.def("contains", &ContainsPoints, py::arg("region"), py::arg("points"), py::arg("tolerance") = 1e-6,
+          "For each row of points: whether it satisfies every facet within tolerance times the data's spread.");
     m.def("outcome_message", [](int outcome) { return std::string(QuorvelOutcomeMessage(outcome)); });
     m.def("compute_file", &ComputeFile, py::arg("file_name"), py::arg("dir_path"), py::arg("flag") = 0,
           "Runs the file entry point on dir_path + file_name; the result files are written with the prefix dir_path.");

@@ -115,6 +115,18 @@ class Region:
         self._core = core
         self.notion = notion
         self.alpha = alpha
+        self._measures = None
+        self._distinct = None
+
+    def _measured(self):
+        if self._measures is None:
+            self._measures = _core.measures(self._core)
+        return self._measures
+
+    def _distinct_table(self):
+        if self._distinct is None:
+            self._distinct = _core.distinct_vertices(self._core)
+        return self._distinct
 
     # What was computed.
     @property
@@ -170,6 +182,48 @@ class Region:
         return self._core.facet_vertices
 
     @property
+    def vertices(self):
+        """(k, d) the distinct vertices of the region, each corner once."""
+        return self._distinct_table()[0]
+
+    @property
+    def facets(self):
+        """Each facet's corners as indices into `vertices` (a list of integer
+        arrays; in 2D and 3D in order around the facet)."""
+        return self._distinct_table()[1]
+
+    # Measures, computed by the library in double precision.
+    @property
+    def volume(self):
+        """The d-dimensional volume (the area of a plane region)."""
+        return self._measured()[0]
+
+    @property
+    def area(self):
+        """The surface: the sum of the facets' (d-1)-dimensional volumes (the perimeter in 2D)."""
+        return self._measured()[1]
+
+    @property
+    def barycenter(self):
+        """The barycenter of the region as a solid; the point itself for a single-point region."""
+        return self._measured()[2]
+
+    def contains(self, points, tolerance=1e-6):
+        """Whether the region contains each point: every facet's
+        normal @ p + offset <= tolerance * spread (the data's largest
+        coordinate range). `points` of shape (m, d) gives m booleans, a single
+        point of shape (d,) one."""
+        array = np.asarray(points, dtype=np.float64)
+        single = array.ndim == 1
+        if single:
+            array = array[None, :]
+        if array.ndim != 2 or array.shape[1] != self.d:
+            raise InvalidArgumentError(f"points must have shape (m, {self.d}) or ({self.d},); given "
+                                       f"{np.shape(points)}", _core.INVALID_ARGUMENT)
+        inside = _core.contains(self._core, np.ascontiguousarray(array, dtype=np.float32), float(tolerance))
+        return bool(inside[0]) if single else inside
+
+    @property
     def points(self):
         """The data points, sorted by ascending coordinate sum."""
         return self._core.sorted_points
@@ -180,6 +234,12 @@ class Region:
 
     def __len__(self):
         return self._core.facet_count
+
+    def __getstate__(self):
+        return {"core": self._core, "notion": self.notion, "alpha": self.alpha}
+
+    def __setstate__(self, state):
+        self.__init__(state["core"], state["notion"], state["alpha"])
 
     def __repr__(self):
         return (f"<quorvel.Region {self.notion} alpha={self.alpha:g} n={self.n} d={self.d}: "
