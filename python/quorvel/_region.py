@@ -246,8 +246,12 @@ class Region:
                 f"{self._core.facet_count} facets, {self.outcome_name}>")
 
     def write_files(self, directory, flag=0):
-        """Writes the library's result files ("TRegion.dat", ...) into `directory`."""
+        """Writes the library's result files ("TRegion.dat", ...) into
+        `directory` (made when missing); `flag` selects the facets of the
+        bound files (1: no negative coordinate among the first three of the
+        normal, -1: no positive one)."""
         import os
+        os.makedirs(directory, exist_ok=True)
         prefix = os.path.join(os.fspath(directory), "")
         outcome = _core.write_files(self._core, prefix, int(flag))
         if outcome != _core.OK:
