@@ -84,7 +84,7 @@ python-install: python-deps
 	$(PIP_INSTALL) ./python
 
 python-test: python-install
-	cd python && $(PYTHON) -m pytest -q tests
+	$(PYTHON) -m pytest -q -p no:cacheprovider python/tests
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -28,7 +28,8 @@ def _points_array(points):
     if array.shape[0] < 1 or array.shape[1] < 1:
         raise InvalidArgumentError(f"points must hold at least one point of at least one coordinate; "
                                    f"given shape {array.shape}", _core.BAD_SIZE)
-    single = array.astype(np.float32)  # overflow gives inf, refused below
+    with np.errstate(over="ignore"):
+        single = array.astype(np.float32)  # overflow gives inf, refused below
     finite = np.isfinite(single).all(axis=1)
     if not finite.all():
         row = int(np.flatnonzero(~finite)[0])
