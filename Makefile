@@ -8,6 +8,9 @@
 #               package, quorvel.pc and the quorvel command under PREFIX
 #   make fuzz   a bounded run of the data-file fuzzer (clang's libFuzzer, in
 #               build-fuzz); FUZZ_SECONDS sets its length
+#   make python-install   build and install the Python package (python/) into
+#               Debian's Python
+#   make python-test      install it, then run its tests (pytest)
 # All first install missing Debian packages (scripts/install-deps.sh).
 
 BUILD_DIR ?= build
@@ -75,6 +78,20 @@ BENCH_ARGS ?=
 .PHONY: bench
 bench: build
 	$(BUILD_DIR)/bench/quorvel_bench $(BENCH_ARGS)
+
+# The Python package, built from the library's sources with Debian's Python;
+# pip installs it without reaching any package index.
+PYTHON ?= /usr/bin/python3
+PIP_INSTALL ?= $(PYTHON) -m pip install --no-index --no-build-isolation --break-system-packages
+.PHONY: python-deps python-install python-test
+python-deps: deps
+	@bash scripts/install-python-deps.sh
+
+python-install: python-deps
+	$(PIP_INSTALL) ./python
+
+python-test: python-install
+	$(PYTHON) -m pytest -q -p no:cacheprovider python/tests
 
 clean:
 	rm -rf $(BUILD_DIR)

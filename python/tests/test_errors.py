@@ -1,0 +1,68 @@
+"""Bad input raises the right exception with a clear message; the
+library's outcomes map to the package's exception classes."""
+import numpy as np
+import pytest
+
+import quorvel
+from quorvel import _core
+from quorvel.errors import error_for
+
+CLOUD = np.random.default_rng(31).normal(size=(8, 2))
+
+BAD = [  # keyword arguments of quorvel.region, exception class, words of the message
+    (dict(points=[[0, 1], [2, 3], [np.nan, 1]]), quorvel.InvalidArgumentError, "points row 2 is not finite"),
+    (dict(points=[[0, 1], [1e39, 3], [1, 1]]), quorvel.InvalidArgumentError, "points row 1 is beyond single"),
+    (dict(points=[1.0, 2.0, 3.0]), quorvel.InvalidArgumentError, "shape (n, d)"),
+    (dict(points=np.zeros((0, 2))), quorvel.InvalidArgumentError, "at least one point"),
+    (dict(points=[["a", "b"]]), quorvel.InvalidArgumentError, "must be numbers"),
+    (dict(points=CLOUD, alpha=0.0), quorvel.InvalidArgumentError, "Given alpha 0 for zonoid"),
+    (dict(points=CLOUD, alpha=float("nan")), quorvel.InvalidArgumentError, "alpha is nan"),
+    (dict(points=CLOUD, alpha="0.5"), quorvel.InvalidArgumentError, "alpha must be a real number"),
+    (dict(points=CLOUD, notion="geometrical", alpha=1.0), quorvel.InvalidArgumentError, "for geometrical"),
+    (dict(points=CLOUD, notion="Zonoid"), quorvel.InvalidArgumentError, 'Given "Zonoid"'),
+    (dict(points=CLOUD, notion=3), quorvel.InvalidArgumentError, "notion must be one of"),
+    (dict(points=CLOUD, notion="general"), quorvel.InvalidArgumentError, "needs weights"),
+    (dict(points=CLOUD, weights=np.ones(8)), quorvel.InvalidArgumentError, 'only by the notion "general"'),
+    (dict(points=CLOUD, notion="general", weights=[1, 2, 3]), quorvel.InvalidArgumentError,
+     "3 weights were given for 8 points"),
+    (dict(points=CLOUD, notion="general", weights=[1, -1, 1, 1, 1, 1, 1, 1]), quorvel.InvalidArgumentError,
+     "Weight 2 is -1"),
+    (dict(points=CLOUD, notion="general", weights=[0] * 8), quorvel.InvalidArgumentError, "All weights are 0"),
+    (dict(points=CLOUD, notion="general", weights=[1] * 7 + [np.inf]), quorvel.InvalidArgumentError,
+     "weight 7 is not finite"),
+    (dict(points=CLOUD, progress=5), quorvel.InvalidArgumentError, "progress must be callable"),
+    (dict(points=[[0, 0, 0], [1, 1, 1], [2, 2, 2], [3, 3, 3.5]], alpha=0.5), quorvel.DegenerateDataError,
+     "lower-dimensional"),
+]
+
+
+@pytest.mark.parametrize("arguments,error,words", BAD, ids=[b[2] for b in BAD])
+def test_bad_input_raises(arguments, error, words):
+    with pytest.raises(error) as raised:
+        quorvel.region(**arguments)
+    assert words in str(raised.value)
+    assert isinstance(raised.value, ValueError)
+    assert isinstance(raised.value, quorvel.QuorvelError)
+
+
+@pytest.mark.parametrize("outcome,error", [
+    (_core.NUMERICAL_BREAKDOWN, quorvel.NumericalError),
+    (_core.TOO_MANY_TIES, quorvel.NumericalError),
+    (_core.OUT_OF_MEMORY, MemoryError),
+    (_core.CANCELLED, quorvel.CancelledError),
+    (_core.DEGENERATE_DATA, ValueError),
+    (_core.BAD_SIZE, ValueError),
+])
+def test_outcomes_map_to_exceptions(outcome, error):
+    raised = error_for(outcome, "")
+    assert isinstance(raised, error) and isinstance(raised, quorvel.QuorvelError)
+    assert raised.outcome == outcome
+    assert str(raised) == _core.outcome_message(outcome)
+
+
+def test_contains_refuses_points_of_another_dimension():
+    region = quorvel.region(CLOUD, alpha=0.3)
+    with pytest.raises(ValueError, match=r"shape \(m, 2\)"):
+        region.contains(np.zeros((3, 3)))
+    with pytest.raises(ValueError, match="tolerance"):
+        region.contains(np.zeros((1, 2)), tolerance=-1.0)

@@ -1,0 +1,59 @@
+"""The progress callback: reports, exceptions that stop the computation,
+and Ctrl-C (SIGINT) while the computation runs with the GIL released."""
+import os
+import signal
+import threading
+
+import numpy as np
+import pytest
+
+import quorvel
+from quorvel._region import PROGRESS_INTERVAL
+
+POINTS = np.random.default_rng(41).normal(size=(200, 3))
+
+
+@pytest.fixture(scope="module")
+def plain():
+    return quorvel.region(POINTS, alpha=0.05)
+
+
+def test_progress_reports_every_interval(plain):
+    calls = []
+    region = quorvel.region(POINTS, alpha=0.05, progress=calls.append)
+    assert len(plain) > 4 * PROGRESS_INTERVAL
+    assert calls == list(range(PROGRESS_INTERVAL, len(plain) + 1, PROGRESS_INTERVAL))
+    assert np.array_equal(region.equations, plain.equations)
+
+
+def test_an_exception_in_progress_stops_the_computation():
+    calls = []
+
+    def progress(found):
+        calls.append(found)
+        if len(calls) == 3:
+            raise RuntimeError("enough facets")
+
+    with pytest.raises(RuntimeError, match="enough facets"):
+        quorvel.region(POINTS, alpha=0.05, progress=progress)
+    assert calls == [PROGRESS_INTERVAL, 2 * PROGRESS_INTERVAL, 3 * PROGRESS_INTERVAL]
+
+
+def test_sigint_stops_the_computation():
+    # list.append runs no Python code, so the signal is seen by the
+    # extension's own check between two reports.
+    points = np.random.default_rng(42).normal(size=(400, 3))
+    facets = len(quorvel.region(points, alpha=0.1))
+    calls = []
+
+    def interrupt_once_started():
+        while not calls:
+            threading.Event().wait(0.001)
+        os.kill(os.getpid(), signal.SIGINT)
+
+    sender = threading.Thread(target=interrupt_once_started, daemon=True)
+    sender.start()
+    with pytest.raises(KeyboardInterrupt):
+        quorvel.region(points, alpha=0.1, progress=calls.append)
+    sender.join()
+    assert len(calls) < facets // PROGRESS_INTERVAL
