@@ -12,7 +12,7 @@ cd "$package/tests"
 R_LIBS="$library${R_LIBS:+:$R_LIBS}" RGL_USE_NULL=TRUE Rscript -e '
     library(testthat)
     library(quorvel)
-    results <- as.data.frame(test_dir("testthat", reporter = "summary", stop_on_failure = FALSE))
+    results <- as.data.frame(test_dir("testthat", reporter = "check", stop_on_failure = FALSE))
     failed <- sum(results$failed) + sum(results$error)
     cat(sprintf("%d passed, %d failed, %d skipped\n", sum(results$passed), failed, sum(results$skipped)))
     if (failed > 0) quit(status = 1)

@@ -14,7 +14,8 @@ print.quorvel_region <- function(x, ...) {
     if (nrow(x$facets) == 0) {
         cat("  a single point: ", paste(format(x$mean), collapse = " "), "\n", sep = "")
     } else {
-        cat(sprintf("  %d facets, %d facet vertices\n", nrow(x$facets), .vertex_count(x)))
+        cat(sprintf("  %d facets, %d vertices\n", nrow(x$facets), nrow(x$distinct_vertices)))
+        cat(sprintf("  %s: %s\n", .volume_word(x$d), format(x$volume)))
     }
     cat(sprintf("  outcome: %s\n", x$outcome_message))
     cat(sprintf("  walk: %.3g s\n", x$walk_seconds))
@@ -34,7 +35,12 @@ summary.quorvel_region <- function(object, ...) {
     structure(list(
         title = .region_title(object),
         facets = nrow(object$facets),
-        vertices = .vertex_count(object),
+        vertices = nrow(object$distinct_vertices),
+        corners = .vertex_count(object),
+        volume = object$volume,
+        surface = object$surface,
+        barycenter = object$barycenter,
+        d = object$d,
         outcome = object$outcome_message,
         walk_seconds = object$walk_seconds
     ), class = "summary.quorvel_region")
@@ -43,7 +49,11 @@ summary.quorvel_region <- function(object, ...) {
 print.summary.quorvel_region <- function(x, ...) {
     cat(x$title, "\n", sep = "")
     cat(sprintf("  facets:   %d\n", x$facets))
-    cat(sprintf("  vertices: %d (facet corners)\n", x$vertices))
+    cat(sprintf("  vertices: %d (%d facet corners)\n", x$vertices, x$corners))
+    cat(sprintf("  %-9s %s\n", paste0(.volume_word(x$d), ":"), format(x$volume)))
+    cat(sprintf("  %-9s %s\n", paste0(.surface_word(x$d), ":"), format(x$surface)))
+    cat("  barycenter:\n")
+    print(x$barycenter)
     cat(sprintf("  outcome:  %s\n", x$outcome))
     invisible(x)
 }
@@ -53,8 +63,11 @@ summary.quorvel_regions <- function(object, ...) {
         notion = region$notion,
         alpha = region$alpha,
         facets = nrow(region$facets),
-        vertices = .vertex_count(region),
-        walk_seconds = region$walk_seconds
+        vertices = nrow(region$distinct_vertices),
+        volume = region$volume,
+        t(region$barycenter),
+        walk_seconds = region$walk_seconds,
+        check.names = FALSE
     ))
     structure(list(table = do.call(rbind, rows), n = object[[1]]$n, d = object[[1]]$d),
               class = "summary.quorvel_regions")
@@ -84,3 +97,6 @@ as.data.frame.quorvel_regions <- function(x, row.names = NULL, optional = FALSE,
     if (!is.null(row.names)) rownames(table) <- row.names
     table
 }
+
+.volume_word <- function(d) if (d == 1) "length" else if (d == 2) "area" else "volume"
+.surface_word <- function(d) if (d == 2) "perimeter" else "surface"

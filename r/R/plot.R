@@ -34,16 +34,8 @@
     if (is.na(region$alpha)) "general weights" else sprintf("alpha = %s", format(region$alpha))
 }
 
-# Outer regions first, so that inner ones are drawn over them: the regions
-# nest, and an outer region has more points of the data on its far side.
-.outer_first <- function(regions) {
-    spread <- vapply(regions, function(region) {
-        corners <- do.call(rbind, region$vertices)
-        if (is.null(corners) || nrow(corners) == 0) return(0)
-        sum(apply(corners, 2, function(column) diff(range(column))))
-    }, numeric(1))
-    order(spread, decreasing = TRUE)
-}
+# Larger regions first, so that the nested ones inside are drawn over them.
+.outer_first <- function(regions) order(vapply(regions, function(region) region$volume, numeric(1)), decreasing = TRUE)
 
 plot.quorvel_region <- function(x, ...) {
     plot(structure(list(x), class = "quorvel_regions"), ...)
@@ -73,7 +65,7 @@ plot.quorvel_regions <- function(x, points = TRUE, col = NULL, legend = TRUE, ma
             graphics::points(region$mean[1], region$mean[2], pch = 4, cex = 1.4, lwd = 2, col = col[i])
             next
         }
-        corners <- .polygon_corners(do.call(rbind, region$vertices))
+        corners <- .polygon_corners(region$distinct_vertices)
         graphics::polygon(corners[, 1], corners[, 2], col = grDevices::adjustcolor(col[i], alpha.f = 0.3),
                           border = col[i], lwd = 2)
     }

@@ -163,10 +163,23 @@ trimmed_region <- function(x, notion = "zonoid", alpha = 0.2, weights = NULL) {
     })
     mean <- arrays$mean
     names(mean) <- names
+    barycenter <- arrays$barycenter
+    names(barycenter) <- names
+    distinct <- arrays$distinct_vertices
+    colnames(distinct) <- names
+    index <- arrays$vertex_index
+    corner_index <- lapply(seq_len(nrow(facets)), function(i) {
+        if (starts[i + 1] > starts[i]) index[seq.int(starts[i] + 1, starts[i + 1])] else integer(0)
+    })
     structure(list(
         facets = facets,
         vertices = vertices,
         polygonal = arrays$polygonal,
+        distinct_vertices = distinct,
+        facet_corners = corner_index,
+        volume = arrays$volume,
+        surface = arrays$surface,
+        barycenter = barycenter,
         outcome = arrays$outcome,
         outcome_message = .outcome_message(arrays$outcome),
         notion = notion,

@@ -16,6 +16,7 @@ static const R_CMethodDef cMethods[] = {
 static const R_CallMethodDef callMethods[] = {
     {"quorvel_compute", (DL_FUNC)&quorvel_compute, 5},
     {"quorvel_region_arrays", (DL_FUNC)&quorvel_region_arrays, 1},
+    {"quorvel_contains", (DL_FUNC)&quorvel_contains, 3},
     {"quorvel_outcome_message", (DL_FUNC)&quorvel_outcome_message, 1},
     {"quorvel_write_files", (DL_FUNC)&quorvel_write_files, 3},
     {"quorvel_handle_valid", (DL_FUNC)&quorvel_handle_valid, 1},

@@ -120,7 +120,8 @@ SEXP quorvel_region_arrays(SEXP pointer) {
     const size_t vertices = QuorvelRegionVertexCount(region);
     const size_t points = QuorvelRegionPointCount(region);
     const char* names[] = {"outcome",     "normals", "constants",    "polygonal",          "vertex_starts",
-                           "vertices",    "sorted_points", "mean",   "first_facet_seconds", "walk_seconds", ""};
+                           "vertices",    "sorted_points", "mean",   "first_facet_seconds", "walk_seconds",
+                           "volume",      "surface", "barycenter",   "distinct_vertices",  "vertex_index", ""};
     SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
     SET_VECTOR_ELT(out, 0, Rf_ScalarInteger(QuorvelRegionOutcome(region)));
     SET_VECTOR_ELT(out, 1, FloatMatrix(QuorvelRegionNormals(region), facets, d));
@@ -138,7 +139,42 @@ SEXP quorvel_region_arrays(SEXP pointer) {
     SET_VECTOR_ELT(out, 7, FloatVector(QuorvelRegionMean(region), (size_t)d));
     SET_VECTOR_ELT(out, 8, Rf_ScalarReal(QuorvelRegionFirstFacetSeconds(region)));
     SET_VECTOR_ELT(out, 9, Rf_ScalarReal(QuorvelRegionWalkSeconds(region)));
-    UNPROTECT(3);
+    double volume = 0, surface = 0;
+    SEXP barycenter = PROTECT(Rf_allocVector(REALSXP, d));
+    if (QuorvelRegionMeasures(region, &volume, &surface, REAL(barycenter)) != QUORVEL_OK) {
+        Rf_error("the library gave no measures for the region");
+    }
+    SET_VECTOR_ELT(out, 10, Rf_ScalarReal(volume));
+    SET_VECTOR_ELT(out, 11, Rf_ScalarReal(surface));
+    SET_VECTOR_ELT(out, 12, barycenter);
+    SET_VECTOR_ELT(out, 13, FloatMatrix(QuorvelRegionDistinctVertices(region), QuorvelRegionDistinctVertexCount(region), d));
+    /* One-based, as R indexes. */
+    SEXP index = PROTECT(Rf_allocVector(REALSXP, (R_xlen_t)vertices));
+    const size_t* indices = QuorvelRegionVertexIndices(region);
+    for (size_t i = 0; i < vertices; ++i) REAL(index)[i] = (double)indices[i] + 1;
+    SET_VECTOR_ELT(out, 14, index);
+    UNPROTECT(5);
+    return out;
+}
+
+/* Which of the rows of `points` (a double matrix of d columns) the region
+ * holds, within tolerance times the data's spread. */
+SEXP quorvel_contains(SEXP pointer, SEXP points, SEXP tolerance) {
+    const QuorvelRegion* region = HandleOf(pointer);
+    if (region == NULL) Rf_error("the region's handle was released");
+    int rows = 0, cols = 0;
+    MatrixDims(points, "points", &rows, &cols);
+    if (cols != QuorvelRegionDimension(region)) {
+        Rf_error("points must have %d columns, not %d", QuorvelRegionDimension(region), cols);
+    }
+    const float* values = RowMajorFloats(points, rows, cols);
+    unsigned char* inside = (unsigned char*)R_alloc(rows > 0 ? (size_t)rows : 1, 1);
+    if (QuorvelRegionContains(region, values, (size_t)rows, Rf_asReal(tolerance), inside) != QUORVEL_OK) {
+        Rf_error("tolerance must be a finite number >= 0");
+    }
+    SEXP out = PROTECT(Rf_allocVector(LGLSXP, rows));
+    for (int i = 0; i < rows; ++i) LOGICAL(out)[i] = inside[i] != 0;
+    UNPROTECT(1);
     return out;
 }
 
@@ -151,7 +187,7 @@ SEXP quorvel_write_files(SEXP pointer, SEXP prefix, SEXP flag) {
     const QuorvelRegion* region = HandleOf(pointer);
     if (region == NULL) Rf_error("the region's handle was released");
     if (!Rf_isString(prefix) || Rf_length(prefix) != 1) Rf_error("prefix must be one string");
-    return Rf_ScalarInteger(QuorvelWriteRegionFiles(region, Rf_translateCharFP(STRING_ELT(prefix, 0)), Rf_asInteger(flag)));
+    return Rf_ScalarInteger(QuorvelWriteRegionFiles(region, Rf_translateChar(STRING_ELT(prefix, 0)), Rf_asInteger(flag)));
 }
 
 SEXP quorvel_handle_valid(SEXP pointer) {

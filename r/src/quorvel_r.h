@@ -5,6 +5,7 @@
 
 SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interval);
 SEXP quorvel_region_arrays(SEXP pointer);
+SEXP quorvel_contains(SEXP pointer, SEXP points, SEXP tolerance);
 SEXP quorvel_outcome_message(SEXP outcome);
 SEXP quorvel_write_files(SEXP pointer, SEXP prefix, SEXP flag);
 SEXP quorvel_handle_valid(SEXP pointer);
