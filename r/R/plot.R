@@ -92,16 +92,22 @@ plot.quorvel_regions <- function(x, points = TRUE, col = NULL, legend = TRUE, ma
             rgl::points3d(region$mean[1], region$mean[2], region$mean[3], color = col[i], size = 8)
             next
         }
-        triangles <- do.call(rbind, lapply(seq_along(region$vertices), function(f) {
-            corners <- .facet_corners_3d(region$vertices[[f]], region$facets[f, 1:3])
-            if (nrow(corners) < 3) return(NULL)
+        polygons <- lapply(seq_along(region$vertices), function(f) {
+            .facet_corners_3d(region$vertices[[f]], region$facets[f, 1:3])
+        })
+        polygons <- polygons[vapply(polygons, nrow, integer(1)) >= 3]
+        # Each facet as a fan of triangles from its first corner.
+        triangles <- do.call(rbind, lapply(polygons, function(corners) {
             fan <- cbind(1, seq_len(nrow(corners) - 2) + 1, seq_len(nrow(corners) - 2) + 2)
             corners[as.vector(t(fan)), , drop = FALSE]
         }))
         rgl::triangles3d(triangles, color = col[i], alpha = opacity, lit = TRUE)
-        # The innermost region opaque enough to read, its edges drawn.
-        rgl::wire3d(rgl::tmesh3d(t(cbind(triangles, 1)), seq_len(nrow(triangles))), color = col[i],
-                    lwd = 0.5, alpha = min(1, 2 * opacity))
+        # The facets' edges, each as a pair of corners.
+        edges <- do.call(rbind, lapply(polygons, function(corners) {
+            next_corner <- c(seq_len(nrow(corners))[-1], 1)
+            corners[as.vector(rbind(seq_len(nrow(corners)), next_corner)), , drop = FALSE]
+        }))
+        rgl::segments3d(edges, color = col[i], alpha = min(1, 2 * opacity))
     }
     rgl::decorate3d(xlab = names[1], ylab = names[2], zlab = names[3],
                     main = if (is.null(main)) "" else main, box = FALSE)
