@@ -88,4 +88,4 @@ r-install: r-stage
 r-test: r-stage
 	@bash scripts/test-r-package.sh $(R_STAGE)
 r-check: r-stage
-	cd $(dir $(R_STAGE)) && R CMD build --no-manual quorvel && _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual quorvel_*.tar.gz
+	cd $(dir $(R_STAGE)) && R CMD build --no-manual quorvel && MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual quorvel_*.tar.gz

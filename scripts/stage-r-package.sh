@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the R package for building: a copy of r/ in DEST with the
 # library's own sources (src/, include/) and example data files gathered into
-# it, and the list of objects written into its Makevars. The repository holds
+# it, and the list of objects written into its Makevars.in. The repository holds
 # the sources once; DEST is a build directory.
 #   scripts/stage-r-package.sh DEST
 set -euo pipefail
@@ -21,5 +21,4 @@ cp -R "$root/include/quorvel" "$dest/src/include/quorvel"
 cp "$root"/examples/*.dat "$root"/examples/*.csv "$dest/inst/extdata/"
 
 objects=$(cd "$dest/src" && find lib -name '*.cpp' | LC_ALL=C sort | sed 's/\.cpp$/.o/' | tr '\n' ' ')
-sed "s|@LIBRARY_OBJECTS@|$objects|" "$dest/src/Makevars.in" > "$dest/src/Makevars"
-rm "$dest/src/Makevars.in"
+sed -i "s|@LIBRARY_OBJECTS@|$objects|" "$dest/src/Makevars.in"
