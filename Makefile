@@ -95,3 +95,21 @@ python-test: python-install
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The R package (r/): `make r-install` installs R and the Debian packages it
+# needs, gathers the library's sources into a staged copy of the package and
+# installs it into R's site library; `make r-test` installs it into a
+# temporary library and runs its testthat tests; `make r-check` runs
+# R CMD check on the built package.
+R_STAGE ?= $(BUILD_DIR)/r-package/quorvel
+.PHONY: r-deps r-stage r-install r-test r-check
+r-deps:
+	@bash scripts/install-r-deps.sh
+r-stage: r-deps
+	@bash scripts/stage-r-package.sh $(R_STAGE)
+r-install: r-stage
+	MAKEFLAGS=-j$(JOBS) R CMD INSTALL $(R_STAGE)
+r-test: r-stage
+	@bash scripts/test-r-package.sh $(R_STAGE)
+r-check: r-stage
+	cd $(dir $(R_STAGE)) && R CMD build --no-manual quorvel && MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual quorvel_*.tar.gz

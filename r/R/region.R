@@ -1,0 +1,199 @@
+# Computing trimmed regions: argument checks, the call into the library and
+# the region object.
+
+# The weight notions the library knows.
+quorvel_notions <- function() c("zonoid", "ECH", "ECH*", "geometrical", "general")
+
+# Outcome codes of the library (quorvel/outcome.h) that come with a region.
+.outcome_ok <- 0L
+.outcome_single_point <- 5L
+.outcome_cancelled <- 10L
+.outcome_ok_robust <- 12L
+
+# x as a finite double matrix with column names, or an R error naming `x`.
+.point_matrix <- function(x) {
+    if (is.data.frame(x)) {
+        numeric_column <- vapply(x, function(column) is.numeric(column) && !is.object(column), logical(1))
+        if (!all(numeric_column)) {
+            stop(sprintf("`x` must have numeric columns only; column %s is %s",
+                         paste0("'", names(x)[!numeric_column][1], "'"),
+                         class(x[[which(!numeric_column)[1]]])[1]), call. = FALSE)
+        }
+        x <- as.matrix(x)
+    }
+    if (is.numeric(x) && is.null(dim(x))) x <- matrix(x, ncol = 1)
+    if (!is.matrix(x) || !is.numeric(x)) {
+        stop(sprintf("`x` must be a numeric matrix or a data frame of numeric columns, not %s",
+                     if (is.matrix(x)) paste("a", typeof(x), "matrix") else class(x)[1]), call. = FALSE)
+    }
+    if (ncol(x) < 1) stop("`x` has no columns", call. = FALSE)
+    missing_rows <- which(!stats::complete.cases(x))
+    if (length(missing_rows) > 0) {
+        stop(sprintf("`x` has missing values (NA) in %d row%s: %s; remove them first, e.g. with na.omit(x)",
+                     length(missing_rows), if (length(missing_rows) > 1) "s" else "",
+                     .some(missing_rows)), call. = FALSE)
+    }
+    infinite_rows <- which(rowSums(!is.finite(x)) > 0)
+    if (length(infinite_rows) > 0) {
+        stop(sprintf("`x` has infinite values in row%s %s", if (length(infinite_rows) > 1) "s" else "",
+                     .some(infinite_rows)), call. = FALSE)
+    }
+    if (nrow(x) < ncol(x) + 1) {
+        stop(sprintf("`x` has %d row%s; a region in %d dimension%s needs at least %d points (rows)",
+                     nrow(x), if (nrow(x) == 1) "" else "s", ncol(x), if (ncol(x) == 1) "" else "s",
+                     ncol(x) + 1), call. = FALSE)
+    }
+    names <- colnames(x)
+    if (is.null(names)) names <- paste0("x", seq_len(ncol(x)))
+    names[is.na(names) | names == ""] <- paste0("x", which(is.na(names) | names == ""))
+    storage.mode(x) <- "double"
+    dimnames(x) <- list(NULL, names)
+    x
+}
+
+.some <- function(values, shown = 5) {
+    text <- paste(utils::head(values, shown), collapse = ", ")
+    if (length(values) > shown) text <- paste0(text, ", ...")
+    text
+}
+
+.match_notion <- function(notion) {
+    if (!is.character(notion) || length(notion) != 1 || is.na(notion)) {
+        stop("`notion` must be one of ", paste0('"', quorvel_notions(), '"', collapse = ", "), call. = FALSE)
+    }
+    found <- match(tolower(notion), tolower(quorvel_notions()))
+    if (is.na(found)) {
+        stop(sprintf('`notion` must be one of %s, not "%s"',
+                     paste0('"', quorvel_notions(), '"', collapse = ", "), notion), call. = FALSE)
+    }
+    quorvel_notions()[found]
+}
+
+.check_alpha <- function(alpha, notion) {
+    if (!is.numeric(alpha) || length(alpha) < 1 || anyNA(alpha) || any(!is.finite(alpha))) {
+        stop("`alpha` must be one or more finite numbers", call. = FALSE)
+    }
+    bad <- if (notion == "geometrical") alpha <= 0 | alpha >= 1 else alpha <= 0 | alpha > 1
+    if (any(bad)) {
+        range <- if (notion == "geometrical") "0 < alpha < 1" else "0 < alpha <= 1"
+        stop(sprintf('`alpha` must lie in %s for notion "%s"; given %s', range, notion,
+                     paste(format(alpha[bad]), collapse = ", ")), call. = FALSE)
+    }
+    as.double(alpha)
+}
+
+.check_weights <- function(weights, n) {
+    if (!is.numeric(weights) || anyNA(weights) || any(!is.finite(weights))) {
+        stop("`weights` must be finite numbers", call. = FALSE)
+    }
+    if (length(weights) != n) {
+        stop(sprintf("`weights` must have one value per row of `x` (%d), not %d", n, length(weights)),
+             call. = FALSE)
+    }
+    if (any(weights < 0)) stop(sprintf("`weights` must not be negative; weight %d is %s",
+                                       which(weights < 0)[1], format(weights[weights < 0][1])), call. = FALSE)
+    if (all(weights == 0)) stop("`weights` are all 0", call. = FALSE)
+    as.double(weights)
+}
+
+# Trimmed regions of multivariate data.
+trimmed_region <- function(x, notion = "zonoid", alpha = 0.2, weights = NULL) {
+    points <- .point_matrix(x)
+    if (!is.null(weights) && missing(notion)) notion <- "general"
+    notion <- .match_notion(notion)
+    if (notion == "general") {
+        if (is.null(weights)) stop('notion "general" needs `weights`, one per row of `x`', call. = FALSE)
+        weights <- .check_weights(weights, nrow(points))
+        if (!missing(alpha)) warning('`alpha` is not used by notion "general"', call. = FALSE)
+        return(.compute_region(points, notion, NA_real_, weights))
+    }
+    if (!is.null(weights)) stop('`weights` are used only with notion = "general"', call. = FALSE)
+    alpha <- .check_alpha(alpha, notion)
+    if (length(alpha) == 1) return(.compute_region(points, notion, alpha, NULL))
+    regions <- lapply(alpha, function(a) .compute_region(points, notion, a, NULL))
+    structure(regions, class = "quorvel_regions")
+}
+
+# Interval, in facets, between the walk's checks for an interrupt.
+.progress_interval <- 256
+
+.compute_region <- function(points, notion, alpha, weights) {
+    result <- .Call(quorvel_compute, points, notion, if (is.na(alpha)) 1 else alpha, weights,
+                    .progress_interval)
+    if (isTRUE(result$interrupted) || result$outcome == .outcome_cancelled) .interrupt()
+    if (!result$outcome %in% c(.outcome_ok, .outcome_single_point, .outcome_ok_robust)) {
+        stop(structure(class = c("quorvel_error", "error", "condition"),
+                       list(message = sprintf("no %s region%s: %s", notion,
+                                              if (is.na(alpha)) "" else sprintf(" for alpha = %s", format(alpha)),
+                                              .outcome_message(result$outcome)),
+                            call = NULL, outcome = result$outcome)))
+    }
+    .region_object(result$handle, points, notion, alpha, weights)
+}
+
+# The library's words for an outcome; those of a computed region speak of
+# its result files, which a region in memory does not write.
+.outcome_message <- function(outcome) {
+    switch(as.character(outcome),
+           "0" = "computed",
+           "5" = "computed: the region is a single point",
+           "12" = "computed by the robust walk (double precision or the tied method) and checked",
+           .Call(quorvel_outcome_message, as.integer(outcome)))
+}
+
+# The user interrupted the walk: the library stopped it, and R is told as a
+# Ctrl-C at the prompt would tell it.
+.interrupt <- function() {
+    signalCondition(structure(class = c("interrupt", "condition"), list(message = "", call = NULL)))
+    invokeRestart("abort")
+}
+
+.region_object <- function(handle, points, notion, alpha, weights) {
+    arrays <- .Call(quorvel_region_arrays, handle)
+    names <- colnames(points)
+    d <- ncol(points)
+    facets <- cbind(arrays$normals, -arrays$constants)
+    colnames(facets) <- c(names, "constant")
+    starts <- arrays$vertex_starts
+    vertices <- lapply(seq_len(nrow(facets)), function(i) {
+        rows <- if (starts[i + 1] > starts[i]) seq.int(starts[i] + 1, starts[i + 1]) else integer(0)
+        corner <- arrays$vertices[rows, , drop = FALSE]
+        colnames(corner) <- names
+        corner
+    })
+    mean <- arrays$mean
+    names(mean) <- names
+    barycenter <- arrays$barycenter
+    names(barycenter) <- names
+    distinct <- arrays$distinct_vertices
+    colnames(distinct) <- names
+    index <- arrays$vertex_index
+    corner_index <- lapply(seq_len(nrow(facets)), function(i) {
+        if (starts[i + 1] > starts[i]) index[seq.int(starts[i] + 1, starts[i + 1])] else integer(0)
+    })
+    structure(list(
+        facets = facets,
+        vertices = vertices,
+        polygonal = arrays$polygonal,
+        distinct_vertices = distinct,
+        facet_corners = corner_index,
+        volume = arrays$volume,
+        surface = arrays$surface,
+        barycenter = barycenter,
+        outcome = arrays$outcome,
+        outcome_message = .outcome_message(arrays$outcome),
+        notion = notion,
+        alpha = alpha,
+        weights = weights,
+        n = nrow(points),
+        d = d,
+        mean = mean,
+        walk_seconds = arrays$walk_seconds,
+        first_facet_seconds = arrays$first_facet_seconds,
+        data = points,
+        handle = handle
+    ), class = "quorvel_region")
+}
+
+# @export
+`[.quorvel_regions` <- function(x, i) structure(unclass(x)[i], class = "quorvel_regions")

@@ -1,0 +1,13 @@
+/* The .Call entry points of the R package. */
+#ifndef QUORVEL_R_H
+#define QUORVEL_R_H
+#include <Rinternals.h>
+
+SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interval);
+SEXP quorvel_region_arrays(SEXP pointer);
+SEXP quorvel_contains(SEXP pointer, SEXP points, SEXP tolerance);
+SEXP quorvel_outcome_message(SEXP outcome);
+SEXP quorvel_write_files(SEXP pointer, SEXP prefix, SEXP flag);
+SEXP quorvel_handle_valid(SEXP pointer);
+
+#endif
