@@ -26,6 +26,10 @@ struct RegionArguments {
     std::string out = ".";
     int flag = 1;
     std::string plot;
+    std::vector<std::string> columns;  // --columns: names or 1-based numbers
+    std::string na = "refuse";         // --na: refuse or skip
+    std::string sep;                   // --sep, empty for the automatic choice
+    std::string decimal = ".";         // --decimal
 };
 
 // `quorvel run`: the file entry point on a data file, results beside it.

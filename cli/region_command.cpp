@@ -1,7 +1,9 @@
 // `quorvel region`: the trimmed regions of a table of points, computed in
 // memory through the library's region interface, one per alpha.
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include "commands.h"
 #include "exit_status.h"
@@ -10,6 +12,7 @@
 #include "notions.h"
 #include "number_text.h"
 #include "plane_polygon.h"
+#include "plot_file.h"
 #include "point_table.h"
 #include "progress_line.h"
 #include "quorvel/quorvel.h"
@@ -66,10 +69,37 @@ std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
     return alphas;
 }
 
-PointTable ReadPoints(const std::string& source) {
-    if (source == "-") return ReadPointTable(std::cin, source);
+PointTable ReadPoints(const RegionArguments& arguments) {
+    TableOptions options;
+    if (!arguments.sep.empty()) options.separator = ParseSeparator(arguments.sep);
+    if (arguments.decimal != "." && arguments.decimal != ",") {
+        throw CliError(kExitUsage, "--decimal \"" + arguments.decimal + "\": expected . or ,");
+    }
+    options.decimal = arguments.decimal[0];
+    options.columns = arguments.columns;
+    options.skipMissing = arguments.na == "skip";
+    const std::string& source = arguments.points;
+    if (source == "-") return ReadPointTable(std::cin, source, options);
     std::ifstream in = OpenInput(source, "points file");
-    return ReadPointTable(in, source);
+    return ReadPointTable(in, source, options);
+}
+
+// Shows the phases of the library's computation on the progress line; a
+// Ctrl-C cancels in any of them.
+std::function<int(quorvel::RegionPhase, std::size_t)> FollowPhases(ProgressLine& progress) {
+    auto last = std::make_shared<int>(-1);
+    return [&progress, last](quorvel::RegionPhase phase, std::size_t count) {
+        if (static_cast<int>(phase) != *last) {
+            *last = static_cast<int>(phase);
+            progress.SetPhase(phase == quorvel::RegionPhase::kSetUp  ? ProgressLine::Phase::kSetUp
+                              : phase == quorvel::RegionPhase::kWalk ? ProgressLine::Phase::kWalk
+                                                                     : ProgressLine::Phase::kVertices,
+                              count);
+        } else {
+            progress.SetFacets(count);
+        }
+        return InterruptGuard::Interrupted() ? 1 : 0;
+    };
 }
 
 std::vector<float> ReadWeightFile(const std::string& source, std::size_t pointCount) {
@@ -110,7 +140,15 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         throw CliError(kExitUsage, "the points and the weights cannot both come from standard input");
     }
 
-    const PointTable table = ReadPoints(arguments.points);
+    if (!arguments.plot.empty()) CheckPlotPath(arguments.plot);
+    const bool showProgress = !output.quiet && StderrIsTerminal();
+    PointTable table;
+    {
+        ProgressLine reading(showProgress, DisplayName(arguments.points), false);
+        reading.SetPhase(ProgressLine::Phase::kReading);
+        table = ReadPoints(arguments);
+    }
+    report.notes.insert(report.notes.end(), table.notes.begin(), table.notes.end());
     const std::size_t n = table.RowCount();
     const int d = table.dimension;
     const std::string shownInput = DisplayName(arguments.points);
@@ -132,7 +170,10 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     // appears only once it does.
     InterruptGuard interruptible;
     MakeDirectory(arguments.out, "output directory");
-    const bool showProgress = !output.quiet && StderrIsTerminal();
+    // With several alphas, a region that fails is reported and the others
+    // are still computed; the first failure sets the exit status.
+    int firstFailure = QUORVEL_OK;
+    std::string failures;
 
     for (const float alpha : alphas) {
         RegionReport entry;
@@ -152,10 +193,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         {
             quorvel::RegionOptions options;
             options.progressInterval = kProgressInterval;
-            options.progress = [&progress](std::size_t facets) {
-                progress.SetFacets(facets);
-                return InterruptGuard::Interrupted() ? 1 : 0;
-            };
+            options.phaseProgress = FollowPhases(progress);
             region = quorvel::ComputeRegion(table.coordinates.data(), static_cast<int>(n), d, arguments.notion, alpha,
                                             weights.empty() ? nullptr : weights.data(),
                                             static_cast<int>(weights.size()), options);
@@ -167,17 +205,36 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         if (!region.Computed()) {
             std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome);
             if (region.outcome == QUORVEL_CANCELLED) message = shownInput + ", " + label + ": interrupted; nothing written for it";
-            throw CliError(ExitStatusOfOutcome(region.outcome), message);
+            if (alphas.size() == 1 || region.outcome == QUORVEL_CANCELLED) {
+                throw CliError(ExitStatusOfOutcome(region.outcome), message);
+            }
+            if (firstFailure == QUORVEL_OK) firstFailure = region.outcome;
+            failures += (failures.empty() ? "" : "; ") + message;
+            entry.outcome = region.outcome;
+            entry.failure = message;
+            entry.directory.clear();
+            report.regions.push_back(std::move(entry));
+            continue;
         }
 
-        progress.SetStep(std::to_string(region.FacetCount()) + " facets, writing the files");
-        MakeDirectory(entry.directory, "output directory");
-        const int written = quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag);
-        entry.files = ExistingFiles(entry.directory, ResultFileNames(d));
-        if (written != QUORVEL_OK) {
-            report.outcome = written;
-            throw CliError(ExitStatusOfOutcome(written),
-                           entry.directory + ": " + DescribeOutcome(written));
+        progress.SetPhase(ProgressLine::Phase::kWriting, region.FacetCount());
+        try {
+            MakeDirectory(entry.directory, "output directory");
+            const int written = quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag);
+            entry.files = ExistingFiles(entry.directory, ResultFileNames(d));
+            if (written != QUORVEL_OK) {
+                report.outcome = written;
+                throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written));
+            }
+        } catch (const CliError& e) {
+            // The files of one alpha that cannot be written leave the others to do.
+            if (alphas.size() == 1) throw;
+            if (firstFailure == QUORVEL_OK) firstFailure = QUORVEL_OUTPUT_FAILED;
+            failures += (failures.empty() ? "" : "; ") + label + ": " + e.what();
+            entry.outcome = QUORVEL_OUTPUT_FAILED;
+            entry.failure = e.what();
+            report.regions.push_back(std::move(entry));
+            continue;
         }
         entry.outcome = region.outcome;
         entry.facets = region.FacetCount();
@@ -188,11 +245,24 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         report.regions.push_back(std::move(entry));
     }
 
-    if (arguments.plot.empty()) return;
+    // Ends the command with the first failure's status, once the other
+    // regions and the plot are written.
+    const auto reportFailures = [&] {
+        if (firstFailure == QUORVEL_OK) return;
+        report.outcome = firstFailure;
+        std::size_t failed = 0;
+        for (const RegionReport& entry : report.regions) failed += OutcomeSucceeded(entry.outcome) ? 0 : 1;
+        const std::string counted = failed == report.regions.size()
+                                        ? "every region failed: "
+                                        : std::to_string(failed) + " of " + std::to_string(report.regions.size()) +
+                                              " regions failed, the others were written: ";
+        throw CliError(ExitStatusOfOutcome(firstFailure), counted + failures);
+    };
+    if (arguments.plot.empty()) return reportFailures();
     if (d == 3) {
         report.notes.push_back("no plot for three-dimensional data: the scene files tmp_vis_dt.dat, tmp_vis_fc.dat "
                                "and tmp_vis_rg.dat are written with each region, and 3D pictures are drawn from them");
-        return;
+        return reportFailures();
     }
     Plot plot;
     plot.title = arguments.notion + " trimmed regions of " +
@@ -204,10 +274,12 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     }
     for (std::size_t i = 0; i < n; ++i) plot.points.push_back({table.coordinates[2 * i], table.coordinates[2 * i + 1]});
     for (const RegionReport& entry : report.regions) {
+        if (!OutcomeSucceeded(entry.outcome)) continue;
         plot.regions.push_back(PlotRegion{RegionLabel(entry.notion, entry.alpha), RegionDetail(entry), entry.polygon});
     }
-    WriteTextFile(arguments.plot, RenderSvg(plot), "plot");
+    WritePlotFile(arguments.plot, RenderSvg(plot));
     report.plot = arguments.plot;
+    reportFailures();
 }
 
 }  // namespace quorvel_cli

@@ -14,6 +14,7 @@ struct RegionReport {
     long long pointCount = 0;
     int dimension = 0;
     int outcome = -1;
+    std::string failure;             // for a region that failed: what went wrong
     std::size_t facets = 0;
     std::size_t vertices = 0;        // listed facet by facet, as the vertex files hold them
     double firstFacetSeconds = 0.0;  // from the start of the walk to its first facet

@@ -47,6 +47,11 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         }
         out << ", of " << region.pointCount << " points in " << region.dimension
             << (region.dimension == 1 ? " dimension" : " dimensions") << "\n";
+        if (!OutcomeSucceeded(region.outcome)) {
+            out << "  outcome    failed: " << (region.failure.empty() ? DescribeOutcome(region.outcome) : region.failure)
+                << "\n";
+            continue;
+        }
         if (region.outcome == QUORVEL_SINGLE_POINT) {
             out << "  outcome    a single point, the mean of the data: no facets\n";
         } else if (region.outcome == QUORVEL_OK_ROBUST) {
@@ -84,6 +89,7 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
             {"directory", region.directory.empty() ? std::string(".") : region.directory},
             {"files", files},
         });
+        if (!region.failure.empty()) regions.back()["error"] = region.failure;
     }
     nlohmann::json document{
         {"command", report.command},

@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <nlohmann/json.hpp>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include "cli_harness.h"
@@ -92,6 +93,7 @@ bool Inside(const std::vector<Corner>& inner, const std::vector<Corner>& outer) 
 }
 
 TEST_F(CliTest, PlotShowsNestedRegionsOnePolygonPerAlpha) {
+    std::filesystem::create_directory(Path("pictures"));  // a plot does not create its directory
     const Invocation result = Run({"region", SourcePath("examples/zonoid_2d.csv"), "--notion", "zonoid", "--alpha",
                                    "0.1,0.3,0.6", "--out", "o", "--plot", "pictures/regions.svg", "--json"});
     ASSERT_EQ(result.status, 0) << result.err;

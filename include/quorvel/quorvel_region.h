@@ -48,7 +48,8 @@ int QuorvelComputeRegion(const float* points, int pointCount, int dimension, con
 #define QUORVEL_PHASE_VERTICES 2
 
 /* Called on the computing thread in every phase: as each phase starts
- * (count 0, or for the walk the facets found so far), during the walk with
+ * (set-up with 0, the walk with the facets found so far, the vertices with
+ * the number of facets found), during the walk with
  * the facets found so far (a count that never goes back, also when a walk is
  * redone), and during the vertices with the number of facets whose vertices
  * are done. A non-zero return cancels in any phase (QUORVEL_CANCELLED). */

@@ -77,8 +77,8 @@ struct RegionOptions {
     std::function<int(std::size_t facetsFound)> progress;
     std::size_t progressInterval = 1024;
     // Called as `progress` is, and besides it, in every phase: once as each
-    // phase starts (kSetUp and kVertices with 0, kWalk with the facets found
-    // so far), during the walk with the facets found so far (the count of
+    // phase starts (kSetUp with 0, kWalk with the facets found so far,
+    // kVertices with the number of facets found), during the walk with the facets found so far (the count of
     // `progress`), and during the vertices with the number of facets whose
     // vertices are done, every `progressInterval` facets and at least every
     // 65,536 vertices. A non-zero return cancels in any phase, with the

@@ -71,7 +71,7 @@ void TakeResults(ProcessAg& engine, Region& region) {
 void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts) {
     // A phase that is cancelled as it starts leaves no facet.
     const auto starting = [&](RegionPhase phase) {
-        if (!phaseStarts || phaseStarts(phase, phase == RegionPhase::kWalk ? engine.progressReported : 0) == 0) {
+        if (!phaseStarts || phaseStarts(phase, phase == RegionPhase::kWalk ? 0 : engine.FacetCount()) == 0) {
             return true;
         }
         engine.ClearFacets();
