@@ -13,7 +13,7 @@ namespace quorvel_cli {
 
 namespace fs = std::filesystem;
 
-void CheckPlotPath(const std::string& path) {
+void CheckPlotPath(const std::string& path, const std::string& outputDirectory) {
     std::string extension = fs::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -23,7 +23,9 @@ void CheckPlotPath(const std::string& path) {
     }
     const fs::path parent = fs::path(path).parent_path();
     std::error_code error;
-    if (!parent.empty() && !fs::is_directory(parent, error)) {
+    const bool intoOutput = !outputDirectory.empty() && !parent.empty() &&
+                            (parent / "").lexically_normal() == (fs::path(outputDirectory) / "").lexically_normal();
+    if (!parent.empty() && !intoOutput && !fs::is_directory(parent, error)) {
         throw InputError(QUORVEL_OUTPUT_FAILED, "--plot " + path + ": the directory " + parent.string() +
                                                     " does not exist (a plot does not create it)");
     }

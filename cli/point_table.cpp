@@ -224,7 +224,9 @@ std::string FieldFault(const Field& field, NumberStatus status, std::size_t colu
         message += Quote(text) + " " + DescribeNumberStatus(status) +
                    "; expected a coordinate (a decimal number such as -1.25 or 3e-2)";
     }
-    if (!layout.names.empty() && !layout.names[column].empty()) message += " of " + Quote(layout.names[column]);
+    if (!layout.names.empty() && !layout.names[column].empty()) {
+        message += "; column " + std::to_string(column + 1) + " is " + Quote(layout.names[column]);
+    }
     if (missing) {
         message += "; rows with a missing value are left out with --na skip";
         return message;

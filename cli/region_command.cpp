@@ -140,7 +140,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         throw CliError(kExitUsage, "the points and the weights cannot both come from standard input");
     }
 
-    if (!arguments.plot.empty()) CheckPlotPath(arguments.plot);
+    if (!arguments.plot.empty()) CheckPlotPath(arguments.plot, arguments.out);
     const bool showProgress = !output.quiet && StderrIsTerminal();
     PointTable table;
     {

@@ -78,7 +78,7 @@ void ProcessAg::CalculateAllVertices() {
     ForEachFacetWithOrder(
         [&](std::size_t i, Facet& facet) {
             CalculateVerticesOf(i, facet, scratch);
-            return progress.FacetDone(i + 1, facet.vertices.size());
+            return progress.FacetDone(facet.vertices.size());
         },
         true);
 }

@@ -73,7 +73,7 @@ void ProcessAg::CalculateAllVertices3d() {
             if (!ExchangesOf(facet, facet.order.size(), pointCount, positions, weights, exchanges, facet.polygonal)) {
                 CalculateVerticesOf(i, facet, scratch);
                 facet.polygonal = facet.vertices.size() > 3;
-                return progress.FacetDone(i + 1, facet.vertices.size());
+                return progress.FacetDone(facet.vertices.size());
             }
 
             // The first corner is the extreme point of the facet's own order,
@@ -90,7 +90,7 @@ void ProcessAg::CalculateAllVertices3d() {
                 std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
                 ExtremePointInto(working, AddVertex(facet).coordinates);
             }
-            return progress.FacetDone(i + 1, facet.vertices.size());
+            return progress.FacetDone(facet.vertices.size());
         },
         true);
 }
