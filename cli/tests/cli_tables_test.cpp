@@ -118,3 +118,134 @@ TEST(Suggestion, NearestWordByEditDistance) {
 
 }  // namespace
 }  // namespace quorvel_cli
+
+namespace cli_test {
+namespace {
+
+struct TableInvocation {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;
+    int status;
+    std::vector<std::string> errWords;        // each on stderr
+    std::vector<std::string> present = {};    // files that must exist afterwards
+    std::vector<std::string> absent = {};     // files that must not
+};
+
+const std::pair<std::string, std::string> kClean{"clean.csv", "x,y\n0.3,0.1\n4.2,0.5\n0.7,3.1\n1.9,1.3\n3.3,2.6\n"};
+// The same points as R writes them with row names, a text column and a row with NA.
+const std::pair<std::string, std::string> kR{
+    "r.csv",
+    "\"\",\"x\",\"kind\",\"y\"\n\"1\",0.3,\"a\",0.1\n\"2\",4.2,\"b\",0.5\n\"3\",NA,\"a\",2\n\"4\",0.7,\"a\",3.1\n"
+    "\"5\",1.9,\"b\",1.3\n\"6\",3.3,\"b\",2.6\n"};
+// And as a German spreadsheet saves them.
+const std::pair<std::string, std::string> kSheet{"sheet.csv",
+                                                 "x;y\r\n0,3;0,1\r\n4,2;0,5\r\n0,7;3,1\r\n1,9;1,3\r\n3,3;2,6\r\n"};
+const std::vector<std::string> kZonoid{"--notion", "zonoid", "--alpha", "0.5"};
+
+std::vector<std::string> Args(std::vector<std::string> head, const std::vector<std::string>& tail = kZonoid) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+const std::vector<TableInvocation>& TableCases() {
+    static const std::vector<TableInvocation> cases{
+        {"ColumnsByName", Args({"region", "r.csv", "--columns", "x,y", "--na", "skip", "--out", "o"}), {kR}, 0,
+         {"1 row with a missing value left out"}, {"o/TRegion.dat"}},
+        {"ColumnsByNumber", Args({"region", "r.csv", "--columns", "2,4", "--na", "skip", "--out", "o"}), {kR}, 0, {},
+         {"o/TRegion.dat"}},
+        {"MissingValueRefused", Args({"region", "r.csv", "--columns", "x,y", "--out", "o"}), {kR}, 12,
+         {"r.csv:4: column 2: missing value \"NA\"", "--na skip"}, {}, {"o"}},
+        {"TextColumnWithoutColumns", Args({"region", "r.csv", "--na", "skip"}), {kR}, 12,
+         {"column 3: \"a\" is not a number", "--columns x,y"}},
+        {"SemicolonsAndDecimalCommas", Args({"region", "sheet.csv", "--sep", ";", "--decimal", ",", "--out", "o"}),
+         {kSheet}, 0, {}, {"o/TRegion.dat"}},
+        {"SemicolonsReadAsWhitespace", Args({"region", "sheet.csv"}), {kSheet}, 12, {"--sep ';'", "--decimal ,"}},
+        {"UnknownSeparator", Args({"region", "clean.csv", "--sep", "|"}), {kClean}, 2, {"--sep \"|\"", "tab or whitespace"}},
+        {"NaOptionChecked", Args({"region", "clean.csv", "--na", "drop"}), {kClean}, 2, {"--na"}},
+        {"Utf16Refused", Args({"region", "u.csv"}), {{"u.csv", std::string("\xFF\xFEx\0,\0y\0\n\0" "1\0,\0" "2\0\n\0", 18)}},
+         12, {"u.csv: the file is UTF-16"}},
+        {"BinaryRefused", Args({"region", "b.csv"}), {{"b.csv", std::string("1,2\n\0\0\x01\x02", 8)}}, 12,
+         {"b.csv:2: byte 0x00", "not a text file"}},
+        {"OptionTypo", Args({"region", "clean.csv", "--notoin", "zonoid", "--alpha", "0.5"}, {}), {kClean}, 2,
+         {"unknown option --notoin (did you mean --notion?)"}},
+        {"OptionTypoWithValue", Args({"region", "clean.csv", "--alpah=0.5", "--notion", "zonoid"}, {}), {kClean}, 2,
+         {"unknown option --alpah (did you mean --alpha?)"}},
+        {"NotionTypo", Args({"region", "clean.csv", "--notion", "zonid", "--alpha", "0.5"}, {}), {kClean}, 2,
+         {"did you mean zonoid?"}},
+        {"PlotNotSvg", Args({"region", "clean.csv", "--plot", "p.png", "--out", "o"}), {kClean}, 2,
+         {"--plot p.png", "must end in .svg", "(not .png)"}, {}, {"o", "p.png"}},
+        {"PlotDirectoryMissing", Args({"region", "clean.csv", "--plot", "pics/p.svg", "--out", "o"}), {kClean}, 19,
+         {"the directory pics does not exist"}, {}, {"pics", "o"}},
+        {"PlotIntoTheOutputDirectory", Args({"region", "clean.csv", "--plot", "o/p.svg", "--out", "o", "-q"}), {kClean},
+         0, {}, {"o/p.svg", "o/TRegion.dat"}},
+        {"OneOfThreeAlphasFails", Args({"region", "clean.csv", "--out", "o", "--plot", "o/p.svg"}, {"--notion", "zonoid", "--alpha", "0.2,0.5,0.8"}),
+         {kClean, {"o/alpha_0.5", "a file where the region's directory would go"}}, 19,
+         {"1 of 3 regions failed, the others were written", "alpha 0.5", "o/alpha_0.5"},
+         {"o/alpha_0.2/TRegion.dat", "o/alpha_0.8/TRegion.dat", "o/p.svg"}},
+    };
+    return cases;
+}
+
+class TableInvocations : public CliTest, public ::testing::WithParamInterface<TableInvocation> {};
+
+TEST_P(TableInvocations, StatusMessageAndFiles) {
+    const TableInvocation& c = GetParam();
+    std::filesystem::create_directory(Path("o"));
+    for (const auto& [name, text] : c.files) Write(name, text);
+    if (c.files.size() < 2 || c.files[1].first != "o/alpha_0.5") std::filesystem::remove(Path("o"));
+    const Invocation result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    for (const std::string& word : c.errWords) EXPECT_NE(result.err.find(word), std::string::npos) << word << "\n" << result.err;
+    for (const std::string& file : c.present) EXPECT_TRUE(std::filesystem::exists(Path(file))) << file;
+    for (const std::string& file : c.absent) EXPECT_FALSE(std::filesystem::exists(Path(file))) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TableInvocations, ::testing::ValuesIn(TableCases()),
+                         [](const ::testing::TestParamInfo<TableInvocation>& info) { return std::string(info.param.name); });
+
+// The same points from R's export (row names, a text column, a row with NA),
+// a spreadsheet's (semicolons, decimal commas) and a clean table give the
+// same files, byte for byte.
+TEST_F(CliTest, TablesOfRAndSpreadsheetsGiveTheFilesOfTheCleanTable) {
+    for (const auto& [name, text] : {kClean, kR, kSheet}) Write(name, text);
+    ASSERT_EQ(Run(Args({"region", "clean.csv", "--out", "clean", "-q"})).status, 0);
+    const Invocation r = Run(Args({"region", "r.csv", "--columns", "x,y", "--na", "skip", "--out", "r", "-q"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Invocation sheet = Run(Args({"region", "sheet.csv", "--sep", ";", "--decimal", ",", "--out", "sheet", "-q"}));
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    EXPECT_TRUE(SameFiles(Path("clean"), Path("r")));
+    EXPECT_TRUE(SameFiles(Path("clean"), Path("sheet")));
+}
+
+// Of several alphas, one whose region the library refuses is in the summary
+// and in the JSON with its outcome, and the others are computed and written:
+// points on a line have no region of full dimension at ECH 0.2, but at 0.6
+// the region is the mean alone.
+TEST_F(CliTest, AFailedAlphaIsReportedWithItsOutcomeAndTheOthersWritten) {
+    Write("line.csv", "0,0\n1,1\n2,2\n3,3\n");
+    const Invocation result =
+        Run({"region", "line.csv", "--notion", "ECH", "--alpha", "0.2,0.6", "--out", "o", "--json"});
+    EXPECT_EQ(result.status, 23) << result.err;
+    const nlohmann::json document = nlohmann::json::parse(result.out);
+    ASSERT_EQ(document["regions"].size(), 2u);
+    const auto& failed = document["regions"][0];
+    EXPECT_EQ(failed["outcome"]["name"], "QUORVEL_DEGENERATE_DATA");
+    EXPECT_NE(failed["error"].get<std::string>().find("lower-dimensional"), std::string::npos);
+    EXPECT_TRUE(failed["files"].empty());
+    const auto& computed = document["regions"][1];
+    EXPECT_EQ(computed["outcome"]["name"], "QUORVEL_SINGLE_POINT");
+    EXPECT_FALSE(computed.contains("error"));
+    EXPECT_TRUE(std::filesystem::exists(Path("o/alpha_0.6/TRegion.dat")));
+    EXPECT_FALSE(std::filesystem::exists(Path("o/alpha_0.2")));
+    EXPECT_EQ(document["outcome"]["name"], "QUORVEL_DEGENERATE_DATA");
+    EXPECT_NE(document["error"].get<std::string>().find("1 of 2 regions failed"), std::string::npos);
+
+    const Invocation text = Run({"region", "line.csv", "--notion", "ECH", "--alpha", "0.2,0.6", "--out", "t"});
+    EXPECT_EQ(text.status, 23);
+    EXPECT_NE(text.out.find("alpha 0.2, of 4 points in 2 dimensions\n  outcome    failed:"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("a single point, the mean"), std::string::npos) << text.out;
+}
+
+}  // namespace
+}  // namespace cli_test
