@@ -5,6 +5,8 @@
 #   make test   build, then run the whole test suite
 #   make sanitize   the whole test suite built with the address and
 #                   undefined-behaviour sanitizers (in build-sanitize)
+#   make install   build, then install the library, its headers, the CMake
+#               package, quorvel.pc and the quorvel command under PREFIX
 #   make fuzz   a bounded run of the data-file fuzzer (clang's libFuzzer, in
 #               build-fuzz); FUZZ_SECONDS sets its length
 # All first install missing Debian packages (scripts/install-deps.sh).
@@ -24,7 +26,9 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build demo test sanitize fuzz clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build demo test install sanitize fuzz clean
 
 all: build
 
@@ -46,6 +50,9 @@ demo: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=ON $(CMAKE_ARGS)

@@ -11,6 +11,11 @@
 //   R_walk_cpu, R_total_cpu
 //                  the same ratios from the thread's CPU time, which time
 //                  slicing on a busy machine leaves out
+//   vertices_s     seconds of the vertex computation alone (run once more
+//                  after the computation, on its facets)
+//   measures_s     seconds of the region's measures: volume, surface and
+//                  barycenter, and its distinct vertices
+//   R_measures     measures_s / vertices_s
 //   peak_MiB       peak resident size of the process while the case ran
 //   growth_MiB     that peak less the resident size before the case began
 // cep_s is measured in the same run as the walk, so the ratios stay
@@ -36,6 +41,8 @@
 #include "memory_peak.h"
 #include "driver/region_engine.h"
 #include "quorvel/process_ag.h"
+#include "quorvel/region.h"
+#include "quorvel/region_measures.h"
 #include "region_cases.h"
 
 namespace qbench {
@@ -87,6 +94,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
     double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0;
     double walkCpu = 0.0, totalCpu = 0.0, cepCpu = 0.0;
     double facetCount = 0.0;
+    double verticesSeconds = 0.0, measuresSeconds = 0.0;
     for (auto _ : state) {
         const Clock::time_point built = Clock::now();
         ProcessAg engine(c.notion, c.alpha, c.dimension, c.pointCount, points, weights, /*useGlobals=*/false);
@@ -119,6 +127,23 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         const CallTime cep = TimeCurrentExtremePoint(engine, firstOrder);
         cepSeconds += cep.wall;
         cepCpu += cep.cpu;
+
+        // The vertices once more, alone, then the measures of the region.
+        const Clock::time_point verticesStart = Clock::now();
+        if (engine.dimension == 3) {
+            engine.CalculateAllVertices3d();
+        } else {
+            engine.CalculateAllVertices();
+        }
+        verticesSeconds += SecondsSince(verticesStart);
+        quorvel::Region region;
+        quorvel::detail::TakeResults(engine, region);
+        const Clock::time_point measuresStart = Clock::now();
+        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
+        const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(region);
+        measuresSeconds += SecondsSince(measuresStart);
+        benchmark::DoNotOptimize(measures.volume);
+        benchmark::DoNotOptimize(table.coordinates.data());
     }
     if (state.iterations() == 0 || facetCount == 0.0) return;
 
@@ -131,6 +156,9 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
     state.counters["R_total"] = totalSeconds / iterations / (facetCount * meanCep);
     state.counters["R_walk_cpu"] = walkCpu / (facetCount * cepCpu);
     state.counters["R_total_cpu"] = totalCpu / (facetCount * cepCpu);
+    state.counters["vertices_s"] = verticesSeconds / iterations;
+    state.counters["measures_s"] = measuresSeconds / iterations;
+    state.counters["R_measures"] = measuresSeconds / verticesSeconds;
     const double peak = PeakResidentMiB();
     state.counters["peak_MiB"] = peak;
     state.counters["growth_MiB"] = peakRestarted ? peak - residentBefore : 0.0;

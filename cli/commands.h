@@ -24,12 +24,14 @@ struct RegionArguments {
     std::vector<std::string> alphas;  // as typed, converted by the command
     std::string weights;
     std::string out = ".";
+    bool outGiven = false;
     int flag = 1;
     std::string plot;
     std::vector<std::string> columns;  // --columns: names or 1-based numbers
     std::string na = "refuse";         // --na: refuse or skip
     std::string sep;                   // --sep, empty for the automatic choice
     std::string decimal = ".";         // --decimal
+    std::string contains;  // points to test against every region
 };
 
 // `quorvel run`: the file entry point on a data file, results beside it.

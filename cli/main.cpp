@@ -70,11 +70,15 @@ int Finish(CommandReport& report, const OutputChoice& output, const std::string&
         for (const std::string& note : report.notes) std::cerr << prefix << ": note: " << note << "\n";
     }
     if (!report.error.empty()) std::cerr << prefix << ": error: " << report.error << "\n";
+    // The --contains table on stdout moves the summary to stderr.
+    const bool tableOnStdout = !report.containsCsv.empty() && report.containsFile.empty();
+    if (tableOnStdout) std::cout << report.containsCsv;
+    std::ostream& summary = tableOnStdout ? std::cerr : std::cout;
     if (output.json) {
-        PrintJsonSummary(report, std::cout);
+        PrintJsonSummary(report, summary);
     } else if (!output.quiet && (report.error.empty() || !report.regions.empty())) {
         // After a failure, the regions finished before it are still described.
-        PrintTextSummary(report, std::cout);
+        PrintTextSummary(report, summary);
     }
     std::cout.flush();
     return report.exitStatus;
@@ -115,7 +119,7 @@ int main(int argc, char** argv) {
         ->type_name("A[,A...]");
     regionCommand->add_option("--weights", region.weights, "For general: one weight per point")
         ->type_name("FILE");
-    regionCommand->add_option("--out", region.out, "Directory of the result files, created if missing")
+    CLI::Option* outOption = regionCommand->add_option("--out", region.out, "Directory of the result files, created if missing")
         ->capture_default_str()
         ->type_name("DIR");
     regionCommand->add_option("--flag", region.flag, "Selects the facets of the bound files: 1 or -1")
@@ -123,6 +127,9 @@ int main(int argc, char** argv) {
     regionCommand->add_option("--plot", region.plot, "Draw two-dimensional data and its regions into this SVG file")
         ->type_name("FILE.svg");
     AddTableOptions(*regionCommand, region);
+    regionCommand->add_option("--contains", region.contains,
+                              "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
+        ->type_name("POINTS");
     AddOutputOptions(*regionCommand, output);
 
     try {
@@ -150,6 +157,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    region.outGiven = outOption->count() > 0;
     const bool isRun = runCommand->parsed();
     const std::string prefix = isRun ? "quorvel run" : "quorvel region";
     CommandReport report;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include "commands.h"
+#include "contains_table.h"
 #include "exit_status.h"
 #include "input_files.h"
 #include "interrupt_guard.h"
@@ -17,6 +18,7 @@
 #include "progress_line.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
+#include "quorvel/region_measures.h"
 #include "result_files.h"
 #include "svg_plot.h"
 #include "weights_file.h"
@@ -69,7 +71,8 @@ std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
     return alphas;
 }
 
-PointTable ReadPoints(const RegionArguments& arguments) {
+// How --sep, --decimal, --columns and --na ask for the table to be read.
+TableOptions TableOptionsOf(const RegionArguments& arguments) {
     TableOptions options;
     if (!arguments.sep.empty()) options.separator = ParseSeparator(arguments.sep);
     if (arguments.decimal != "." && arguments.decimal != ",") {
@@ -78,7 +81,10 @@ PointTable ReadPoints(const RegionArguments& arguments) {
     options.decimal = arguments.decimal[0];
     options.columns = arguments.columns;
     options.skipMissing = arguments.na == "skip";
-    const std::string& source = arguments.points;
+    return options;
+}
+
+PointTable ReadPoints(const std::string& source, const TableOptions& options) {
     if (source == "-") return ReadPointTable(std::cin, source, options);
     std::ifstream in = OpenInput(source, "points file");
     return ReadPointTable(in, source, options);
@@ -146,7 +152,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     {
         ProgressLine reading(showProgress, DisplayName(arguments.points), false);
         reading.SetPhase(ProgressLine::Phase::kReading);
-        table = ReadPoints(arguments);
+        table = ReadPoints(arguments.points, TableOptionsOf(arguments));
     }
     report.notes.insert(report.notes.end(), table.notes.begin(), table.notes.end());
     const std::size_t n = table.RowCount();
@@ -165,6 +171,24 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     }
     std::vector<float> weights;
     if (UsesWeightFile(arguments.notion)) weights = ReadWeightFile(arguments.weights, n);
+    PointTable probes;
+    std::vector<ContainsColumn> containsColumns;
+    if (!arguments.contains.empty()) {
+        if (arguments.contains == "-" && (arguments.points == "-" || arguments.weights == "-")) {
+            throw CliError(kExitUsage, "only one of the points, the weights and --contains can come from standard input");
+        }
+        // The points to test are read with the same separator and decimal mark.
+        TableOptions probeOptions = TableOptionsOf(arguments);
+        probeOptions.columns.clear();
+        probeOptions.skipMissing = false;
+        probes = ReadPoints(arguments.contains, probeOptions);
+        if (probes.RowCount() > 0 && probes.dimension != d) {
+            throw InputError(QUORVEL_MALFORMED_CONTENT,
+                             DisplayName(arguments.contains) + ": --contains points have " +
+                                 std::to_string(probes.dimension) + " columns; expected " + std::to_string(d) +
+                                 ", as in " + shownInput);
+        }
+    }
 
     // Ctrl-C stops the computations from here on; the output directory
     // appears only once it does.
@@ -241,10 +265,25 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         entry.vertices = region.VertexCount();
         entry.firstFacetSeconds = region.firstFacetSeconds;
         entry.walkSeconds = region.walkSeconds;
+        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
+        entry.volume = measures.volume;
+        entry.barycenter = measures.barycenter;
+        if (!arguments.contains.empty()) {
+            containsColumns.push_back({UsesWeightFile(arguments.notion) ? std::string("general")
+                                                                         : "alpha_" + ShortestText(alpha),
+                                       quorvel::Contains(region, probes.coordinates.data(), probes.RowCount())});
+        }
         if (d == 2) entry.polygon = OutlineOf(region);
         report.regions.push_back(std::move(entry));
     }
 
+    if (!arguments.contains.empty()) {
+        report.containsCsv = ContainsCsv(probes.RowCount(), containsColumns);
+        if (arguments.outGiven) {
+            report.containsFile = JoinPath(arguments.out, "contains.csv");
+            WriteTextFile(report.containsFile, report.containsCsv, "--contains table");
+        }
+    }
     // Ends the command with the first failure's status, once the other
     // regions and the plot are written.
     const auto reportFailures = [&] {

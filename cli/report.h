@@ -22,6 +22,8 @@ struct RegionReport {
     std::string clock;               // "processor" or "wall": what the two times measure
     std::string directory;           // where the result files are
     std::vector<std::string> files;  // names of the files written, inside `directory`
+    double volume = 0.0;             // the region's d-dimensional volume
+    std::vector<double> barycenter;  // of the region as a solid
     // For the plot of two-dimensional data: the corners of the region in
     // order around it (one corner for a region that is a single point).
     std::vector<std::array<double, 2>> polygon;
@@ -36,6 +38,10 @@ struct CommandReport {
     std::string error;     // what went wrong, empty on success
     std::string plot;      // the SVG file written, if any
     std::vector<std::string> notes;
+    // --contains: the CSV of which points lie in which region, and the file
+    // it went to (empty: it goes to stdout, and the summary to stderr).
+    std::string containsCsv;
+    std::string containsFile;
 };
 
 }  // namespace quorvel_cli

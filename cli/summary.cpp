@@ -16,6 +16,13 @@ namespace {
 // Alpha as the JSON number with the float's shortest text (0.1, not 0.100000001).
 double AlphaForJson(float alpha) { return std::stod(ShortestText(alpha)); }
 
+// A measure for people: seven significant digits, as many as the float data have.
+std::string NumberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    return text;
+}
+
 nlohmann::json OutcomeJson(int outcome) {
     if (outcome < 0) return nullptr;
     return {{"code", outcome}, {"name", OutcomeName(outcome)}, {"message", QuorvelOutcomeMessage(outcome)}};
@@ -59,6 +66,10 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         }
         out << "  facets     " << region.facets << "\n";
         out << "  vertices   " << region.vertices << " (listed facet by facet)\n";
+        out << "  volume     " << NumberText(region.volume) << "\n";
+        out << "  barycenter";
+        for (const double x : region.barycenter) out << " " << NumberText(x);
+        out << "\n";
         const bool whole = region.clock == "processor";
         out << "  walk       first facet after " << FormatSeconds(region.firstFacetSeconds, whole)
             << ", all facets after " << FormatSeconds(region.walkSeconds, whole) << " (" << region.clock
@@ -68,6 +79,7 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         out << "\n";
     }
     if (!report.plot.empty()) out << "\nplot: " << report.plot << "\n";
+    if (!report.containsFile.empty()) out << "\ncontains: " << report.containsFile << "\n";
 }
 
 void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
@@ -83,6 +95,8 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
             {"outcome", OutcomeJson(region.outcome)},
             {"facets", region.facets},
             {"vertices", region.vertices},
+            {"volume", region.volume},
+            {"barycenter", region.barycenter},
             {"first_facet_seconds", region.firstFacetSeconds},
             {"walk_seconds", region.walkSeconds},
             {"clock", region.clock},
@@ -98,6 +112,7 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
         {"outcome", OutcomeJson(report.outcome)},
         {"regions", regions},
         {"plot", report.plot.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.plot)},
+        {"contains", report.containsFile.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.containsFile)},
         {"notes", report.notes},
     };
     document["error"] = report.error.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.error);

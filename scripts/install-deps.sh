@@ -5,9 +5,10 @@
 set -euo pipefail
 
 # libexpat1-dev parses the command's SVG plot in its tests; clang-14 and
-# libclang-rt-14-dev build the fuzzer (libFuzzer and the sanitizer runtimes).
+# libclang-rt-14-dev build the fuzzer (libFuzzer and the sanitizer runtimes);
+# pkg-config builds against the installed library in the install test.
 packages=(g++ cmake make libboost-dev libgtest-dev libbenchmark-dev libqhull-dev nlohmann-json3-dev libcli11-dev
-          libexpat1-dev clang-14 libclang-rt-14-dev)
+          libexpat1-dev clang-14 libclang-rt-14-dev pkg-config)
 
 if ! command -v dpkg >/dev/null 2>&1; then
     echo "install-deps: dpkg not found; install these packages by hand: ${packages[*]}" >&2

@@ -107,6 +107,30 @@ double QuorvelRegionWalkSeconds(const QuorvelRegion* region);
  * NULL handle or directory. */
 int QuorvelWriteRegionFiles(const QuorvelRegion* region, const char* dirPath, int flag);
 
+/* Measures of the region, computed once when the handle is created.
+ * volume (d-dimensional) and surface (sum of the facet (d-1)-volumes) may be
+ * NULL; barycenter (of the region as a solid) is NULL or has room for d
+ * doubles. A single-point region has volume 0, surface 0 and the point as
+ * barycenter. QUORVEL_OK, or QUORVEL_INVALID_ARGUMENT for a NULL handle. */
+int QuorvelRegionMeasures(const QuorvelRegion* region, double* volume, double* surface, double* barycenter);
+
+/* The distinct vertices of the region, each corner once (count rows of d
+ * coordinates), and for each vertex entry (as QuorvelRegionVertices lists
+ * them, facet after facet) the index of its distinct vertex: facet i's
+ * corners are indices[vertexStarts[i] .. vertexStarts[i+1]-1]. */
+size_t QuorvelRegionDistinctVertexCount(const QuorvelRegion* region);
+const float* QuorvelRegionDistinctVertices(const QuorvelRegion* region);
+const size_t* QuorvelRegionVertexIndices(const QuorvelRegion* region);
+
+/* For each of `count` points (row after row, d coordinates), inside[i] = 1
+ * when the point satisfies every facet, normal . p + constant <= tolerance *
+ * scale (scale: the largest coordinate range of the points the region was
+ * computed from, 1 when that is 0), 0 otherwise. QUORVEL_OK, or
+ * QUORVEL_INVALID_ARGUMENT for a NULL handle, points or inside, or a
+ * tolerance that is negative or not finite (then inside is untouched). */
+int QuorvelRegionContains(const QuorvelRegion* region, const float* points, size_t count, double tolerance,
+                          unsigned char* inside);
+
 #ifdef __cplusplus
 }
 #endif

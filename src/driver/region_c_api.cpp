@@ -1,13 +1,19 @@
 #include "quorvel/quorvel_region.h"
 
+#include <cmath>
 #include <memory>
 #include <new>
 #include <string>
 #include "quorvel/region.h"
+#include "quorvel/region_measures.h"
+#include "geometry/region_contains.h"
 
-// The handle behind the C interface.
+// The handle behind the C interface. Its measures and distinct vertices are
+// computed when it is made, so that threads reading it need no lock.
 struct QuorvelRegion {
     quorvel::Region region;
+    quorvel::RegionMeasures measures;
+    quorvel::DistinctVertexTable distinctVertices;
 };
 
 namespace {
@@ -36,7 +42,11 @@ int ComputeHandle(const float* points, int pointCount, int dimension, const char
         auto handle = std::make_unique<QuorvelRegion>();
         handle->region = quorvel::ComputeRegion(points, pointCount, dimension, notion, alpha, weights, weightCount, options);
         const int outcome = handle->region.outcome;
-        if (handle->region.Computed()) *region = handle.release();
+        if (handle->region.Computed()) {
+            handle->measures = quorvel::MeasureRegion(handle->region);
+            handle->distinctVertices = quorvel::DistinctVertices(handle->region);
+            *region = handle.release();
+        }
         return outcome;
     } catch (const std::bad_alloc&) {
         return QUORVEL_OUT_OF_MEMORY;
@@ -161,4 +171,36 @@ extern "C" int QuorvelWriteRegionFiles(const QuorvelRegion* region, const char* 
         // Only the directory string's copy can throw here.
         return QUORVEL_OUT_OF_MEMORY;
     }
+}
+
+extern "C" int QuorvelRegionMeasures(const QuorvelRegion* region, double* volume, double* surface,
+                                     double* barycenter) {
+    if (region == nullptr) return QUORVEL_INVALID_ARGUMENT;
+    if (volume != nullptr) *volume = region->measures.volume;
+    if (surface != nullptr) *surface = region->measures.surface;
+    if (barycenter != nullptr) {
+        const std::vector<double>& b = region->measures.barycenter;
+        for (std::size_t j = 0; j < b.size(); ++j) barycenter[j] = b[j];
+    }
+    return QUORVEL_OK;
+}
+
+extern "C" size_t QuorvelRegionDistinctVertexCount(const QuorvelRegion* region) {
+    return region != nullptr ? region->distinctVertices.Count() : 0;
+}
+
+extern "C" const float* QuorvelRegionDistinctVertices(const QuorvelRegion* region) {
+    return region != nullptr ? DataOrNull(region->distinctVertices.coordinates) : nullptr;
+}
+
+extern "C" const size_t* QuorvelRegionVertexIndices(const QuorvelRegion* region) {
+    return region != nullptr ? DataOrNull(region->distinctVertices.entryIndex) : nullptr;
+}
+
+extern "C" int QuorvelRegionContains(const QuorvelRegion* region, const float* points, size_t count, double tolerance,
+                                     unsigned char* inside) {
+    if (region == nullptr || points == nullptr || inside == nullptr) return QUORVEL_INVALID_ARGUMENT;
+    if (!std::isfinite(tolerance) || tolerance < 0.0) return QUORVEL_INVALID_ARGUMENT;
+    quorvel::detail::ContainsInto(region->region, points, count, tolerance, inside);
+    return QUORVEL_OK;
 }

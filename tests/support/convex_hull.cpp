@@ -96,4 +96,68 @@ HullResult ConvexHull(const std::vector<Coordinates>& points, int dimension, dou
     return result;
 }
 
+namespace {
+
+// |det| of the m x m matrix held row after row (overwritten).
+double AbsDeterminant(std::vector<double>& a, std::size_t m) {
+    double det = 1.0;
+    for (std::size_t c = 0; c < m; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c + 1; r < m; ++r)
+            if (std::fabs(a[r * m + c]) > std::fabs(a[pivot * m + c])) pivot = r;
+        if (a[pivot * m + c] == 0.0) return 0.0;
+        for (std::size_t k = 0; k < m; ++k) std::swap(a[c * m + k], a[pivot * m + k]);
+        det *= a[c * m + c];
+        for (std::size_t r = c + 1; r < m; ++r) {
+            const double f = a[r * m + c] / a[c * m + c];
+            for (std::size_t k = c; k < m; ++k) a[r * m + k] -= f * a[c * m + k];
+        }
+    }
+    return std::fabs(det);
+}
+
+}  // namespace
+
+HullMeasures MeasureHull(const std::vector<Coordinates>& points, int dimension) {
+    HullMeasures result;
+    const auto d = static_cast<std::size_t>(dimension);
+    if (dimension < 2 || points.size() < d + 1) return result;
+    std::vector<coordT> flat;
+    for (const auto& p : points) flat.insert(flat.end(), p.begin(), p.begin() + dimension);
+    HullRun run;
+    char command[] = "qhull Qt FA";
+    qhT* qh = run.qh();
+    if (qh_new_qhull(qh, dimension, static_cast<int>(points.size()), flat.data(), False, command, nullptr,
+                     run.messages()) != 0) {
+        return result;
+    }
+    result.volume = qh->totvol;
+    result.area = qh->totarea;
+    result.vertexCount = static_cast<std::size_t>(qh->num_vertices);
+    result.centroid.assign(d, 0.0);
+    double total = 0.0;
+    std::vector<double> rows(d * d);
+    facetT* facet = nullptr;
+    FORALLfacets {
+        std::vector<const double*> corners;
+        vertexT* vertex = nullptr;
+        vertexT** vertexp = nullptr;
+        FOREACHvertex_(facet->vertices) corners.push_back(vertex->point);
+        if (corners.size() != d) continue;
+        for (std::size_t r = 0; r < d; ++r)
+            for (std::size_t k = 0; k < d; ++k) rows[r * d + k] = corners[r][k] - qh->interior_point[k];
+        const double volume = AbsDeterminant(rows, d);
+        total += volume;
+        for (std::size_t k = 0; k < d; ++k) {
+            double sum = qh->interior_point[k];
+            for (const double* c : corners) sum += c[k];
+            result.centroid[k] += volume * sum / static_cast<double>(d + 1);
+        }
+    }
+    if (!(total > 0.0)) return result;
+    for (double& x : result.centroid) x /= total;
+    result.ok = true;
+    return result;
+}
+
 }  // namespace qtest

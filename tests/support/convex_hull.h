@@ -23,4 +23,16 @@ struct HullResult {
 // in the offset are merged into one, with the union of their vertices.
 HullResult ConvexHull(const std::vector<Coordinates>& points, int dimension, double offsetTolerance);
 
+// Volume, surface area and centroid of the convex hull of points in
+// `dimension` >= 2 dimensions, and its number of vertices, from qhull's own
+// hull (its facets triangulated, each coned to qhull's interior point).
+struct HullMeasures {
+    bool ok = false;
+    double volume = 0.0;
+    double area = 0.0;
+    Coordinates centroid;
+    std::size_t vertexCount = 0;
+};
+HullMeasures MeasureHull(const std::vector<Coordinates>& points, int dimension);
+
 }  // namespace qtest

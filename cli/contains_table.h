@@ -1,0 +1,19 @@
+#pragma once
+// `quorvel region --contains POINTS`: which points lie in which region.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace quorvel_cli {
+
+// One column of the table: its header and a 0/1 flag per point.
+struct ContainsColumn {
+    std::string header;
+    std::vector<unsigned char> inside;
+};
+
+// CSV: a header row "point,<column headers>", then per point its number
+// (1 for the first point of the file) and its flags.
+std::string ContainsCsv(std::size_t pointCount, const std::vector<ContainsColumn>& columns);
+
+}  // namespace quorvel_cli

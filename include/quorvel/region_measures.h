@@ -1,0 +1,43 @@
+#pragma once
+// Measures of a computed region: its volume, surface and barycenter, its
+// distinct vertices (for meshes), and which points it contains.
+#include <cstddef>
+#include <vector>
+#include "quorvel/region.h"
+
+namespace quorvel {
+
+// Volume (d-dimensional), surface (sum of facet (d-1)-volumes) and barycenter
+// of the region as a solid, in double, exact for the region's facets and
+// vertices. A single-point region: volume 0, surface 0, barycenter the point.
+// A region that was not computed: all 0 / empty barycenter.
+struct RegionMeasures {
+    double volume = 0;
+    double surface = 0;
+    std::vector<double> barycenter;
+};
+RegionMeasures MeasureRegion(const Region& region);
+
+// The distinct vertices of the region: each corner once (float coordinates as
+// the region holds them), and for each vertex entry of region.vertices (facet
+// after facet) the index of its distinct vertex, so facet i's corners are
+// entryIndex[vertexStarts[i] .. vertexStarts[i+1]-1] (in 2D and 3D in cyclic
+// order).
+struct DistinctVertexTable {
+    int dimension = 0;
+    std::vector<float> coordinates;        // Count() * dimension
+    std::vector<std::size_t> entryIndex;   // region.VertexCount() entries
+    std::size_t Count() const {
+        return dimension > 0 ? coordinates.size() / static_cast<std::size_t>(dimension) : 0;
+    }
+};
+DistinctVertexTable DistinctVertices(const Region& region);
+
+// For each of `count` points (row after row, region.dimension coordinates): 1
+// when the point satisfies every facet, normal . p + constant <= tolerance *
+// scale, scale = the data's spread (largest coordinate range of
+// region.sortedPoints; 1 when that is 0); 0 otherwise.
+std::vector<unsigned char> Contains(const Region& region, const float* points, std::size_t count,
+                                    double tolerance = 1e-6);
+
+}  // namespace quorvel

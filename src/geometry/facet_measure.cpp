@@ -1,0 +1,207 @@
+#include "geometry/facet_measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include "engine/facet_corners.h"
+
+#include <libqhull_r/qhull_ra.h>
+
+namespace quorvel::detail {
+
+namespace {
+
+// |det| of the m x m matrix held row after row in `rows` (overwritten).
+double AbsDeterminant(std::vector<double>& rows, std::size_t m) {
+    double det = 1.0;
+    for (std::size_t c = 0; c < m; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c + 1; r < m; ++r) {
+            if (std::fabs(rows[r * m + c]) > std::fabs(rows[pivot * m + c])) pivot = r;
+        }
+        const double p = rows[pivot * m + c];
+        if (p == 0.0) return 0.0;
+        if (pivot != c) {
+            for (std::size_t k = 0; k < m; ++k) std::swap(rows[c * m + k], rows[pivot * m + k]);
+        }
+        det *= p;
+        for (std::size_t r = c + 1; r < m; ++r) {
+            const double factor = rows[r * m + c] / p;
+            for (std::size_t k = c; k < m; ++k) rows[r * m + k] -= factor * rows[c * m + k];
+        }
+    }
+    return std::fabs(det);
+}
+
+double Factorial(std::size_t m) {
+    double f = 1.0;
+    for (std::size_t k = 2; k <= m; ++k) f *= static_cast<double>(k);
+    return f;
+}
+
+// One reentrant hull computation, freed when it goes out of scope.
+class HullRun {
+public:
+    explicit HullRun(FILE* messages) { qh_zero(&qh, messages); }
+    ~HullRun() {
+        qh_freeqhull(&qh, !qh_ALL);
+        int currentLong = 0;
+        int totalLong = 0;
+        qh_memfreeshort(&qh, &currentLong, &totalLong);
+    }
+    HullRun(const HullRun&) = delete;
+    HullRun& operator=(const HullRun&) = delete;
+    qhT qh;
+};
+
+}  // namespace
+
+FacetMeasurer::FacetMeasurer(int dimension) : dimension_(dimension) {
+    const auto d = static_cast<std::size_t>(std::max(dimension, 1));
+    result_.centroid.assign(d, 0.0);
+    normal_.assign(d, 0.0);
+    origin_.assign(d, 0.0);
+}
+
+FacetMeasurer::~FacetMeasurer() {
+    if (messages_ != nullptr) std::fclose(static_cast<FILE*>(messages_));
+}
+
+const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, const float* corners,
+                                           std::size_t count) {
+    const auto d = static_cast<std::size_t>(dimension_);
+    result_.area = 0.0;
+    std::fill(result_.centroid.begin(), result_.centroid.end(), 0.0);
+    for (std::size_t j = 0; j < d; ++j) normal_[j] = normal[j];
+    if (count == 0) {
+        // No corner: the hyperplane's point nearest the origin stands for the facet.
+        for (std::size_t j = 0; j < d; ++j) result_.centroid[j] = -static_cast<double>(constant) * normal_[j];
+        if (d == 1) result_.area = 1.0;
+        return result_;
+    }
+    std::fill(origin_.begin(), origin_.end(), 0.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = 0; j < d; ++j) origin_[j] += corners[i * d + j];
+    }
+    for (double& x : origin_) x /= static_cast<double>(count);
+    result_.centroid = origin_;
+    if (d == 1) {
+        result_.area = 1.0;
+        return result_;
+    }
+    basis_ = PlaneBasis(dimension_, normal_);
+    const std::size_t m = d - 1;
+    projected_.assign(count * m, 0.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t r = 0; r < m; ++r) {
+            double s = 0.0;
+            for (std::size_t k = 0; k < d; ++k) s += basis_[r * d + k] * (corners[i * d + k] - origin_[k]);
+            projected_[i * m + r] = s;
+        }
+    }
+    if (d == 2) {
+        MeasureSegment(count);
+    } else if (d == 3) {
+        MeasurePolygon(count);
+    } else {
+        MeasureHull(count);
+    }
+    return result_;
+}
+
+void FacetMeasurer::ToSpace(const double* planeCoordinates) {
+    const auto d = static_cast<std::size_t>(dimension_);
+    for (std::size_t k = 0; k < d; ++k) {
+        double x = origin_[k];
+        for (std::size_t r = 0; r + 1 < d; ++r) x += planeCoordinates[r] * basis_[r * d + k];
+        result_.centroid[k] = x;
+    }
+}
+
+void FacetMeasurer::MeasureSegment(std::size_t count) {
+    const auto [low, high] = std::minmax_element(projected_.begin(), projected_.begin() + count);
+    result_.area = *high - *low;
+    const double middle = 0.5 * (*low + *high);
+    ToSpace(&middle);
+}
+
+void FacetMeasurer::MeasurePolygon(std::size_t count) {
+    // The corners in angular order around their mean, then the fan of
+    // triangles from the mean (inside a convex polygon).
+    const double* q = projected_.data();
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    scratch_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) scratch_[i] = std::atan2(q[2 * i + 1], q[2 * i]);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scratch_[a] < scratch_[b]; });
+    double area = 0.0;
+    double centre[2] = {0.0, 0.0};
+    for (std::size_t i = 0; i < count; ++i) {
+        const double* a = q + 2 * order[i];
+        const double* b = q + 2 * order[(i + 1) % count];
+        const double triangle = 0.5 * (a[0] * b[1] - a[1] * b[0]);
+        area += triangle;
+        centre[0] += triangle * (a[0] + b[0]) / 3.0;
+        centre[1] += triangle * (a[1] + b[1]) / 3.0;
+    }
+    if (!(area > 0.0)) return;
+    result_.area = area;
+    centre[0] /= area;
+    centre[1] /= area;
+    ToSpace(centre);
+}
+
+void FacetMeasurer::MeasureHull(std::size_t count) {
+    const auto d = static_cast<std::size_t>(dimension_);
+    const std::size_t m = d - 1;
+    std::vector<double> centre(m, 0.0);
+    auto addSimplex = [&](const double* const* corner) {
+        // The simplex of the facet's mean (the plane's origin) and m corners.
+        scratch_.resize(m * m);
+        for (std::size_t r = 0; r < m; ++r) std::copy(corner[r], corner[r] + m, scratch_.begin() + r * m);
+        const double volume = AbsDeterminant(scratch_, m) / Factorial(m);
+        result_.area += volume;
+        for (std::size_t r = 0; r < m; ++r) {
+            for (std::size_t k = 0; k < m; ++k) centre[k] += volume * corner[r][k] / static_cast<double>(m + 1);
+        }
+    };
+    std::vector<const double*> corner(m);
+    if (count == d) {
+        // A simplex: its volume from its corners directly, its centroid their mean.
+        std::vector<double> edges(m * m);
+        for (std::size_t r = 0; r < m; ++r) {
+            for (std::size_t k = 0; k < m; ++k) edges[r * m + k] = projected_[(r + 1) * m + k] - projected_[k];
+        }
+        result_.area = AbsDeterminant(edges, m) / Factorial(m);
+        return;
+    }
+    if (count < d) return;
+    if (messages_ == nullptr) messages_ = std::tmpfile();
+    std::vector<coordT> flat(projected_.begin(), projected_.begin() + count * m);
+    HullRun run(static_cast<FILE*>(messages_));
+    char command[] = "qhull Qt";
+    const int exitCode = qh_new_qhull(&run.qh, static_cast<int>(m), static_cast<int>(count), flat.data(), False,
+                                      command, nullptr, static_cast<FILE*>(messages_));
+    if (exitCode != 0) return;  // corners spanning less than d - 1 dimensions
+    qhT* qh = &run.qh;
+    facetT* facet = nullptr;
+    FORALLfacets {
+        std::size_t r = 0;
+        vertexT* vertex = nullptr;
+        vertexT** vertexp = nullptr;
+        FOREACHvertex_(facet->vertices) {
+            if (r < m) corner[r] = projected_.data() + static_cast<std::size_t>(qh_pointid(qh, vertex->point)) * m;
+            ++r;
+        }
+        if (r == m) addSimplex(corner.data());
+    }
+    if (!(result_.area > 0.0)) {
+        result_.area = 0.0;
+        return;
+    }
+    for (double& x : centre) x /= result_.area;
+    ToSpace(centre.data());
+}
+
+}  // namespace quorvel::detail

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+namespace quorvel::detail {
+
+// The (d-1)-volume of a facet and its centroid (d coordinates), both from
+// the facet's corners.
+struct FacetMeasure {
+    double area = 0.0;
+    std::vector<double> centroid;
+};
+
+// Reused between the facets of one region: the scratch arrays and, in four
+// or more dimensions, the hull computation's message file.
+class FacetMeasurer {
+public:
+    explicit FacetMeasurer(int dimension);
+    ~FacetMeasurer();
+    FacetMeasurer(const FacetMeasurer&) = delete;
+    FacetMeasurer& operator=(const FacetMeasurer&) = delete;
+
+    // The facet with the unit `normal` (d floats) and `count` corners (rows
+    // of d floats). d = 1: the point, area 1; d = 2: the segment between the
+    // extreme corners; d = 3: the convex polygon of the corners; d >= 4: the
+    // hull of the corners in the facet's hyperplane. A facet whose corners
+    // span less than d - 1 dimensions has area 0.
+    const FacetMeasure& Measure(const float* normal, float constant, const float* corners, std::size_t count);
+
+private:
+    void MeasureSegment(std::size_t count);
+    void MeasurePolygon(std::size_t count);
+    void MeasureHull(std::size_t count);
+    void ToSpace(const double* planeCoordinates);
+
+    int dimension_;
+    FacetMeasure result_;
+    std::vector<double> normal_;
+    std::vector<double> basis_;      // d - 1 rows of d coordinates
+    std::vector<double> origin_;     // the corners' mean, d coordinates
+    std::vector<double> projected_;  // corners in the hyperplane's coordinates, relative to origin_
+    std::vector<double> scratch_;
+    void* messages_ = nullptr;       // FILE* of the hull computation's messages
+};
+
+}  // namespace quorvel::detail
