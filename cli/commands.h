@@ -31,6 +31,7 @@ struct RegionArguments {
     std::string na = "refuse";         // --na: refuse or skip
     std::string sep;                   // --sep, empty for the automatic choice
     std::string decimal = ".";         // --decimal
+    std::string format;                // --format: csv or json, empty for neither
     std::string contains;  // points to test against every region
 };
 

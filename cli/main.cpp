@@ -45,6 +45,11 @@ void AddTableOptions(CLI::App& command, RegionArguments& region) {
                        "Field separator: ',', ';', tab or whitespace (default: ',' when the first line has one)")
         ->type_name("SEP");
     command.add_option("--decimal", region.decimal, "Decimal mark of the numbers: . or ,")->capture_default_str();
+    command.add_option("--format", region.format,
+                       "Also write each region in full precision: csv (facets, distinct vertices, each facet's "
+                       "vertices, measures) or json (region.json)")
+        ->check(CLI::IsMember({"csv", "json"}))
+        ->type_name("csv|json");
 }
 
 // "unknown option --notoin (did you mean --notion?)" for the first word of

@@ -19,6 +19,7 @@
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
+#include "region_tables.h"
 #include "result_files.h"
 #include "svg_plot.h"
 #include "weights_file.h"
@@ -142,6 +143,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     report.input = arguments.points;
     CheckNotion(arguments.notion);
     const std::vector<float> alphas = CheckedAlphas(arguments);
+    const TableFormat format = arguments.format.empty() ? TableFormat::kNone : ParseTableFormat(arguments.format);
     if (arguments.points == "-" && arguments.weights == "-") {
         throw CliError(kExitUsage, "the points and the weights cannot both come from standard input");
     }
@@ -242,6 +244,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         }
 
         progress.SetPhase(ProgressLine::Phase::kWriting, region.FacetCount());
+        const quorvel::DistinctVertexTable distinct = quorvel::DistinctVertices(region);
+        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
         try {
             MakeDirectory(entry.directory, "output directory");
             const int written = quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag);
@@ -249,6 +253,11 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             if (written != QUORVEL_OK) {
                 report.outcome = written;
                 throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written));
+            }
+            if (format != TableFormat::kNone) {
+                WriteRegionTables(region, distinct, measures, RegionTableInfo{arguments.notion, alpha, table.columnNames},
+                                  entry.directory, format);
+                for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
             }
         } catch (const CliError& e) {
             // The files of one alpha that cannot be written leave the others to do.
@@ -265,7 +274,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         entry.vertices = region.VertexCount();
         entry.firstFacetSeconds = region.firstFacetSeconds;
         entry.walkSeconds = region.walkSeconds;
-        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
+        entry.distinctVertices = distinct.Count();
         entry.volume = measures.volume;
         entry.barycenter = measures.barycenter;
         if (!arguments.contains.empty()) {

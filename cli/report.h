@@ -17,6 +17,7 @@ struct RegionReport {
     std::string failure;             // for a region that failed: what went wrong
     std::size_t facets = 0;
     std::size_t vertices = 0;        // listed facet by facet, as the vertex files hold them
+    std::size_t distinctVertices = 0;  // each corner once
     double firstFacetSeconds = 0.0;  // from the start of the walk to its first facet
     double walkSeconds = 0.0;        // from the start of the walk to its end
     std::string clock;               // "processor" or "wall": what the two times measure

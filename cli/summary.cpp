@@ -65,7 +65,9 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
             out << "  outcome    computed in double precision (robust walk or tied method)\n";
         }
         out << "  facets     " << region.facets << "\n";
-        out << "  vertices   " << region.vertices << " (listed facet by facet)\n";
+        out << "  vertices   " << region.vertices << " (listed facet by facet";
+        if (region.distinctVertices > 0) out << "; " << region.distinctVertices << " distinct";
+        out << ")\n";
         out << "  volume     " << NumberText(region.volume) << "\n";
         out << "  barycenter";
         for (const double x : region.barycenter) out << " " << NumberText(x);
@@ -95,6 +97,7 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
             {"outcome", OutcomeJson(region.outcome)},
             {"facets", region.facets},
             {"vertices", region.vertices},
+            {"distinct_vertices", region.distinctVertices},
             {"volume", region.volume},
             {"barycenter", region.barycenter},
             {"first_facet_seconds", region.firstFacetSeconds},
