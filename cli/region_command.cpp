@@ -275,6 +275,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         entry.firstFacetSeconds = region.firstFacetSeconds;
         entry.walkSeconds = region.walkSeconds;
         entry.distinctVertices = distinct.Count();
+        entry.weights = region.weights;
         entry.volume = measures.volume;
         entry.barycenter = measures.barycenter;
         if (!arguments.contains.empty()) {

@@ -107,6 +107,11 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
             {"files", files},
         });
         if (!region.failure.empty()) regions.back()["error"] = region.failure;
+        if (!region.weights.empty()) {
+            nlohmann::json weights = nlohmann::json::array();
+            for (const float w : region.weights) weights.push_back(AlphaForJson(w));
+            regions.back()["weights"] = std::move(weights);
+        }
     }
     nlohmann::json document{
         {"command", report.command},

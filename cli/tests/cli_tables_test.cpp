@@ -247,5 +247,19 @@ TEST_F(CliTest, AFailedAlphaIsReportedWithItsOutcomeAndTheOthersWritten) {
     EXPECT_NE(text.out.find("a single point, the mean"), std::string::npos) << text.out;
 }
 
+// The JSON states the weights as the library used them: sorted, those below
+// 1/(100 n) of the sum set to 0, the rest rescaled to sum to 1.
+TEST_F(CliTest, JsonStatesTheWeightsAsUsed) {
+    Write("p.csv", kClean.second);
+    Write("w.txt", "5 0.001 2 1 2\n");
+    const Invocation result = Run({"region", "p.csv", "--notion", "general", "--weights", "w.txt", "--out", "o", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto weights = nlohmann::json::parse(result.out)["regions"][0]["weights"].get<std::vector<double>>();
+    ASSERT_EQ(weights.size(), 5u);
+    EXPECT_EQ(weights[0], 0.0);  // 0.001 of a sum of 10.001 is below 1/500
+    const double expected[] = {0.0, 0.1, 0.2, 0.2, 0.5};
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_NEAR(weights[i], expected[i], 1e-6) << i;
+}
+
 }  // namespace
 }  // namespace cli_test

@@ -46,6 +46,10 @@ public:
 
     std::vector<float> sortedPoints;         // PointCount() * dimension, ascending coordinate sum
     std::vector<float> mean;                 // dimension coordinates
+    // The weights as the computation used them, one per position of a
+    // facet's order of the points: sorted ascending, weights below 1/(100 n)
+    // of their sum set to 0 and the rest rescaled to sum to 1.
+    std::vector<float> weights;
 
     // Seconds from the start of the walk to its first facet, and to its end.
     double firstFacetSeconds = 0.0;

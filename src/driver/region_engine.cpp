@@ -24,6 +24,7 @@ void TakeResults(ProcessAg& engine, Region& region) {
     region.sortedPoints.reserve(engine.points.size() * d);
     for (const Point& p : engine.points) region.sortedPoints.insert(region.sortedPoints.end(), p.coordinates.begin(), p.coordinates.end());
     region.mean = std::move(engine.centre.coordinates);
+    region.weights = engine.weights;
     if (!region.Computed()) return;
 
     if (engine.compactFacets) {
