@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include "cli_harness.h"
 #include "svg_plot.h"
@@ -24,6 +25,7 @@ struct Svg {
     std::size_t dataPoints = 0;
     std::vector<std::string> groupOrder;  // classes of the groups, in document order
     std::size_t densityPaths = 0;
+    std::vector<std::map<std::string, std::string>> labels;  // attributes of each region label
     std::string text;  // all character data
 };
 
@@ -42,6 +44,9 @@ void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     if (element == "circle" && !state.groups.empty() && state.groups.back() == "data-points") ++state.svg.dataPoints;
     if (element == "path" && !state.groups.empty() && state.groups.back() == "data-density") ++state.svg.densityPaths;
     if (element == "g") state.svg.groupOrder.push_back(attrs["class"]);
+    if (element == "text" && !state.groups.empty() && state.groups.back() == "region-labels") {
+        state.svg.labels.push_back(attrs);
+    }
     state.groups.push_back(attrs["class"]);
 }
 
@@ -179,6 +184,34 @@ TEST(SvgPlot, HundredThousandPointsStaySmallAndShowTheRegions) {
     EXPECT_LT(density, regions) << "the density must lie under the regions";
     EXPECT_NE(svg.text.find("data points (100000, as their density)"), std::string::npos);
     EXPECT_NE(svg.text.find("alpha = 0.5"), std::string::npos);
+}
+
+// A region's label goes beside its top corner, unless data points lie
+// there: then beside another corner.
+TEST(SvgPlot, LabelsAvoidTheDataPoints) {
+    quorvel_cli::Plot plot;
+    plot.title = "labels";
+    const std::vector<quorvel_cli::PlanePoint> diamond{{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    plot.regions.push_back({"alpha = 0.5", "4 facets", diamond});
+    plot.points = {{-3, -3}, {3, 3}};
+    auto labelAt = [](const quorvel_cli::Plot& p) {
+        const Svg svg = ParseSvg(quorvel_cli::RenderSvg(p));
+        EXPECT_TRUE(svg.wellFormed) << svg.error;
+        EXPECT_EQ(svg.labels.size(), 1u);
+        const std::vector<Corner> corners = CornersOf(svg.polygons.at(0).at("points"));
+        const Corner top = *std::min_element(corners.begin(), corners.end(),
+                                             [](const Corner& a, const Corner& b) { return a[1] < b[1]; });
+        const Corner label{std::stod(svg.labels.at(0).at("x")), std::stod(svg.labels.at(0).at("y"))};
+        return std::make_pair(label, top);
+    };
+    const auto [free, top] = labelAt(plot);
+    EXPECT_NEAR(free[0], top[0] + 4.0, 0.01);
+    EXPECT_NEAR(free[1], top[1] - 5.0, 0.01);
+    // A crowd just above and right of the top corner, where the label was.
+    for (int i = 0; i < 40; ++i) plot.points.push_back({0.02 * (i % 20) + 0.05, 1.05 + 0.01 * (i / 20)});
+    const auto [moved, sameTop] = labelAt(plot);
+    EXPECT_FALSE(std::fabs(moved[0] - free[0]) < 0.01 && std::fabs(moved[1] - free[1]) < 0.01)
+        << "the label stayed on the points";
 }
 
 }  // namespace
