@@ -28,7 +28,8 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     table.dimension = region.dimension;
     const auto d = static_cast<std::size_t>(region.dimension);
     const std::size_t entries = region.VertexCount();
-    table.entryIndex.assign(entries, 0);
+    constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+    table.entryIndex.assign(entries, kUnset);
     if (entries == 0) return table;
 
     const double radius = kSameCornerUlps * FLT_EPSILON * LargestMagnitude(region.vertices);
@@ -48,7 +49,13 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     // vertices are made in ascending first coordinate, so those that can
     // match an entry are the last ones. The corners of one facet are
     // distinct, so an entry never joins a vertex its facet already has.
-    std::vector<std::vector<std::size_t>> facetsOf;
+    // Whether an entry of the facet owning entries [first, last) already has vertex k.
+    auto facetHas = [&](std::size_t first, std::size_t last, std::size_t k) {
+        for (std::size_t i = first; i < last; ++i) {
+            if (table.entryIndex[i] == k) return true;
+        }
+        return false;
+    };
     for (const std::size_t e : order) {
         const float* p = v + e * d;
         const std::size_t facet = facetOf[e];
@@ -62,16 +69,11 @@ DistinctVertexTable DistinctVertices(const Region& region) {
                 distance = std::max(distance, std::fabs(static_cast<double>(p[j]) - static_cast<double>(q[j])));
             }
             if (distance > radius || (best != table.Count() && distance >= bestDistance)) continue;
-            const std::vector<std::size_t>& facets = facetsOf[k];
-            if (std::find(facets.begin(), facets.end(), facet) != facets.end()) continue;
+            if (facetHas(region.vertexStarts[facet], region.vertexStarts[facet + 1], k)) continue;
             best = k;
             bestDistance = distance;
         }
-        if (best == table.Count()) {
-            table.coordinates.insert(table.coordinates.end(), p, p + d);
-            facetsOf.emplace_back();
-        }
-        facetsOf[best].push_back(facet);
+        if (best == table.Count()) table.coordinates.insert(table.coordinates.end(), p, p + d);
         table.entryIndex[e] = best;
     }
     return table;

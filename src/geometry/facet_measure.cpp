@@ -90,7 +90,7 @@ const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, 
         result_.area = 1.0;
         return result_;
     }
-    basis_ = PlaneBasis(dimension_, normal_);
+    PlaneBasisOf();
     const std::size_t m = d - 1;
     projected_.assign(count * m, 0.0);
     for (std::size_t i = 0; i < count; ++i) {
@@ -108,6 +108,34 @@ const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, 
         MeasureHull(count);
     }
     return result_;
+}
+
+void FacetMeasurer::PlaneBasisOf() {
+    const auto d = static_cast<std::size_t>(dimension_);
+    if (d == 2) {
+        basis_.assign({-normal_[1], normal_[0]});
+    } else if (d == 3) {
+        // The axis least along the normal, made orthogonal to it, and its
+        // cross product with the normal.
+        const double* n = normal_.data();
+        std::size_t axis = 0;
+        for (std::size_t k = 1; k < 3; ++k) {
+            if (std::fabs(n[k]) < std::fabs(n[axis])) axis = k;
+        }
+        double a[3] = {0.0, 0.0, 0.0};
+        a[axis] = 1.0;
+        double norm = 0.0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            a[k] -= n[axis] * n[k];
+            norm += a[k] * a[k];
+        }
+        norm = std::sqrt(norm);
+        for (double& x : a) x /= norm;
+        basis_.assign({a[0], a[1], a[2], n[1] * a[2] - n[2] * a[1], n[2] * a[0] - n[0] * a[2],
+                       n[0] * a[1] - n[1] * a[0]});
+    } else {
+        basis_ = PlaneBasis(dimension_, normal_);
+    }
 }
 
 void FacetMeasurer::ToSpace(const double* planeCoordinates) {
@@ -130,11 +158,14 @@ void FacetMeasurer::MeasurePolygon(std::size_t count) {
     // The corners in angular order around their mean, then the fan of
     // triangles from the mean (inside a convex polygon).
     const double* q = projected_.data();
-    std::vector<std::size_t> order(count);
+    std::vector<std::size_t>& order = order_;
+    order.resize(count);
     std::iota(order.begin(), order.end(), 0);
-    scratch_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) scratch_[i] = std::atan2(q[2 * i + 1], q[2 * i]);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scratch_[a] < scratch_[b]; });
+    if (count > 3) {
+        scratch_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) scratch_[i] = std::atan2(q[2 * i + 1], q[2 * i]);
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scratch_[a] < scratch_[b]; });
+    }
     double area = 0.0;
     double centre[2] = {0.0, 0.0};
     for (std::size_t i = 0; i < count; ++i) {
@@ -144,6 +175,12 @@ void FacetMeasurer::MeasurePolygon(std::size_t count) {
         area += triangle;
         centre[0] += triangle * (a[0] + b[0]) / 3.0;
         centre[1] += triangle * (a[1] + b[1]) / 3.0;
+    }
+    // A triangle may run either way round.
+    if (count == 3 && area < 0.0) {
+        area = -area;
+        centre[0] = -centre[0];
+        centre[1] = -centre[1];
     }
     if (!(area > 0.0)) return;
     result_.area = area;

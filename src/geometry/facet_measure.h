@@ -31,6 +31,7 @@ private:
     void MeasureSegment(std::size_t count);
     void MeasurePolygon(std::size_t count);
     void MeasureHull(std::size_t count);
+    void PlaneBasisOf();
     void ToSpace(const double* planeCoordinates);
 
     int dimension_;
@@ -40,6 +41,7 @@ private:
     std::vector<double> origin_;     // the corners' mean, d coordinates
     std::vector<double> projected_;  // corners in the hyperplane's coordinates, relative to origin_
     std::vector<double> scratch_;
+    std::vector<std::size_t> order_;
     void* messages_ = nullptr;       // FILE* of the hull computation's messages
 };
 
