@@ -1,5 +1,6 @@
 # Convenience front end to the CMake build.
-#   make demo   build, then compute the nested regions of a bundled example
+#   make demo   build the library and the command (only), then compute the
+#               nested regions of a bundled example
 #               with the quorvel command and print its summary
 #   make test   build, then run the whole test suite
 #   make sanitize   the whole test suite built with the address and
@@ -43,7 +44,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-demo: build
+# The demo builds only what it runs: the library and the command.
+demo: configure
+	cmake --build $(BUILD_DIR) --target quorvel_cli --parallel $(JOBS)
 	@test -f $(DEMO_POINTS) || { echo "demo: $(DEMO_POINTS) not found" >&2; exit 1; }
 	$(BUILD_DIR)/quorvel region $(DEMO_POINTS) --notion zonoid --alpha $(DEMO_ALPHAS) \
 		--out $(DEMO_DIR) --plot $(DEMO_DIR)/regions.svg

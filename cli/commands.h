@@ -27,6 +27,11 @@ struct RegionArguments {
     bool outGiven = false;
     int flag = 1;
     std::string plot;
+    std::vector<std::string> columns;  // --columns: names or 1-based numbers
+    std::string na = "refuse";         // --na: refuse or skip
+    std::string sep;                   // --sep, empty for the automatic choice
+    std::string decimal = ".";         // --decimal
+    std::string format;                // --format: csv or json, empty for neither
     std::string contains;  // points to test against every region
 };
 

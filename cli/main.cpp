@@ -1,10 +1,12 @@
 // quorvel: the trimmed regions of multivariate data from the command line.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <new>
 #include "commands.h"
 #include "exit_status.h"
 #include "quorvel/outcome.h"
+#include "suggestion.h"
 #include "summary.h"
 
 namespace {
@@ -22,12 +24,50 @@ const char* const kExitStatusHelp =
     "      17 numerical breakdown, 18 out of memory, 19 output failed, 20 interrupted,\n"
     "      21 invalid argument, 23 points in a lower-dimensional subspace,\n"
     "      24 alpha outside its notion's range, 26 a weight count other than the point count,\n"
-    "      27 negative or all-zero weights\n";
+    "      27 negative or all-zero weights\n"
+    "With several alphas, a region that fails leaves the others to be computed and written;\n"
+    "the status is then that of the first region that failed.\n";
 
 void AddOutputOptions(CLI::App& command, OutputChoice& output) {
     auto* json = command.add_flag("--json", output.json, "Print the summary as one JSON document");
     auto* quiet = command.add_flag("-q,--quiet", output.quiet, "Print nothing on success");
     json->excludes(quiet);
+}
+
+void AddTableOptions(CLI::App& command, RegionArguments& region) {
+    command.add_option("--columns", region.columns, "The coordinate columns, by header name or 1-based number")
+        ->delimiter(',')
+        ->type_name("C[,C...]");
+    command.add_option("--na", region.na, "A row with a missing value (NA, NaN, empty field): refuse or skip")
+        ->check(CLI::IsMember({"refuse", "skip"}))
+        ->capture_default_str();
+    command.add_option("--sep", region.sep,
+                       "Field separator: ',', ';', tab or whitespace (default: ',' when the first line has one)")
+        ->type_name("SEP");
+    command.add_option("--decimal", region.decimal, "Decimal mark of the numbers: . or ,")->capture_default_str();
+    command.add_option("--format", region.format,
+                       "Also write each region in full precision: csv (facets, distinct vertices, each facet's "
+                       "vertices, measures) or json (region.json)")
+        ->check(CLI::IsMember({"csv", "json"}))
+        ->type_name("csv|json");
+}
+
+// "unknown option --notoin (did you mean --notion?)" for the first word of
+// the command line that looks like an option the command does not have.
+std::string UnknownOptionHint(const CLI::App& command, int argc, char** argv) {
+    std::vector<std::string> known;
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.size() < 3 || word.compare(0, 2, "--") != 0) continue;
+        const std::string name = word.substr(0, word.find('='));
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        const std::string nearest = NearestWord(name, known);
+        return "unknown option " + name + (nearest.empty() ? std::string() : " (did you mean " + nearest + "?)");
+    }
+    return "";
 }
 
 int Finish(CommandReport& report, const OutputChoice& output, const std::string& prefix) {
@@ -91,6 +131,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     regionCommand->add_option("--plot", region.plot, "Draw two-dimensional data and its regions into this SVG file")
         ->type_name("FILE.svg");
+    AddTableOptions(*regionCommand, region);
     regionCommand->add_option("--contains", region.contains,
                               "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
         ->type_name("POINTS");
@@ -111,6 +152,10 @@ int main(int argc, char** argv) {
         // A word where the command belongs is most likely a misspelt command.
         if (failed == nullptr && argc > 1 && argv[1][0] != '-') {
             message = std::string("unknown command '") + argv[1] + "'; the commands are run and region";
+        }
+        if (failed != nullptr) {
+            const std::string unknown = UnknownOptionHint(*failed, argc, argv);
+            if (!unknown.empty()) message = unknown;
         }
         std::cerr << name << ": error: " << message << "\n"
                   << "Try '" << name << " --help' for more information.\n";

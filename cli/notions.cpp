@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include "exit_status.h"
+#include "suggestion.h"
 
 namespace quorvel_cli {
 
@@ -26,12 +27,16 @@ void CheckNotion(const std::string& notion) {
     if (std::find(known.begin(), known.end(), notion) != known.end()) return;
     std::string message = "--notion \"" + notion + "\": unknown notion; the known notions are";
     for (std::size_t i = 0; i < known.size(); ++i) message += (i == 0 ? " " : ", ") + known[i];
+    bool caseOnly = false;
     for (const std::string& candidate : known) {
         if (Lower(candidate) == Lower(notion)) {
             message += " (notions are case-sensitive: did you mean " + candidate + "?)";
+            caseOnly = true;
             break;
         }
     }
+    const std::string nearest = NearestWord(notion, known);
+    if (!caseOnly && !nearest.empty()) message += " (did you mean " + nearest + "?)";
     throw CliError(kExitUsage, message);
 }
 

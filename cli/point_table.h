@@ -1,7 +1,8 @@
 #pragma once
 // The table of points a user has: one point per line, the coordinates
-// separated by commas (CSV) or by whitespace, with an optional header row
-// that names the columns.
+// separated by commas (CSV), semicolons, tabs or whitespace, with an optional
+// header row that names the columns, and optionally a column of row labels
+// and other columns that are not coordinates.
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -9,11 +10,23 @@
 
 namespace quorvel_cli {
 
+enum class Separator { kAuto, kComma, kSemicolon, kTab, kWhitespace };
+
+// How to read a table; the defaults read a clean numeric table.
+struct TableOptions {
+    Separator separator = Separator::kAuto;
+    char decimal = '.';                // '.' or ','
+    std::vector<std::string> columns;  // names from the header or 1-based numbers; empty: every column
+    bool skipMissing = false;          // drop rows with a missing value (NA, NaN, empty) in a coordinate
+};
+
 struct PointTable {
     int dimension = 0;
     std::vector<float> coordinates;         // row after row, `dimension` per row
-    std::vector<std::string> columnNames;   // from the header row; empty without one
+    std::vector<std::string> columnNames;   // of the coordinates, from the header row; empty without one
     bool commaSeparated = false;
+    std::size_t skippedRows = 0;            // rows dropped for a missing value
+    std::vector<std::string> notes;         // what the reader left out and why
 
     std::size_t RowCount() const {
         return dimension > 0 ? coordinates.size() / static_cast<std::size_t>(dimension) : 0;
@@ -21,12 +34,20 @@ struct PointTable {
 };
 
 // Reads a table from `in`; `sourceName` names it in messages ("-" is shown as
-// "standard input"). The table is comma-separated when its first non-blank
-// line holds a comma, whitespace-separated otherwise. Blank lines and lines
+// "standard input"). With the automatic separator the table is
+// comma-separated when its first non-blank line holds a comma (and the
+// decimal mark is '.'), whitespace-separated otherwise. Blank lines and lines
 // starting with '#' are skipped. The first line is a header when none of its
-// fields is a number. Throws CliError with the file, line, column, token and
-// what was expected on the first line that does not fit.
-PointTable ReadPointTable(std::istream& in, const std::string& sourceName);
+// fields is a number. A header with one name fewer than the rows, or whose
+// first name is empty, marks the first column as row labels (as R writes
+// them), left out unless --columns selects otherwise. Throws CliError with
+// the file, line, column, token and what was expected on the first line that
+// does not fit, and refuses input that is not text.
+PointTable ReadPointTable(std::istream& in, const std::string& sourceName, const TableOptions& options = {});
+
+// Reads the --sep argument: ",", ";", "tab" (or a tab), "whitespace" (or " ").
+// Throws a usage error for anything else.
+Separator ParseSeparator(const std::string& text);
 
 // "standard input" for "-", the name itself otherwise.
 std::string DisplayName(const std::string& sourceName);

@@ -51,7 +51,25 @@ void ProgressLine::Loop() {
 
 void ProgressLine::Draw(std::chrono::steady_clock::duration elapsed) {
     const double seconds = std::chrono::duration<double>(elapsed).count();
-    if (!step_.empty()) {
+    const Phase phase = phase_.load(std::memory_order_relaxed);
+    const std::size_t facets = facets_.load(std::memory_order_relaxed);
+    const std::size_t found = found_.load(std::memory_order_relaxed);
+    if (step_.empty() && phase != Phase::kNone) {
+        const char* label = label_.c_str();
+        switch (phase) {
+            case Phase::kReading: std::fprintf(stderr, "\rquorvel: %s: reading, %.1f s\033[K", label, seconds); break;
+            case Phase::kSetUp: std::fprintf(stderr, "\rquorvel: %s: set-up, %.1f s\033[K", label, seconds); break;
+            case Phase::kWalk:
+                std::fprintf(stderr, "\rquorvel: %s: walk, %zu facets, %.1f s\033[K", label, facets, seconds);
+                break;
+            case Phase::kVertices:
+                std::fprintf(stderr, "\rquorvel: %s: vertices, %zu of %zu facets done, %.1f s\033[K", label, facets,
+                             found, seconds);
+                break;
+            default:
+                std::fprintf(stderr, "\rquorvel: %s: writing, %zu facets, %.1f s\033[K", label, found, seconds);
+        }
+    } else if (!step_.empty()) {
         std::fprintf(stderr, "\rquorvel: %s: %s, %.1f s\033[K", label_.c_str(), step_.c_str(), seconds);
     } else if (countsFacets_) {
         std::fprintf(stderr, "\rquorvel: %s: %zu facets, %.1f s\033[K", label_.c_str(),

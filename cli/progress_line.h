@@ -1,6 +1,6 @@
 #pragma once
 // A one-line progress indicator on stderr for computations that take a
-// while: the facets found so far and the time elapsed, redrawn in place and
+// while: the phase, the facets found so far and the time elapsed, redrawn in place and
 // cleared when the computation ends. It appears only after a second, and
 // only when stderr is a terminal.
 #include <atomic>
@@ -28,6 +28,16 @@ public:
     // Safe to call from the computing thread at any rate.
     void SetFacets(std::size_t facets) { facets_.store(facets, std::memory_order_relaxed); }
 
+    // The phase the line names, with the counts it shows: reading and set-up
+    // none, the walk the facets found, the vertices the facets done of all
+    // found, writing the facets found. Safe from any thread at any rate.
+    enum class Phase { kNone, kReading, kSetUp, kWalk, kVertices, kWriting };
+    void SetPhase(Phase phase, std::size_t facets = 0) {
+        if (phase == Phase::kVertices || phase == Phase::kWriting) found_.store(facets, std::memory_order_relaxed);
+        facets_.store(phase == Phase::kVertices ? 0 : facets, std::memory_order_relaxed);
+        phase_.store(phase, std::memory_order_relaxed);
+    }
+
     // From now on the line shows `step` ("writing the files") in place of the count.
     void SetStep(const std::string& step);
 
@@ -42,6 +52,8 @@ private:
     const bool countsFacets_;
     const std::chrono::steady_clock::time_point start_;
     std::atomic<std::size_t> facets_{0};
+    std::atomic<std::size_t> found_{0};
+    std::atomic<Phase> phase_{Phase::kNone};
     std::mutex mutex_;
     std::condition_variable wake_;
     std::string step_;  // guarded by mutex_

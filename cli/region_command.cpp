@@ -1,7 +1,9 @@
 // `quorvel region`: the trimmed regions of a table of points, computed in
 // memory through the library's region interface, one per alpha.
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 #include "commands.h"
 #include "contains_table.h"
@@ -11,11 +13,13 @@
 #include "notions.h"
 #include "number_text.h"
 #include "plane_polygon.h"
+#include "plot_file.h"
 #include "point_table.h"
 #include "progress_line.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
+#include "region_tables.h"
 #include "result_files.h"
 #include "svg_plot.h"
 #include "weights_file.h"
@@ -68,10 +72,41 @@ std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
     return alphas;
 }
 
-PointTable ReadPoints(const std::string& source) {
-    if (source == "-") return ReadPointTable(std::cin, source);
+// How --sep, --decimal, --columns and --na ask for the table to be read.
+TableOptions TableOptionsOf(const RegionArguments& arguments) {
+    TableOptions options;
+    if (!arguments.sep.empty()) options.separator = ParseSeparator(arguments.sep);
+    if (arguments.decimal != "." && arguments.decimal != ",") {
+        throw CliError(kExitUsage, "--decimal \"" + arguments.decimal + "\": expected . or ,");
+    }
+    options.decimal = arguments.decimal[0];
+    options.columns = arguments.columns;
+    options.skipMissing = arguments.na == "skip";
+    return options;
+}
+
+PointTable ReadPoints(const std::string& source, const TableOptions& options) {
+    if (source == "-") return ReadPointTable(std::cin, source, options);
     std::ifstream in = OpenInput(source, "points file");
-    return ReadPointTable(in, source);
+    return ReadPointTable(in, source, options);
+}
+
+// Shows the phases of the library's computation on the progress line; a
+// Ctrl-C cancels in any of them.
+std::function<int(quorvel::RegionPhase, std::size_t)> FollowPhases(ProgressLine& progress) {
+    auto last = std::make_shared<int>(-1);
+    return [&progress, last](quorvel::RegionPhase phase, std::size_t count) {
+        if (static_cast<int>(phase) != *last) {
+            *last = static_cast<int>(phase);
+            progress.SetPhase(phase == quorvel::RegionPhase::kSetUp  ? ProgressLine::Phase::kSetUp
+                              : phase == quorvel::RegionPhase::kWalk ? ProgressLine::Phase::kWalk
+                                                                     : ProgressLine::Phase::kVertices,
+                              count);
+        } else {
+            progress.SetFacets(count);
+        }
+        return InterruptGuard::Interrupted() ? 1 : 0;
+    };
 }
 
 std::vector<float> ReadWeightFile(const std::string& source, std::size_t pointCount) {
@@ -108,11 +143,20 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     report.input = arguments.points;
     CheckNotion(arguments.notion);
     const std::vector<float> alphas = CheckedAlphas(arguments);
+    const TableFormat format = arguments.format.empty() ? TableFormat::kNone : ParseTableFormat(arguments.format);
     if (arguments.points == "-" && arguments.weights == "-") {
         throw CliError(kExitUsage, "the points and the weights cannot both come from standard input");
     }
 
-    const PointTable table = ReadPoints(arguments.points);
+    if (!arguments.plot.empty()) CheckPlotPath(arguments.plot, arguments.out);
+    const bool showProgress = !output.quiet && StderrIsTerminal();
+    PointTable table;
+    {
+        ProgressLine reading(showProgress, DisplayName(arguments.points), false);
+        reading.SetPhase(ProgressLine::Phase::kReading);
+        table = ReadPoints(arguments.points, TableOptionsOf(arguments));
+    }
+    report.notes.insert(report.notes.end(), table.notes.begin(), table.notes.end());
     const std::size_t n = table.RowCount();
     const int d = table.dimension;
     const std::string shownInput = DisplayName(arguments.points);
@@ -135,7 +179,11 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         if (arguments.contains == "-" && (arguments.points == "-" || arguments.weights == "-")) {
             throw CliError(kExitUsage, "only one of the points, the weights and --contains can come from standard input");
         }
-        probes = ReadPoints(arguments.contains);
+        // The points to test are read with the same separator and decimal mark.
+        TableOptions probeOptions = TableOptionsOf(arguments);
+        probeOptions.columns.clear();
+        probeOptions.skipMissing = false;
+        probes = ReadPoints(arguments.contains, probeOptions);
         if (probes.RowCount() > 0 && probes.dimension != d) {
             throw InputError(QUORVEL_MALFORMED_CONTENT,
                              DisplayName(arguments.contains) + ": --contains points have " +
@@ -148,7 +196,10 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     // appears only once it does.
     InterruptGuard interruptible;
     MakeDirectory(arguments.out, "output directory");
-    const bool showProgress = !output.quiet && StderrIsTerminal();
+    // With several alphas, a region that fails is reported and the others
+    // are still computed; the first failure sets the exit status.
+    int firstFailure = QUORVEL_OK;
+    std::string failures;
 
     for (const float alpha : alphas) {
         RegionReport entry;
@@ -168,10 +219,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         {
             quorvel::RegionOptions options;
             options.progressInterval = kProgressInterval;
-            options.progress = [&progress](std::size_t facets) {
-                progress.SetFacets(facets);
-                return InterruptGuard::Interrupted() ? 1 : 0;
-            };
+            options.phaseProgress = FollowPhases(progress);
             region = quorvel::ComputeRegion(table.coordinates.data(), static_cast<int>(n), d, arguments.notion, alpha,
                                             weights.empty() ? nullptr : weights.data(),
                                             static_cast<int>(weights.size()), options);
@@ -183,24 +231,51 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         if (!region.Computed()) {
             std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome);
             if (region.outcome == QUORVEL_CANCELLED) message = shownInput + ", " + label + ": interrupted; nothing written for it";
-            throw CliError(ExitStatusOfOutcome(region.outcome), message);
+            if (alphas.size() == 1 || region.outcome == QUORVEL_CANCELLED) {
+                throw CliError(ExitStatusOfOutcome(region.outcome), message);
+            }
+            if (firstFailure == QUORVEL_OK) firstFailure = region.outcome;
+            failures += (failures.empty() ? "" : "; ") + message;
+            entry.outcome = region.outcome;
+            entry.failure = message;
+            entry.directory.clear();
+            report.regions.push_back(std::move(entry));
+            continue;
         }
 
-        progress.SetStep(std::to_string(region.FacetCount()) + " facets, writing the files");
-        MakeDirectory(entry.directory, "output directory");
-        const int written = quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag);
-        entry.files = ExistingFiles(entry.directory, ResultFileNames(d));
-        if (written != QUORVEL_OK) {
-            report.outcome = written;
-            throw CliError(ExitStatusOfOutcome(written),
-                           entry.directory + ": " + DescribeOutcome(written));
+        progress.SetPhase(ProgressLine::Phase::kWriting, region.FacetCount());
+        const quorvel::DistinctVertexTable distinct = quorvel::DistinctVertices(region);
+        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
+        try {
+            MakeDirectory(entry.directory, "output directory");
+            const int written = quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag);
+            entry.files = ExistingFiles(entry.directory, ResultFileNames(d));
+            if (written != QUORVEL_OK) {
+                report.outcome = written;
+                throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written));
+            }
+            if (format != TableFormat::kNone) {
+                WriteRegionTables(region, distinct, measures, RegionTableInfo{arguments.notion, alpha, table.columnNames},
+                                  entry.directory, format);
+                for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
+            }
+        } catch (const CliError& e) {
+            // The files of one alpha that cannot be written leave the others to do.
+            if (alphas.size() == 1) throw;
+            if (firstFailure == QUORVEL_OK) firstFailure = QUORVEL_OUTPUT_FAILED;
+            failures += (failures.empty() ? "" : "; ") + label + ": " + e.what();
+            entry.outcome = QUORVEL_OUTPUT_FAILED;
+            entry.failure = e.what();
+            report.regions.push_back(std::move(entry));
+            continue;
         }
         entry.outcome = region.outcome;
         entry.facets = region.FacetCount();
         entry.vertices = region.VertexCount();
         entry.firstFacetSeconds = region.firstFacetSeconds;
         entry.walkSeconds = region.walkSeconds;
-        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
+        entry.distinctVertices = distinct.Count();
+        entry.weights = region.weights;
         entry.volume = measures.volume;
         entry.barycenter = measures.barycenter;
         if (!arguments.contains.empty()) {
@@ -219,11 +294,24 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             WriteTextFile(report.containsFile, report.containsCsv, "--contains table");
         }
     }
-    if (arguments.plot.empty()) return;
+    // Ends the command with the first failure's status, once the other
+    // regions and the plot are written.
+    const auto reportFailures = [&] {
+        if (firstFailure == QUORVEL_OK) return;
+        report.outcome = firstFailure;
+        std::size_t failed = 0;
+        for (const RegionReport& entry : report.regions) failed += OutcomeSucceeded(entry.outcome) ? 0 : 1;
+        const std::string counted = failed == report.regions.size()
+                                        ? "every region failed: "
+                                        : std::to_string(failed) + " of " + std::to_string(report.regions.size()) +
+                                              " regions failed, the others were written: ";
+        throw CliError(ExitStatusOfOutcome(firstFailure), counted + failures);
+    };
+    if (arguments.plot.empty()) return reportFailures();
     if (d == 3) {
         report.notes.push_back("no plot for three-dimensional data: the scene files tmp_vis_dt.dat, tmp_vis_fc.dat "
                                "and tmp_vis_rg.dat are written with each region, and 3D pictures are drawn from them");
-        return;
+        return reportFailures();
     }
     Plot plot;
     plot.title = arguments.notion + " trimmed regions of " +
@@ -235,10 +323,12 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     }
     for (std::size_t i = 0; i < n; ++i) plot.points.push_back({table.coordinates[2 * i], table.coordinates[2 * i + 1]});
     for (const RegionReport& entry : report.regions) {
+        if (!OutcomeSucceeded(entry.outcome)) continue;
         plot.regions.push_back(PlotRegion{RegionLabel(entry.notion, entry.alpha), RegionDetail(entry), entry.polygon});
     }
-    WriteTextFile(arguments.plot, RenderSvg(plot), "plot");
+    WritePlotFile(arguments.plot, RenderSvg(plot));
     report.plot = arguments.plot;
+    reportFailures();
 }
 
 }  // namespace quorvel_cli

@@ -14,8 +14,11 @@ struct RegionReport {
     long long pointCount = 0;
     int dimension = 0;
     int outcome = -1;
+    std::string failure;             // for a region that failed: what went wrong
     std::size_t facets = 0;
     std::size_t vertices = 0;        // listed facet by facet, as the vertex files hold them
+    std::size_t distinctVertices = 0;  // each corner once
+    std::vector<float> weights;        // as the library used them, by position
     double firstFacetSeconds = 0.0;  // from the start of the walk to its first facet
     double walkSeconds = 0.0;        // from the start of the walk to its end
     std::string clock;               // "processor" or "wall": what the two times measure

@@ -19,6 +19,7 @@
 #include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
 #include "result_files.h"
+#include "plot_file.h"
 #include "svg_plot.h"
 
 namespace quorvel_cli {
@@ -62,6 +63,7 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty()) throw InputError(QUORVEL_FILE_UNREADABLE, "cannot open data file " + path + ": it is a directory");
+    if (!arguments.plot.empty()) CheckPlotPath(arguments.plot);
 
     // The library's own reader gives the notion, alpha, d and n for the summary.
     InputAg header;
@@ -145,7 +147,7 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
                 shape.corners = {{sx / header.points.size(), sy / header.points.size()}};
             }
             plot.regions.push_back(shape);
-            WriteTextFile(arguments.plot, RenderSvg(plot), "plot");
+            WritePlotFile(arguments.plot, RenderSvg(plot));
             report.plot = arguments.plot;
         }
     }

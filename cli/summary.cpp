@@ -54,13 +54,20 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         }
         out << ", of " << region.pointCount << " points in " << region.dimension
             << (region.dimension == 1 ? " dimension" : " dimensions") << "\n";
+        if (!OutcomeSucceeded(region.outcome)) {
+            out << "  outcome    failed: " << (region.failure.empty() ? DescribeOutcome(region.outcome) : region.failure)
+                << "\n";
+            continue;
+        }
         if (region.outcome == QUORVEL_SINGLE_POINT) {
             out << "  outcome    a single point, the mean of the data: no facets\n";
         } else if (region.outcome == QUORVEL_OK_ROBUST) {
             out << "  outcome    computed in double precision (robust walk or tied method)\n";
         }
         out << "  facets     " << region.facets << "\n";
-        out << "  vertices   " << region.vertices << " (listed facet by facet)\n";
+        out << "  vertices   " << region.vertices << " (listed facet by facet";
+        if (region.distinctVertices > 0) out << "; " << region.distinctVertices << " distinct";
+        out << ")\n";
         out << "  volume     " << NumberText(region.volume) << "\n";
         out << "  barycenter";
         for (const double x : region.barycenter) out << " " << NumberText(x);
@@ -90,6 +97,7 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
             {"outcome", OutcomeJson(region.outcome)},
             {"facets", region.facets},
             {"vertices", region.vertices},
+            {"distinct_vertices", region.distinctVertices},
             {"volume", region.volume},
             {"barycenter", region.barycenter},
             {"first_facet_seconds", region.firstFacetSeconds},
@@ -98,6 +106,12 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
             {"directory", region.directory.empty() ? std::string(".") : region.directory},
             {"files", files},
         });
+        if (!region.failure.empty()) regions.back()["error"] = region.failure;
+        if (!region.weights.empty()) {
+            nlohmann::json weights = nlohmann::json::array();
+            for (const float w : region.weights) weights.push_back(AlphaForJson(w));
+            regions.back()["weights"] = std::move(weights);
+        }
     }
     nlohmann::json document{
         {"command", report.command},

@@ -1,6 +1,8 @@
 #include "svg_plot.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -78,6 +80,87 @@ std::string TickText(double value, int decimals) {
     // No "-0" or "-0.0".
     if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
+}
+
+// Beyond this many points a plot draws their density instead of a dot each:
+// dots of thousands of points would hide the regions and make the file large.
+constexpr std::size_t kLargestDotCount = 2000;
+constexpr double kCell = 3.0;  // side of a density cell, in pixels
+constexpr int kDensityLevels = 8;
+
+// The points as a density under the regions: the plot area in cells of
+// kCell pixels, each cell with points shaded by its count on a logarithmic
+// scale, one path per shade. Its size is bounded by the cell count, whatever
+// the number of points.
+template <typename ToX, typename ToY>
+void DrawDensity(std::ostringstream& svg, const std::vector<PlanePoint>& points, double width, double height,
+                 ToX px, ToY py) {
+    const int columns = std::max(1, static_cast<int>(std::ceil(width / kCell)));
+    const int rows = std::max(1, static_cast<int>(std::ceil(height / kCell)));
+    std::vector<std::size_t> counts(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    for (const PlanePoint& p : points) {
+        const int c = std::clamp(static_cast<int>((px(p[0]) - kLeft) / kCell), 0, columns - 1);
+        const int r = std::clamp(static_cast<int>((py(p[1]) - kTop) / kCell), 0, rows - 1);
+        ++counts[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
+    }
+    const std::size_t densest = *std::max_element(counts.begin(), counts.end());
+    std::vector<std::string> paths(kDensityLevels);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const std::size_t count = counts[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
+                                             static_cast<std::size_t>(c)];
+            if (count == 0) continue;
+            const double share = densest > 1 ? std::log(static_cast<double>(count)) / std::log(static_cast<double>(densest)) : 1.0;
+            const int level = std::min(kDensityLevels - 1, static_cast<int>(share * kDensityLevels));
+            paths[static_cast<std::size_t>(level)] +=
+                "M" + std::to_string(c * 3) + " " + std::to_string(r * 3) + "h3v3h-3z";
+        }
+    }
+    svg << "<g class=\"data-density\" transform=\"translate(" << Px(kLeft) << " " << Px(kTop)
+        << ")\" fill=\"#222222\" stroke=\"none\">\n";
+    for (int level = 0; level < kDensityLevels; ++level) {
+        if (paths[static_cast<std::size_t>(level)].empty()) continue;
+        const double opacity = 0.12 + 0.5 * (level + 1) / kDensityLevels;
+        svg << "<path fill-opacity=\"" << Px(opacity) << "\" d=\"" << paths[static_cast<std::size_t>(level)] << "\"/>\n";
+    }
+    svg << "</g>\n";
+}
+
+// Where a region's label goes: beside one of its extreme corners, the one
+// whose label box covers the fewest data points.
+template <typename ToX, typename ToY>
+std::array<double, 3> LabelPlace(const PlotRegion& region, const std::vector<PlanePoint>& points, ToX px, ToY py) {
+    auto extreme = [&](auto better) {
+        return *std::max_element(region.corners.begin(), region.corners.end(), better);
+    };
+    const PlanePoint top = extreme([](const PlanePoint& a, const PlanePoint& b) { return a[1] < b[1]; });
+    const PlanePoint bottom = extreme([](const PlanePoint& a, const PlanePoint& b) { return a[1] > b[1]; });
+    const PlanePoint right = extreme([](const PlanePoint& a, const PlanePoint& b) { return a[0] < b[0]; });
+    const PlanePoint left = extreme([](const PlanePoint& a, const PlanePoint& b) { return a[0] > b[0]; });
+    const double textWidth = 7.0 * static_cast<double>(region.label.size());
+    // x, y of the text's start (baseline) at each place, tried in this order.
+    const std::array<std::array<double, 2>, 4> places{{
+        {px(top[0]) + 4.0, py(top[1]) - 5.0},
+        {px(bottom[0]) + 4.0, py(bottom[1]) + 15.0},
+        {px(right[0]) + 6.0, py(right[1]) + 4.0},
+        {px(left[0]) - 6.0 - textWidth, py(left[1]) + 4.0},
+    }};
+    std::array<double, 3> best{places[0][0], places[0][1], 0.0};
+    std::size_t fewest = SIZE_MAX;
+    for (const auto& place : places) {
+        std::size_t covered = 0;
+        for (const PlanePoint& p : points) {
+            const double x = px(p[0]), y = py(p[1]);
+            if (x >= place[0] - 2.0 && x <= place[0] + textWidth + 2.0 && y >= place[1] - 12.0 && y <= place[1] + 3.0) {
+                ++covered;
+            }
+        }
+        if (covered < fewest) {
+            fewest = covered;
+            best = {place[0], place[1], static_cast<double>(covered)};
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -179,6 +262,10 @@ std::string RenderSvg(const Plot& plot) {
         << ") rotate(-90)\" text-anchor=\"middle\" font-size=\"14\">" << Escape(plot.yName) << "</text>\n"
         << "</g>\n";
 
+    // Many points go under the regions as a density.
+    const bool density = plot.points.size() > kLargestDotCount;
+    if (density) DrawDensity(svg, plot.points, width, height, px, py);
+
     // Regions, the largest first so that the smaller ones stay visible on top.
     std::vector<std::size_t> order(plot.regions.size());
     std::iota(order.begin(), order.end(), 0);
@@ -211,18 +298,23 @@ std::string RenderSvg(const Plot& plot) {
     for (std::size_t r = 0; r < plot.regions.size(); ++r) {
         const PlotRegion& region = plot.regions[r];
         if (region.corners.empty()) continue;
-        const PlanePoint top = *std::max_element(region.corners.begin(), region.corners.end(),
-                                                 [](const PlanePoint& a, const PlanePoint& b) { return a[1] < b[1]; });
-        svg << "<text x=\"" << Px(px(top[0]) + 4.0) << "\" y=\"" << Px(py(top[1]) - 5.0) << "\" fill=\""
+        const std::array<double, 3> place = LabelPlace(region, plot.points, px, py);
+        svg << "<text x=\"" << Px(place[0]) << "\" y=\"" << Px(place[1]) << "\" fill=\""
             << kColours[r % (sizeof kColours / sizeof kColours[0])] << "\">" << Escape(region.label) << "</text>\n";
     }
     svg << "</g>\n";
 
-    svg << "<g class=\"data-points\" fill=\"#222222\">\n";
-    for (const PlanePoint& p : plot.points) {
-        svg << "<circle cx=\"" << Px(px(p[0])) << "\" cy=\"" << Px(py(p[1])) << "\" r=\"2.5\"/>\n";
+    if (!density) {
+        // Hundreds of points are drawn smaller and translucent, so that the
+        // regions' edges show through.
+        const bool many = plot.points.size() > 200;
+        svg << "<g class=\"data-points\" fill=\"#222222\"" << (many ? " fill-opacity=\"0.55\"" : "") << ">\n";
+        for (const PlanePoint& p : plot.points) {
+            svg << "<circle cx=\"" << Px(px(p[0])) << "\" cy=\"" << Px(py(p[1])) << "\" r=\"" << (many ? "1.5" : "2.5")
+                << "\"/>\n";
+        }
+        svg << "</g>\n";
     }
-    svg << "</g>\n";
 
     // Legend.
     const double legendX = kLeft + width + 30.0;
@@ -230,7 +322,7 @@ std::string RenderSvg(const Plot& plot) {
     svg << "<g class=\"legend\">\n"
         << "<circle cx=\"" << Px(legendX + 9.0) << "\" cy=\"" << Px(legendY) << "\" r=\"2.5\" fill=\"#222222\"/>\n"
         << "<text x=\"" << Px(legendX + 26.0) << "\" y=\"" << Px(legendY + 4.5) << "\">data points ("
-        << plot.points.size() << ")</text>\n";
+        << plot.points.size() << (density ? ", as their density" : "") << ")</text>\n";
     for (std::size_t r = 0; r < plot.regions.size(); ++r) {
         legendY += 24.0;
         const char* colour = kColours[r % (sizeof kColours / sizeof kColours[0])];

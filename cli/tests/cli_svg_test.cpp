@@ -3,9 +3,14 @@
 #include <expat.h>
 #include <nlohmann/json.hpp>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <sstream>
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include "cli_harness.h"
+#include "svg_plot.h"
 
 namespace cli_test {
 namespace {
@@ -18,6 +23,9 @@ struct Svg {
     std::string root;
     std::vector<std::map<std::string, std::string>> polygons;  // attributes of each region polygon
     std::size_t dataPoints = 0;
+    std::vector<std::string> groupOrder;  // classes of the groups, in document order
+    std::size_t densityPaths = 0;
+    std::vector<std::map<std::string, std::string>> labels;  // attributes of each region label
     std::string text;  // all character data
 };
 
@@ -34,6 +42,11 @@ void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
     if (state.svg.root.empty()) state.svg.root = element;
     if (element == "polygon" && attrs["class"] == "region") state.svg.polygons.push_back(attrs);
     if (element == "circle" && !state.groups.empty() && state.groups.back() == "data-points") ++state.svg.dataPoints;
+    if (element == "path" && !state.groups.empty() && state.groups.back() == "data-density") ++state.svg.densityPaths;
+    if (element == "g") state.svg.groupOrder.push_back(attrs["class"]);
+    if (element == "text" && !state.groups.empty() && state.groups.back() == "region-labels") {
+        state.svg.labels.push_back(attrs);
+    }
     state.groups.push_back(attrs["class"]);
 }
 
@@ -92,6 +105,7 @@ bool Inside(const std::vector<Corner>& inner, const std::vector<Corner>& outer) 
 }
 
 TEST_F(CliTest, PlotShowsNestedRegionsOnePolygonPerAlpha) {
+    std::filesystem::create_directory(Path("pictures"));  // a plot does not create its directory
     const Invocation result = Run({"region", SourcePath("examples/zonoid_2d.csv"), "--notion", "zonoid", "--alpha",
                                    "0.1,0.3,0.6", "--out", "o", "--plot", "pictures/regions.svg", "--json"});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -135,6 +149,69 @@ TEST_F(CliTest, PlotOfRunAndEscapedNames) {
     EXPECT_EQ(run.dataPoints, 25u);
     ASSERT_EQ(run.polygons.size(), 1u);
     EXPECT_GE(CornersOf(run.polygons[0].at("points")).size(), 3u);
+}
+
+// A hundred thousand points: drawn as a density under the regions, the file
+// stays under a megabyte and the region polygons are whole and on top.
+TEST(SvgPlot, HundredThousandPointsStaySmallAndShowTheRegions) {
+    quorvel_cli::Plot plot;
+    plot.title = "large";
+    std::mt19937 random(7);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    for (int i = 0; i < 100000; ++i) plot.points.push_back({normal(random), 0.5 * normal(random)});
+    const std::vector<quorvel_cli::PlanePoint> hexagon{{-2, 0}, {-1, -1}, {1, -1}, {2, 0}, {1, 1}, {-1, 1}};
+    const std::vector<quorvel_cli::PlanePoint> square{{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}};
+    plot.regions.push_back({"alpha = 0.1", "6 facets", hexagon});
+    plot.regions.push_back({"alpha = 0.5", "4 facets", square});
+    plot.regions.push_back({"alpha = 1", "a single point, the mean", {{0, 0}}});
+    const std::string document = quorvel_cli::RenderSvg(plot);
+    EXPECT_LT(document.size(), 1000000u);
+
+    const Svg svg = ParseSvg(document);
+    ASSERT_TRUE(svg.wellFormed) << svg.error;
+    EXPECT_EQ(svg.dataPoints, 0u);
+    EXPECT_GT(svg.densityPaths, 1u);  // several shades
+    ASSERT_EQ(svg.polygons.size(), 2u);
+    std::map<std::string, std::size_t> corners;
+    for (const auto& polygon : svg.polygons) corners[polygon.at("data-label")] = CornersOf(polygon.at("points")).size();
+    EXPECT_EQ(corners["alpha = 0.1"], 6u);
+    EXPECT_EQ(corners["alpha = 0.5"], 4u);
+    const auto& order = svg.groupOrder;
+    const auto density = std::find(order.begin(), order.end(), "data-density");
+    const auto regions = std::find(order.begin(), order.end(), "regions");
+    ASSERT_NE(density, order.end());
+    ASSERT_NE(regions, order.end());
+    EXPECT_LT(density, regions) << "the density must lie under the regions";
+    EXPECT_NE(svg.text.find("data points (100000, as their density)"), std::string::npos);
+    EXPECT_NE(svg.text.find("alpha = 0.5"), std::string::npos);
+}
+
+// A region's label goes beside its top corner, unless data points lie
+// there: then beside another corner.
+TEST(SvgPlot, LabelsAvoidTheDataPoints) {
+    quorvel_cli::Plot plot;
+    plot.title = "labels";
+    const std::vector<quorvel_cli::PlanePoint> diamond{{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    plot.regions.push_back({"alpha = 0.5", "4 facets", diamond});
+    plot.points = {{-3, -3}, {3, 3}};
+    auto labelAt = [](const quorvel_cli::Plot& p) {
+        const Svg svg = ParseSvg(quorvel_cli::RenderSvg(p));
+        EXPECT_TRUE(svg.wellFormed) << svg.error;
+        EXPECT_EQ(svg.labels.size(), 1u);
+        const std::vector<Corner> corners = CornersOf(svg.polygons.at(0).at("points"));
+        const Corner top = *std::min_element(corners.begin(), corners.end(),
+                                             [](const Corner& a, const Corner& b) { return a[1] < b[1]; });
+        const Corner label{std::stod(svg.labels.at(0).at("x")), std::stod(svg.labels.at(0).at("y"))};
+        return std::make_pair(label, top);
+    };
+    const auto [free, top] = labelAt(plot);
+    EXPECT_NEAR(free[0], top[0] + 4.0, 0.01);
+    EXPECT_NEAR(free[1], top[1] - 5.0, 0.01);
+    // A crowd just above and right of the top corner, where the label was.
+    for (int i = 0; i < 40; ++i) plot.points.push_back({0.02 * (i % 20) + 0.05, 1.05 + 0.01 * (i / 20)});
+    const auto [moved, sameTop] = labelAt(plot);
+    EXPECT_FALSE(std::fabs(moved[0] - free[0]) < 0.01 && std::fabs(moved[1] - free[1]) < 0.01)
+        << "the label stayed on the points";
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ public:
     std::size_t progressInterval = 1024;
     // The largest count reported so far.
     std::size_t progressReported = 0;
+    // Optional: called by the vertex routines with the number of facets
+    // whose vertices are done, every `progressInterval` facets and every
+    // kVertexProgressStep vertices; a non-zero return stops them with the
+    // outcome QUORVEL_CANCELLED.
+    std::function<int(std::size_t)> vertexProgress;
+    static constexpr std::size_t kVertexProgressStep = 65536;
 
     // Seconds from the start of ComputeHyperplanes to the first facet, and
     // to its end, measured on a steady clock of the engine's own.

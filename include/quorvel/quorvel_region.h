@@ -40,6 +40,29 @@ int QuorvelComputeRegion(const float* points, int pointCount, int dimension, con
                          const float* weights, int weightCount, QuorvelProgressCallback progress, void* userData,
                          size_t progressInterval, QuorvelRegion** region);
 
+/* The phases reported to a QuorvelPhaseProgressCallback, in their order:
+ * building the engine, the walk from facet to facet (redone when a walk
+ * fails), and the vertices of every facet. */
+#define QUORVEL_PHASE_SET_UP 0
+#define QUORVEL_PHASE_WALK 1
+#define QUORVEL_PHASE_VERTICES 2
+
+/* Called on the computing thread in every phase: as each phase starts
+ * (set-up with 0, the walk with the facets found so far, the vertices with
+ * the number of facets found), during the walk with
+ * the facets found so far (a count that never goes back, also when a walk is
+ * redone), and during the vertices with the number of facets whose vertices
+ * are done. A non-zero return cancels in any phase (QUORVEL_CANCELLED). */
+typedef int (*QuorvelPhaseProgressCallback)(int phase, size_t count, void* userData);
+
+/* QuorvelComputeRegion with a progress callback that names the phase; it is
+ * called every progressInterval facets of the walk and of the vertices (0:
+ * every 1024), and at least every 65,536 vertices. */
+int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion,
+                                   float alpha, const float* weights, int weightCount,
+                                   QuorvelPhaseProgressCallback progress, void* userData, size_t progressInterval,
+                                   QuorvelRegion** region);
+
 /* Releases a handle; NULL is ignored. */
 void QuorvelReleaseRegion(QuorvelRegion* region);
 

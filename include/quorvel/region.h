@@ -46,6 +46,10 @@ public:
 
     std::vector<float> sortedPoints;         // PointCount() * dimension, ascending coordinate sum
     std::vector<float> mean;                 // dimension coordinates
+    // The weights as the computation used them, one per position of a
+    // facet's order of the points: sorted ascending, weights below 1/(100 n)
+    // of their sum set to 0 and the rest rescaled to sum to 1.
+    std::vector<float> weights;
 
     // Seconds from the start of the walk to its first facet, and to its end.
     double firstFacetSeconds = 0.0;
@@ -61,14 +65,29 @@ public:
     FacetView FacetAt(std::size_t i) const;
 };
 
+// The phases of a computation, in the order they come: building the engine
+// (sorting the points, the weights), the walk from facet to facet (redone
+// in double precision or by the tied method when a walk fails), and the
+// vertices of every facet.
+enum class RegionPhase { kSetUp = 0, kWalk = 1, kVertices = 2 };
+
 struct RegionOptions {
     // Called on the computing thread with the number of facets found so far,
     // each time another `progressInterval` facets are done (0 means 1024). A
     // non-zero return stops the walk: the region then has the outcome
     // QUORVEL_CANCELLED and no facet. An exception thrown by it passes out
-    // of ComputeRegion.
+    // of ComputeRegion. The count never goes back: when a walk is redone, it
+    // stays at the largest count reported until the new walk passes it.
     std::function<int(std::size_t facetsFound)> progress;
     std::size_t progressInterval = 1024;
+    // Called as `progress` is, and besides it, in every phase: once as each
+    // phase starts (kSetUp with 0, kWalk with the facets found so far,
+    // kVertices with the number of facets found), during the walk with the facets found so far (the count of
+    // `progress`), and during the vertices with the number of facets whose
+    // vertices are done, every `progressInterval` facets and at least every
+    // 65,536 vertices. A non-zero return cancels in any phase, with the
+    // same outcome.
+    std::function<int(RegionPhase phase, std::size_t count)> phaseProgress;
 };
 
 // The trimmed region of pointCount points of `dimension` coordinates each,

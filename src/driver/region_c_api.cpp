@@ -29,19 +29,16 @@ bool HasFacet(const QuorvelRegion* handle, size_t facet) {
 
 }  // namespace
 
-extern "C" int QuorvelComputeRegion(const float* points, int pointCount, int dimension, const char* notion, float alpha,
-                                    const float* weights, int weightCount, QuorvelProgressCallback progress,
-                                    void* userData, size_t progressInterval, QuorvelRegion** region) {
+namespace {
+
+int ComputeHandle(const float* points, int pointCount, int dimension, const char* notion, float alpha,
+                  const float* weights, int weightCount, const quorvel::RegionOptions& options,
+                  QuorvelRegion** region) {
     if (region == nullptr) return QUORVEL_INVALID_ARGUMENT;
     *region = nullptr;
     if (notion == nullptr) return QUORVEL_INVALID_ARGUMENT;
     // Nothing may unwind into a C caller.
     try {
-        quorvel::RegionOptions options;
-        if (progress != nullptr) {
-            options.progress = [progress, userData](std::size_t found) { return progress(found, userData); };
-            options.progressInterval = progressInterval;
-        }
         auto handle = std::make_unique<QuorvelRegion>();
         handle->region = quorvel::ComputeRegion(points, pointCount, dimension, notion, alpha, weights, weightCount, options);
         const int outcome = handle->region.outcome;
@@ -57,6 +54,44 @@ extern "C" int QuorvelComputeRegion(const float* points, int pointCount, int dim
         // The engine throws nothing else; treat anything that does as a
         // computation gone wrong, as the file entry point does.
         return QUORVEL_NUMERICAL_BREAKDOWN;
+    }
+}
+
+}  // namespace
+
+extern "C" int QuorvelComputeRegion(const float* points, int pointCount, int dimension, const char* notion, float alpha,
+                                    const float* weights, int weightCount, QuorvelProgressCallback progress,
+                                    void* userData, size_t progressInterval, QuorvelRegion** region) {
+    try {
+        quorvel::RegionOptions options;
+        if (progress != nullptr) {
+            options.progress = [progress, userData](std::size_t found) { return progress(found, userData); };
+            options.progressInterval = progressInterval;
+        }
+        return ComputeHandle(points, pointCount, dimension, notion, alpha, weights, weightCount, options, region);
+    } catch (...) {
+        if (region != nullptr) *region = nullptr;
+        return QUORVEL_OUT_OF_MEMORY;
+    }
+}
+
+extern "C" int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion,
+                                              float alpha, const float* weights, int weightCount,
+                                              QuorvelPhaseProgressCallback progress, void* userData,
+                                              size_t progressInterval, QuorvelRegion** region) {
+    try {
+        quorvel::RegionOptions options;
+        if (progress != nullptr) {
+            options.phaseProgress = [progress, userData](quorvel::RegionPhase phase, std::size_t count) {
+                return progress(static_cast<int>(phase), count, userData);
+            };
+            options.progressInterval = progressInterval;
+        }
+        return ComputeHandle(points, pointCount, dimension, notion, alpha, weights, weightCount, options, region);
+    } catch (...) {
+        // Only building the options can throw here: memory ran out.
+        if (region != nullptr) *region = nullptr;
+        return QUORVEL_OUT_OF_MEMORY;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "driver/region_engine.h"
 
+#include <algorithm>
 #include <utility>
 #include "quorvel/timing.h"
 #include "engine/certificate.h"
@@ -23,6 +24,7 @@ void TakeResults(ProcessAg& engine, Region& region) {
     region.sortedPoints.reserve(engine.points.size() * d);
     for (const Point& p : engine.points) region.sortedPoints.insert(region.sortedPoints.end(), p.coordinates.begin(), p.coordinates.end());
     region.mean = std::move(engine.centre.coordinates);
+    region.weights = engine.weights;
     if (!region.Computed()) return;
 
     if (engine.compactFacets) {
@@ -67,17 +69,37 @@ void TakeResults(ProcessAg& engine, Region& region) {
     }
 }
 
-void RunEngine(ProcessAg& engine) {
+void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts) {
+    // A phase that is cancelled as it starts leaves no facet.
+    const auto starting = [&](RegionPhase phase) {
+        if (!phaseStarts || phaseStarts(phase, phase == RegionPhase::kWalk ? 0 : engine.FacetCount()) == 0) {
+            return true;
+        }
+        engine.ClearFacets();
+        engine.outcome = QUORVEL_CANCELLED;
+        return false;
+    };
+    // Each walk reports its own facets from the start.
+    const auto walk = [&] {
+        if (!starting(RegionPhase::kWalk)) return;
+        engine.progressReported = 0;
+        engine.ComputeHyperplanes();
+    };
     if (engine.useGlobals) StartTiming();
-    engine.ComputeHyperplanes();
+    walk();
     if (engine.useGlobals) RecordTime();
     // The vertices are checked too; when they fail, the walks after the one
     // that found the facets are tried in turn.
     while (engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST) {
+        if (!starting(RegionPhase::kVertices)) return;
         if (engine.dimension == 3) {
             engine.CalculateAllVertices3d();
         } else {
             engine.CalculateAllVertices();
+        }
+        if (engine.outcome == QUORVEL_CANCELLED) {
+            engine.ClearFacets();
+            return;
         }
         if (engine.literalWalk || CertifyVertices(engine, engine.certificateFailure)) return;
         const bool lastWalk = engine.method >= engine.LastWalk() || engine.precision == ProcessAg::Precision::Double;
@@ -85,7 +107,7 @@ void RunEngine(ProcessAg& engine) {
         engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
         if (lastWalk) return;
         engine.firstMethod = ProcessAg::NextWalk(engine.method);
-        engine.ComputeHyperplanes();
+        walk();
     }
     // Data not in general position (repeated points, lattices, coplanar
     // groups, parallel differences) break the walks down, or leave regions
@@ -94,6 +116,10 @@ void RunEngine(ProcessAg& engine) {
     const bool walksFailed = engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN || engine.outcome == QUORVEL_TOO_MANY_TIES;
     if (!walksFailed || engine.literalWalk || engine.precision != ProcessAg::Precision::Automatic) return;
     engine.method = ProcessAg::WalkMethod::Tied;
+    if (!starting(RegionPhase::kWalk)) return;
+    engine.progressReported = 0;
+    // The tied method finds its vertices with its facets, in its walk.
+    engine.vertexProgress = nullptr;
     if (engine.ComputeTiedRegion() != QUORVEL_OK_ROBUST) return;
     if (!CertifyFacets(engine, engine.certificateFailure) || !ExactlyFacets(engine, engine.certificateFailure) ||
         !CertifyVertices(engine, engine.certificateFailure)) {
@@ -103,15 +129,31 @@ void RunEngine(ProcessAg& engine) {
 }
 
 Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& options) {
+    const auto& phases = options.phaseProgress;
+    if (phases && phases(RegionPhase::kSetUp, 0) != 0) {
+        Region cancelled;
+        cancelled.outcome = QUORVEL_CANCELLED;
+        return cancelled;
+    }
     ProcessAg engine(std::move(input.notion), input.alpha, input.dimension, input.pointCount, std::move(input.points),
                      std::move(input.weights), useGlobals);
     engine.compactFacets = true;
     engine.keepOrders = false;
-    if (options.progress) {
-        engine.progress = options.progress;
+    // The largest count reported: a walk that is redone counts from 1
+    // again, and its callers see the count stay until it passes this.
+    std::size_t largestCount = 0;
+    if (options.progress || phases) {
+        engine.progress = [&](std::size_t found) {
+            largestCount = std::max(largestCount, found);
+            if (options.progress && options.progress(largestCount) != 0) return 1;
+            return phases && phases(RegionPhase::kWalk, largestCount) != 0 ? 1 : 0;
+        };
         engine.progressInterval = options.progressInterval > 0 ? options.progressInterval : kDefaultProgressInterval;
     }
-    RunEngine(engine);
+    if (phases) engine.vertexProgress = [&](std::size_t done) { return phases(RegionPhase::kVertices, done); };
+    RunEngine(engine, phases ? [&](RegionPhase phase, std::size_t count) {
+        return phases(phase, phase == RegionPhase::kWalk ? largestCount : count);
+    } : std::function<int(RegionPhase, std::size_t)>());
     Region region;
     TakeResults(engine, region);
     return region;

@@ -1,6 +1,7 @@
 #pragma once
 // The steps shared by the file entry point and the in-memory interface: run
 // a built engine, and take its results as a region.
+#include <functional>
 #include <string>
 #include <vector>
 #include "quorvel/point.h"
@@ -23,7 +24,10 @@ struct EngineInput {
 // dimension (the three-dimensional one for d = 3). An engine built for the
 // file entry point (useGlobals) has its walk framed by StartTiming and
 // RecordTime.
-void RunEngine(ProcessAg& engine);
+// `phaseStarts` (may be empty) is called as the walk and the vertices start,
+// with the phase and the walk's facets found so far (0 for the vertices); a
+// non-zero return cancels.
+void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts = {});
 
 // Moves a run engine's facets, sorted points and mean into the region's
 // flat arrays.

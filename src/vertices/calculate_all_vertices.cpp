@@ -4,6 +4,7 @@
 #include <vector>
 #include "quorvel/extreme_point.h"
 #include "quorvel/process_ag.h"
+#include "vertices/vertex_progress.h"
 #include "vertices/vertex_scratch.h"
 
 namespace {
@@ -73,10 +74,11 @@ void ProcessAg::CalculateAllVertices() {
     RecordWeightedPositions();
     VertexScratch scratch;
     ExpectVertices([&](const Facet& facet) { return VertexCountOf(facet, scratch); });
+    VertexProgress progress(*this);
     ForEachFacetWithOrder(
         [&](std::size_t i, Facet& facet) {
             CalculateVerticesOf(i, facet, scratch);
-            return true;
+            return progress.FacetDone(facet.vertices.size());
         },
         true);
 }

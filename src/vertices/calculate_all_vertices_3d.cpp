@@ -4,6 +4,7 @@
 #include <vector>
 #include "quorvel/extreme_point.h"
 #include "quorvel/process_ag.h"
+#include "vertices/vertex_progress.h"
 #include "vertices/vertex_scratch.h"
 
 namespace {
@@ -61,6 +62,7 @@ void ProcessAg::CalculateAllVertices3d() {
     RecordWeightedPositions();
     VertexScratch scratch;
     ExpectVertices([&](const Facet& facet) { return VertexCount3dOf(facet, scratch); });
+    VertexProgress progress(*this);
 
     ForEachFacetWithOrder(
         [&](std::size_t i, Facet& facet) {
@@ -71,7 +73,7 @@ void ProcessAg::CalculateAllVertices3d() {
             if (!ExchangesOf(facet, facet.order.size(), pointCount, positions, weights, exchanges, facet.polygonal)) {
                 CalculateVerticesOf(i, facet, scratch);
                 facet.polygonal = facet.vertices.size() > 3;
-                return true;
+                return progress.FacetDone(facet.vertices.size());
             }
 
             // The first corner is the extreme point of the facet's own order,
@@ -88,7 +90,7 @@ void ProcessAg::CalculateAllVertices3d() {
                 std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
                 ExtremePointInto(working, AddVertex(facet).coordinates);
             }
-            return true;
+            return progress.FacetDone(facet.vertices.size());
         },
         true);
 }
