@@ -34,6 +34,7 @@ struct CommandReport {
     int exitStatus = 0;
     std::string error;     // what went wrong, empty on success
     std::string plot;      // the SVG file written, if any
+    std::string page;      // the viewer page written, if any
     std::vector<std::string> notes;
 };
 

@@ -63,6 +63,7 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         out << "\n";
     }
     if (!report.plot.empty()) out << "\nplot: " << report.plot << "\n";
+    if (!report.page.empty()) out << (report.regions.empty() ? "" : "\n") << "page: " << report.page << "\n";
 }
 
 void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
@@ -92,6 +93,7 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
         {"outcome", OutcomeJson(report.outcome)},
         {"regions", regions},
         {"plot", report.plot.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.plot)},
+        {"page", report.page.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.page)},
         {"notes", report.notes},
     };
     document["error"] = report.error.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.error);
