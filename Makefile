@@ -1,7 +1,9 @@
 # Convenience front end to the CMake build.
 #   make demo   build, then compute the nested regions of a bundled example
-#               with the quorvel command and print its summary
+#               with the quorvel command and print its summary, and write
+#               the browser page of a bundled 3D example
 #   make test   build, then run the whole test suite
+#   make viewer-test   the viewer pages in headless chromium
 #   make sanitize   the whole test suite built with the address and
 #                   undefined-behaviour sanitizers (in build-sanitize)
 #   make fuzz   a bounded run of the data-file fuzzer (clang's libFuzzer, in
@@ -15,6 +17,7 @@ CMAKE_ARGS ?=
 DEMO_POINTS ?= examples/zonoid_2d.csv
 DEMO_ALPHAS ?= 0.1,0.3,0.6
 DEMO_DIR := $(BUILD_DIR)/demo
+DEMO_POINTS_3D ?= examples/cloud_3d.csv
 SANITIZE_DIR ?= build-sanitize
 # The address sanitizer refuses libraries opened with RTLD_DEEPBIND, which
 # this test needs; it runs in `make test`.
@@ -23,7 +26,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build demo test sanitize fuzz clean
+.PHONY: all deps configure build demo test sanitize fuzz clean viewer-test
 
 all: build
 
@@ -40,9 +43,16 @@ demo: build
 	@test -f $(DEMO_POINTS) || { echo "demo: $(DEMO_POINTS) not found" >&2; exit 1; }
 	$(BUILD_DIR)/quorvel region $(DEMO_POINTS) --notion zonoid --alpha $(DEMO_ALPHAS) \
 		--out $(DEMO_DIR) --plot $(DEMO_DIR)/regions.svg
+	$(BUILD_DIR)/quorvel region $(DEMO_POINTS_3D) --notion zonoid --alpha $(DEMO_ALPHAS) \
+		--out $(DEMO_DIR)/3d --html $(DEMO_DIR)/regions_3d.html
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
+
+# The viewer's pages in headless chromium (installed when missing, with node).
+viewer-test: build
+	@bash scripts/install-viewer-deps.sh
+	cd viewer && QUORVEL_BIN=$(abspath $(BUILD_DIR))/quorvel node --test tests/
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=ON $(CMAKE_ARGS)

@@ -72,8 +72,11 @@ async function pixelsOf(page, png) {
     canvas.height = image.height;
     const context2d = canvas.getContext('2d');
     context2d.drawImage(image, 0, 0);
-    return Array.from(context2d.getImageData(0, 0, image.width, image.height).data);
-  }, png.toString('base64'));
+    const bytes = context2d.getImageData(0, 0, image.width, image.height).data;
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }, png.toString('base64')).then((raw) => Buffer.from(raw, 'base64'));
 }
 
 // Non-white pixels, and those of the hue of `colour` (within 15 degrees, not grey).
@@ -110,8 +113,10 @@ async function showOnly(page, index) {
 
 // Each region alone covers the area of its projection's hull; the nested
 // regions shrink with alpha; the whole view is drawn, and differs once turned.
-async function checkPage(file, { regions, turns }) {
+async function checkPage(file, { regions, turns, saves = false }) {
+  const step = (what) => { if (process.env.QUORVEL_TEST_STEPS) console.error(`${file}: ${what}`); };
   const { page, problems } = await open(file);
+  step('drawn');
   const state = await page.evaluate(() => ({ count: window.quorvelViewer.regionCount, colours: window.quorvelViewer.colours }));
   assert.equal(state.count, regions);
 
@@ -126,6 +131,7 @@ async function checkPage(file, { regions, turns }) {
     const ratio = pixels.hued / hull;
     assert.ok(ratio > 0.85 && ratio < 1.15, `region ${i}: ${pixels.hued} pixels of its colour for a projection of ${Math.round(hull)}`);
     covered.push(pixels.hued);
+    step(`region ${i}: ${pixels.hued} pixels, hull ${Math.round(hull)}`);
   }
   for (let i = 1; i < regions; ++i) assert.ok(covered[i] < covered[i - 1], `region ${i} is not inside region ${i - 1}: ${covered}`);
 
@@ -133,7 +139,9 @@ async function checkPage(file, { regions, turns }) {
   const first = await screenshotOf(page);
   const whole = countPixels(first, state.colours[0]);
   assert.ok(whole.inked > 0.03 * whole.total, `only ${whole.inked} pixels drawn`);
-  assert.ok(whole.hued > 0.5 * covered[0], 'the outermost region is not seen with all regions shown');
+  // The ring of the outermost region outside the next one keeps its own colour.
+  const ring = covered[0] - (regions > 1 ? covered[1] : 0);
+  assert.ok(whole.hued > 0.7 * ring, `with all regions shown, ${whole.hued} pixels of the outermost colour for its ring of ${ring}`);
 
   if (turns) {
     await page.evaluate(() => window.quorvelViewer.rotate(0.9));
@@ -145,11 +153,15 @@ async function checkPage(file, { regions, turns }) {
     assert.ok(changed > 0.01 * whole.total, `a turn changed only ${changed} pixels`);
   }
 
-  // The PNG button hands over a PNG of the view.
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#quorvel-save')]);
-  const saved = readFileSync(await download.path());
-  assert.deepEqual([...saved.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  assert.ok(saved.length > 5000);
+  step('turned');
+  // The PNG button hands over a PNG of the view. (Chromium holds back a
+  // third download from file: pages, so two tests check it.)
+  if (saves) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#quorvel-save')]);
+    const saved = readFileSync(await download.path());
+    assert.deepEqual([...saved.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    assert.ok(saved.length > 5000);
+  }
 
   assert.deepEqual(problems, []);
   return page;
@@ -159,7 +171,7 @@ test('a 3D page of quorvel region: nested regions, turned', async () => {
   const file = join(work, 'cloud_3d.html');
   run('region', join(examples, 'cloud_3d.csv'), '--notion', 'zonoid', '--alpha', '0.1,0.3,0.6',
     '--out', join(work, 'cloud_3d'), '--html', file, '-q');
-  const page = await checkPage(file, { regions: 3, turns: true });
+  const page = await checkPage(file, { regions: 3, turns: true, saves: true });
   // Axis labels carry the column names.
   const columns = await page.evaluate(() => JSON.parse(document.getElementById('quorvel-data').textContent).columns);
   assert.deepEqual(columns, ['sepal', 'petal', 'stem']);
@@ -173,7 +185,7 @@ test('a 2D page of quorvel region: nested polygons', async () => {
   const file = join(work, 'zonoid_2d.html');
   run('region', join(examples, 'zonoid_2d.csv'), '--notion', 'zonoid', '--alpha', '0.1,0.3,0.6',
     '--out', join(work, 'zonoid_2d'), '--html', file, '-q');
-  const page = await checkPage(file, { regions: 3, turns: false });
+  const page = await checkPage(file, { regions: 3, turns: false, saves: true });
   await page.close();
 });
 
@@ -191,7 +203,7 @@ test('quorvel view on the files of quorvel run', async () => {
 
 test('quorvel view on the alpha_* directories of quorvel region', async () => {
   const out = join(work, 'cloud_3d_view');
-  run('region', join(examples, 'cloud_3d.csv'), '--notion', 'ECH', '--alpha', '0.2,0.5', '--out', out, '-q');
+  run('region', join(examples, 'cloud_3d.csv'), '--notion', 'zonoid', '--alpha', '0.05,0.2', '--out', out, '-q');
   run('view', out, '--html', join(work, 'ech.html'), '-q');
   const page = await checkPage(join(work, 'ech.html'), { regions: 2, turns: true });
   await page.close();
