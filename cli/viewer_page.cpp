@@ -88,7 +88,7 @@ std::string HtmlEscaped(const std::string& text) {
 const char* const kStyle =
     "html,body{margin:0;height:100%;overflow:hidden;background:#fff;font:14px sans-serif;color:#222}"
     "#quorvel-view{position:absolute;inset:0}"
-    "#quorvel-legend{position:absolute;top:10px;left:10px;background:rgba(255,255,255,.88);padding:8px 10px;"
+    "#quorvel-legend{position:absolute;top:10px;right:10px;background:rgba(255,255,255,.88);padding:8px 10px;"
     "border:1px solid #ccc;border-radius:4px;max-width:45%}"
     ".quorvel-title{font-weight:600;margin-bottom:4px}"
     ".quorvel-switch{display:flex;align-items:center;gap:6px;margin:2px 0;cursor:pointer}"

@@ -176,6 +176,8 @@ test('a 3D page of quorvel region: nested regions, turned', async () => {
   const columns = await page.evaluate(() => JSON.parse(document.getElementById('quorvel-data').textContent).columns);
   assert.deepEqual(columns, ['sepal', 'petal', 'stem']);
   if (process.env.QUORVEL_SCREENSHOT) {
+    // The picture of the README: the first view, before the turn.
+    await page.evaluate(() => window.quorvelViewer.rotate(-0.9));
     await page.screenshot({ path: process.env.QUORVEL_SCREENSHOT });
   }
   await page.close();
