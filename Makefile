@@ -1,9 +1,13 @@
 # Convenience front end to the CMake build.
 #   make demo   build the library and the command (only), then compute the
-#               nested regions of a bundled example
-#               with the quorvel command and print its summary
-#   make test   build, then run the whole test suite
-#   make sanitize   the whole test suite built with the address and
+#               nested regions of a bundled example with the quorvel command,
+#               print its summary, and write the browser page of a bundled
+#               3D example
+#   make test   build, then run the whole test suite: the C++ tests (ctest),
+#               the Python and R packages' tests and the viewer's browser tests
+#   make cpp-test   the C++ tests only
+#   make viewer-test   the viewer pages in headless chromium
+#   make sanitize   the C++ tests built with the address and
 #                   undefined-behaviour sanitizers (in build-sanitize)
 #   make install   build, then install the library, its headers, the CMake
 #               package, quorvel.pc and the quorvel command under PREFIX
@@ -12,7 +16,8 @@
 #   make python-install   build and install the Python package (python/) into
 #               Debian's Python
 #   make python-test      install it, then run its tests (pytest)
-# All first install missing Debian packages (scripts/install-deps.sh).
+#   make r-install / r-test   the R package (r/)
+# All first install missing Debian packages (scripts/install-*.sh).
 
 BUILD_DIR ?= build
 MAKEFLAGS += --no-print-directory
@@ -21,6 +26,7 @@ CMAKE_ARGS ?=
 DEMO_POINTS ?= examples/zonoid_2d.csv
 DEMO_ALPHAS ?= 0.1,0.3,0.6
 DEMO_DIR := $(BUILD_DIR)/demo
+DEMO_POINTS_3D ?= examples/cloud_3d.csv
 SANITIZE_DIR ?= build-sanitize
 # The address sanitizer refuses libraries opened with RTLD_DEEPBIND, which
 # this test needs; it runs in `make test`.
@@ -31,7 +37,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build demo test install sanitize fuzz clean
+.PHONY: all deps configure build demo test cpp-test install sanitize fuzz clean viewer-test
 
 all: build
 
@@ -50,12 +56,25 @@ demo: configure
 	@test -f $(DEMO_POINTS) || { echo "demo: $(DEMO_POINTS) not found" >&2; exit 1; }
 	$(BUILD_DIR)/quorvel region $(DEMO_POINTS) --notion zonoid --alpha $(DEMO_ALPHAS) \
 		--out $(DEMO_DIR) --plot $(DEMO_DIR)/regions.svg
+	$(BUILD_DIR)/quorvel region $(DEMO_POINTS_3D) --notion zonoid --alpha $(DEMO_ALPHAS) \
+		--out $(DEMO_DIR)/3d --html $(DEMO_DIR)/regions_3d.html
 
-test: build
+cpp-test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
+
+# Everything: the C++ tests, then the packages' and the viewer's.
+test: cpp-test
+	$(MAKE) python-test
+	$(MAKE) r-test
+	$(MAKE) viewer-test
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The viewer's pages in headless chromium (installed when missing, with node).
+viewer-test: build
+	@bash scripts/install-viewer-deps.sh
+	cd viewer && QUORVEL_BIN=$(abspath $(BUILD_DIR))/quorvel node --test tests/
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=ON $(CMAKE_ARGS)

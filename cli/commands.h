@@ -33,6 +33,12 @@ struct RegionArguments {
     std::string decimal = ".";         // --decimal
     std::string format;                // --format: csv or json, empty for neither
     std::string contains;  // points to test against every region
+    std::string html;  // the viewer page to write, if any
+};
+
+struct ViewArguments {
+    std::string directory;
+    std::string html;  // default: DIRECTORY/view.html
 };
 
 // `quorvel run`: the file entry point on a data file, results beside it.
@@ -40,5 +46,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
 
 // `quorvel region`: the in-memory interface on a table of points, one region per alpha.
 void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output, CommandReport& report);
+
+// `quorvel view`: the viewer page of the result files in a directory.
+void ViewRunFiles(const ViewArguments& arguments, CommandReport& report);
 
 }  // namespace quorvel_cli

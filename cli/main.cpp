@@ -135,7 +135,16 @@ int main(int argc, char** argv) {
     regionCommand->add_option("--contains", region.contains,
                               "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
         ->type_name("POINTS");
+    regionCommand->add_option("--html", region.html, "Write a page that shows the data and its regions in a browser")
+        ->type_name("FILE.html");
     AddOutputOptions(*regionCommand, output);
+
+    ViewArguments view;
+    CLI::App* viewCommand = app.add_subcommand(
+        "view", "Write a page that shows the result files of earlier runs in a browser (3D: turn, zoom, pan)");
+    viewCommand->add_option("DIR", view.directory, "A run's directory, or one with subdirectories alpha_*")->required();
+    viewCommand->add_option("--html", view.html, "The page to write (default DIR/view.html)")->type_name("FILE.html");
+    AddOutputOptions(*viewCommand, output);
 
     try {
         app.parse(argc, argv);
@@ -146,12 +155,15 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        const CLI::App* failed = regionCommand->parsed() ? regionCommand : runCommand->parsed() ? runCommand : nullptr;
+        const CLI::App* failed = regionCommand->parsed() ? regionCommand
+                                 : runCommand->parsed()  ? runCommand
+                                 : viewCommand->parsed() ? viewCommand
+                                                         : nullptr;
         const std::string name = failed != nullptr ? "quorvel " + failed->get_name() : "quorvel";
         std::string message = e.what();
         // A word where the command belongs is most likely a misspelt command.
         if (failed == nullptr && argc > 1 && argv[1][0] != '-') {
-            message = std::string("unknown command '") + argv[1] + "'; the commands are run and region";
+            message = std::string("unknown command '") + argv[1] + "'; the commands are run, region and view";
         }
         if (failed != nullptr) {
             const std::string unknown = UnknownOptionHint(*failed, argc, argv);
@@ -164,12 +176,15 @@ int main(int argc, char** argv) {
 
     region.outGiven = outOption->count() > 0;
     const bool isRun = runCommand->parsed();
-    const std::string prefix = isRun ? "quorvel run" : "quorvel region";
+    const bool isView = viewCommand->parsed();
+    const std::string prefix = isRun ? "quorvel run" : isView ? "quorvel view" : "quorvel region";
     CommandReport report;
-    report.command = isRun ? "run" : "region";
+    report.command = isRun ? "run" : isView ? "view" : "region";
     try {
         if (isRun) {
             RunDataFile(run, output, report);
+        } else if (isView) {
+            ViewRunFiles(view, report);
         } else {
             ComputeRegions(region, output, report);
         }

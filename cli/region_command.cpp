@@ -16,6 +16,7 @@
 #include "plot_file.h"
 #include "point_table.h"
 #include "progress_line.h"
+#include "region_page.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
@@ -136,6 +137,12 @@ std::vector<PlanePoint> OutlineOf(const quorvel::Region& region) {
     return ConvexPolygon(std::move(vertices));
 }
 
+std::string PageTitle(const RegionArguments& arguments, std::size_t n) {
+    return arguments.notion + " trimmed regions of " +
+           (arguments.points == "-" ? std::string("standard input") : BaseName(arguments.points)) + " (n = " +
+           std::to_string(n) + ")";
+}
+
 }  // namespace
 
 void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output, CommandReport& report) {
@@ -171,6 +178,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         throw CliError(kExitUsage, "--plot draws two-dimensional data, and " + shownInput + " has " +
                                        std::to_string(d) + (d == 1 ? " column" : " columns") + "; leave out --plot");
     }
+    RegionPage page(arguments.html, d, shownInput);
     std::vector<float> weights;
     if (UsesWeightFile(arguments.notion)) weights = ReadWeightFile(arguments.weights, n);
     PointTable probes;
@@ -284,8 +292,10 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                                        quorvel::Contains(region, probes.coordinates.data(), probes.RowCount())});
         }
         if (d == 2) entry.polygon = OutlineOf(region);
+        page.Add(region, entry, RegionLabel(entry.notion, entry.alpha), RegionDetail(entry));
         report.regions.push_back(std::move(entry));
     }
+    page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, report);
 
     if (!arguments.contains.empty()) {
         report.containsCsv = ContainsCsv(probes.RowCount(), containsColumns);
@@ -314,9 +324,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         return reportFailures();
     }
     Plot plot;
-    plot.title = arguments.notion + " trimmed regions of " +
-                 (arguments.points == "-" ? std::string("standard input") : BaseName(arguments.points)) + " (n = " +
-                 std::to_string(n) + ")";
+    plot.title = PageTitle(arguments, n);
     if (table.columnNames.size() == 2) {
         plot.xName = table.columnNames[0];
         plot.yName = table.columnNames[1];

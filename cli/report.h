@@ -39,6 +39,7 @@ struct CommandReport {
     int exitStatus = 0;
     std::string error;     // what went wrong, empty on success
     std::string plot;      // the SVG file written, if any
+    std::string page;      // the viewer page written, if any
     std::vector<std::string> notes;
     // --contains: the CSV of which points lie in which region, and the file
     // it went to (empty: it goes to stdout, and the summary to stderr).

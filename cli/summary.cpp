@@ -82,6 +82,7 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
     }
     if (!report.plot.empty()) out << "\nplot: " << report.plot << "\n";
     if (!report.containsFile.empty()) out << "\ncontains: " << report.containsFile << "\n";
+    if (!report.page.empty()) out << (report.regions.empty() ? "" : "\n") << "page: " << report.page << "\n";
 }
 
 void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
@@ -121,6 +122,7 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
         {"regions", regions},
         {"plot", report.plot.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.plot)},
         {"contains", report.containsFile.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.containsFile)},
+        {"page", report.page.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.page)},
         {"notes", report.notes},
     };
     document["error"] = report.error.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.error);

@@ -1,0 +1,163 @@
+// The viewer page: a small HTML frame, the scene as JSON in a script element
+// of its own, and the minified viewer script, all in one file that opens
+// from disk without a server or network.
+#include "viewer_page.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include "exit_status.h"
+#include "input_files.h"
+#include "number_text.h"
+#include "quorvel/outcome.h"
+#include "viewer_script.h"
+
+namespace quorvel_cli {
+
+namespace {
+
+// A JSON string that cannot end the script element it sits in.
+std::string JsonText(const std::string& text) {
+    std::string json = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string safe;
+    safe.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') {
+            safe += "<\\/";
+            ++i;
+        } else {
+            safe += json[i];
+        }
+    }
+    return safe;
+}
+
+template <typename Number>
+void AppendNumbers(std::string& out, const std::vector<Number>& values) {
+    out += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) out += ',';
+        if constexpr (std::is_same_v<Number, float>) {
+            out += ShortestText(values[i]);
+        } else {
+            out += std::to_string(values[i]);
+        }
+    }
+    out += ']';
+}
+
+std::string SceneJson(const ViewScene& scene) {
+    std::string out = "{\"title\":" + JsonText(scene.title) + ",\"dimension\":" + std::to_string(scene.dimension) +
+                      ",\"columns\":[";
+    for (std::size_t i = 0; i < scene.columns.size(); ++i) {
+        if (i > 0) out += ',';
+        out += JsonText(scene.columns[i]);
+    }
+    out += "],\"points\":";
+    AppendNumbers(out, scene.points);
+    out += ",\"regions\":[";
+    for (std::size_t r = 0; r < scene.regions.size(); ++r) {
+        const ViewRegion& region = scene.regions[r];
+        if (r > 0) out += ',';
+        out += "\n{\"label\":" + JsonText(region.label) + ",\"detail\":" + JsonText(region.detail) + ",\"vertices\":";
+        AppendNumbers(out, region.vertices);
+        out += ",\"facets\":";
+        AppendNumbers(out, region.facets);
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+std::string HtmlEscaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+const char* const kStyle =
+    "html,body{margin:0;height:100%;overflow:hidden;background:#fff;font:14px sans-serif;color:#222}"
+    "#quorvel-view{position:absolute;inset:0}"
+    "#quorvel-legend{position:absolute;top:10px;right:10px;background:rgba(255,255,255,.88);padding:8px 10px;"
+    "border:1px solid #ccc;border-radius:4px;max-width:45%}"
+    ".quorvel-title{font-weight:600;margin-bottom:4px}"
+    ".quorvel-switch{display:flex;align-items:center;gap:6px;margin:2px 0;cursor:pointer}"
+    ".quorvel-swatch{display:inline-block;width:14px;height:14px;border:1px solid #555;opacity:.8}"
+    ".quorvel-detail{color:#666;font-size:12px}"
+    "#quorvel-save{margin:6px 0 4px}";
+
+}  // namespace
+
+int ViewRegionBuilder::IndexOf(const float* corner) {
+    std::vector<float> key(corner, corner + dimension_);
+    const auto found = indices_.find(key);
+    if (found != indices_.end()) return found->second;
+    const int index = static_cast<int>(indices_.size());
+    region_.vertices.insert(region_.vertices.end(), key.begin(), key.end());
+    indices_.emplace(std::move(key), index);
+    return index;
+}
+
+void ViewRegionBuilder::AddFacet(const float* corners, std::size_t count) {
+    region_.facets.push_back(static_cast<int>(count));
+    for (std::size_t c = 0; c < count; ++c) region_.facets.push_back(IndexOf(corners + c * dimension_));
+}
+
+void ViewRegionBuilder::AddSinglePoint(const float* point) { IndexOf(point); }
+
+ViewRegion ViewRegionBuilder::Take(std::string label, std::string detail) {
+    region_.label = std::move(label);
+    region_.detail = std::move(detail);
+    indices_.clear();
+    return std::move(region_);
+}
+
+std::string RenderViewerPage(const ViewScene& scene) {
+    const std::string_view script = ViewerScript();
+    if (script.empty()) {
+        throw CliError(kExitUsage, "this quorvel was built without its browser viewer (node and npm were not found "
+                                   "when it was built); install them (scripts/install-deps.sh) and build again");
+    }
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                       "<title>" + HtmlEscaped(scene.title) + "</title>\n<style>" + kStyle +
+                       "</style>\n</head>\n<body>\n<div id=\"quorvel-view\"></div>\n<div id=\"quorvel-legend\"></div>\n"
+                       "<script type=\"application/json\" id=\"quorvel-data\">\n";
+    page += SceneJson(scene);
+    page += "\n</script>\n<script>\n";
+    page.append(script.data(), script.size());
+    page += "\n</script>\n</body>\n</html>\n";
+    return page;
+}
+
+void WriteViewerPage(const std::string& path, const ViewScene& scene) {
+    const std::string page = RenderViewerPage(scene);
+    // Written beside its place and renamed, so that a failed write leaves no partial page.
+    const std::string temporary = path + ".partial";
+    try {
+        WriteTextFile(temporary, page, "page");
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        const std::string reason = error.message();
+        std::filesystem::remove(temporary, error);
+        throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write page " + path + ": " + reason);
+    }
+}
+
+}  // namespace quorvel_cli
