@@ -55,7 +55,7 @@ const std::vector<Case>& Cases() {
 
         // Usage.
         {"NoCommand", {}, {}, 2, {"subcommand is required", "--help"}},
-        {"UnknownCommand", {"regoin", "p.csv"}, {}, 2, {"unknown command 'regoin'", "run and region"}},
+        {"UnknownCommand", {"regoin", "p.csv"}, {}, 2, {"unknown command 'regoin'", "run, region and view"}},
         {"UnknownOption", {"region", "p.csv", "--notion", "zonoid", "--alpha", "0.5", "--colour"}, {kPoints}, 2,
          {"--colour", "quorvel region --help"}, {}, {"TRegion.dat"}},
         {"NotionMissing", {"region", "p.csv", "--alpha", "0.5"}, {kPoints}, 2, {"--notion is required"}},
