@@ -26,6 +26,7 @@ void RegionPage::Write(const std::string& title, const std::vector<std::string>&
     scene_.title = title;
     if (static_cast<int>(columns.size()) == scene_.dimension) scene_.columns = columns;
     scene_.points = points;
+    OrderOutermostFirst(scene_);
     WriteViewerPage(path_, scene_);
     report.page = path_;
 }

@@ -198,6 +198,7 @@ ViewScene ReadRunFiles(const std::string& directoryName) {
     } else if (haveData && data.dimension == 2) {
         for (const Point& p : data.points) scene.points.insert(scene.points.end(), p.coordinates.begin(), p.coordinates.end());
     }
+    OrderOutermostFirst(scene);
     fs::path whole = fs::absolute(directory, error).lexically_normal();
     if (whole.filename().empty()) whole = whole.parent_path();
     const std::string shown = whole.filename().string();

@@ -2,6 +2,7 @@
 // of its own, and the minified viewer script, all in one file that opens
 // from disk without a server or network.
 #include "viewer_page.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,33 @@ ViewRegion ViewRegionBuilder::Take(std::string label, std::string detail) {
     region_.detail = std::move(detail);
     indices_.clear();
     return std::move(region_);
+}
+
+namespace {
+
+double Extent(const ViewRegion& region, int dimension) {
+    double squared = 0.0;
+    for (int j = 0; j < dimension; ++j) {
+        double low = 0.0, high = 0.0;
+        for (std::size_t i = j; i < region.vertices.size(); i += dimension) {
+            const double v = region.vertices[i];
+            const bool first = i == static_cast<std::size_t>(j);
+            low = first ? v : std::min(low, v);
+            high = first ? v : std::max(high, v);
+        }
+        squared += (high - low) * (high - low);
+    }
+    return squared;
+}
+
+}  // namespace
+
+void OrderOutermostFirst(ViewScene& scene) {
+    std::vector<std::pair<double, ViewRegion>> sized;
+    for (ViewRegion& region : scene.regions) sized.emplace_back(Extent(region, scene.dimension), std::move(region));
+    std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    scene.regions.clear();
+    for (auto& entry : sized) scene.regions.push_back(std::move(entry.second));
 }
 
 std::string RenderViewerPage(const ViewScene& scene) {

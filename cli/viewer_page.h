@@ -45,6 +45,11 @@ private:
     std::map<std::vector<float>, int> indices_;
 };
 
+// Puts the regions outermost first (by the extent of their corners, largest
+// first), the order in which the page colours and lists them; nested regions
+// keep their nesting order whichever order their alphas came in.
+void OrderOutermostFirst(ViewScene& scene);
+
 // The page's HTML. Throws CliError when the command was built without its viewer.
 std::string RenderViewerPage(const ViewScene& scene);
 
