@@ -3,8 +3,8 @@
 #               nested regions of a bundled example with the quorvel command,
 #               print its summary, and write the browser page of a bundled
 #               3D example
-#   make test   build, then run the whole test suite: the C++ tests (ctest)
-#               and the Python and R packages' tests
+#   make test   build, then run the whole test suite: the C++ tests (ctest),
+#               the Python and R packages' tests and the viewer's browser tests
 #   make cpp-test   the C++ tests only
 #   make viewer-test   the viewer pages in headless chromium
 #   make sanitize   the C++ tests built with the address and
@@ -62,11 +62,11 @@ demo: configure
 cpp-test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --no-tests=error --parallel $(JOBS)
 
-# Everything: the C++ tests, then the packages'. The viewer's browser tests
-# run apart, with `make viewer-test`, until they are settled.
+# Everything: the C++ tests, then the packages' and the viewer's.
 test: cpp-test
 	$(MAKE) python-test
 	$(MAKE) r-test
+	$(MAKE) viewer-test
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
