@@ -249,7 +249,9 @@ std::string FieldFault(const Field& field, NumberStatus status, std::size_t colu
         return message;
     }
     if (options.decimal != ',' && separator != Separator::kComma && text.find(',') != std::string::npos) {
-        message += "; for decimal commas add --decimal ,";
+        const bool headerToo = !layout.names.empty() && layout.names[column].find(',') != std::string::npos;
+        message += headerToo ? "; the header and the rows seem to be separated by commas: give --sep ','"
+                             : "; for decimal commas add --decimal ,";
         return message;
     }
     if (firstLine) {

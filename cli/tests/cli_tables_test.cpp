@@ -79,6 +79,7 @@ TEST(TableOptions, RefusalsSayWhatToDo) {
         {"semicolons read as whitespace", "a;b\n1,5;2,5\n", Options(), {"t.csv:2: column 1", "--sep ';'", "--decimal ,"}},
         {"semicolons read as commas", "1,5;2,5\n3;4\n", Options(), {"t.csv:1: column 2: \"5;2\"", "--sep ';'"}},
         {"decimal commas with semicolons", "a;b\n1,5;2\n", Options(Separator::kSemicolon), {"\"1,5\"", "--decimal ,"}},
+        {"commas read as semicolons", "x,y\n1,5\n", Options(Separator::kSemicolon), {"\"1,5\"", "separated by commas: give --sep ','"}},
         {"a text column", kRCsv, Options(), {"t.csv:2: column 4: \"setosa\" is not a number", "--columns Sepal.Length,Sepal.Width"}},
         {"a misspelt column", kRCsv, Options(Separator::kAuto, '.', {"Sepal.Lenght"}),
          {"--columns \"Sepal.Lenght\"", "did you mean Sepal.Length?", "Sepal.Width, Species"}},
