@@ -60,8 +60,14 @@ std::vector<Field> SplitFields(const std::string& line, char separator, const st
                 while (i < line.size() && IsBlank(line[i]) && line[i] != separator) ++i;
             }
             if (i < line.size() && !isSeparator(line[i])) {
-                throw InputError(QUORVEL_MALFORMED_CONTENT,
-                                 where + ": text after the closing quote of field " + std::to_string(fields.size() + 1));
+                std::string message = where + ": text after the closing quote of field " + std::to_string(fields.size() + 1);
+                const char next = line[i];
+                if (next == ';' || next == ',' || next == '\t') {
+                    message += std::string("; the fields seem to be separated by ") +
+                               (next == ';' ? "semicolons: add --sep ';'" : next == ',' ? "commas: add --sep ','" : "tabs: add --sep tab");
+                    if (next == ';') message += " (and --decimal , if the numbers have decimal commas)";
+                }
+                throw InputError(QUORVEL_MALFORMED_CONTENT, message);
             }
         } else {
             std::size_t end = i;

@@ -79,6 +79,8 @@ TEST(TableOptions, RefusalsSayWhatToDo) {
         {"semicolons read as whitespace", "a;b\n1,5;2,5\n", Options(), {"t.csv:2: column 1", "--sep ';'", "--decimal ,"}},
         {"semicolons read as commas", "1,5;2,5\n3;4\n", Options(), {"t.csv:1: column 2: \"5;2\"", "--sep ';'"}},
         {"decimal commas with semicolons", "a;b\n1,5;2\n", Options(Separator::kSemicolon), {"\"1,5\"", "--decimal ,"}},
+        {"R write.csv2 read as whitespace", "\"\";\"a\";\"b\"\n\"1\";5,1;3,5\n\"2\";4,9;3\n\"3\";4,7;3,2\n", Options(),
+         {"t.csv:1: text after the closing quote of field 1", "--sep ';'", "--decimal ,"}},
         {"commas read as semicolons", "x,y\n1,5\n", Options(Separator::kSemicolon), {"\"1,5\"", "separated by commas: give --sep ','"}},
         {"a text column", kRCsv, Options(), {"t.csv:2: column 4: \"setosa\" is not a number", "--columns Sepal.Length,Sepal.Width"}},
         {"a misspelt column", kRCsv, Options(Separator::kAuto, '.', {"Sepal.Lenght"}),
