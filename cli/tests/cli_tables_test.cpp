@@ -194,9 +194,10 @@ class TableInvocations : public CliTest, public ::testing::WithParamInterface<Ta
 
 TEST_P(TableInvocations, StatusMessageAndFiles) {
     const TableInvocation& c = GetParam();
-    std::filesystem::create_directory(Path("o"));
-    for (const auto& [name, text] : c.files) Write(name, text);
-    if (c.files.size() < 2 || c.files[1].first != "o/alpha_0.5") std::filesystem::remove(Path("o"));
+    for (const auto& [name, text] : c.files) {
+        std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+        Write(name, text);
+    }
     const Invocation result = Run(c.args);
     EXPECT_EQ(result.status, c.status) << result.err;
     for (const std::string& word : c.errWords) EXPECT_NE(result.err.find(word), std::string::npos) << word << "\n" << result.err;
