@@ -60,8 +60,14 @@ std::vector<Field> SplitFields(const std::string& line, char separator, const st
                 while (i < line.size() && IsBlank(line[i]) && line[i] != separator) ++i;
             }
             if (i < line.size() && !isSeparator(line[i])) {
-                throw InputError(QUORVEL_MALFORMED_CONTENT,
-                                 where + ": text after the closing quote of field " + std::to_string(fields.size() + 1));
+                std::string message = where + ": text after the closing quote of field " + std::to_string(fields.size() + 1);
+                const char next = line[i];
+                if (next == ';' || next == ',' || next == '\t') {
+                    message += std::string("; the fields seem to be separated by ") +
+                               (next == ';' ? "semicolons: add --sep ';'" : next == ',' ? "commas: add --sep ','" : "tabs: add --sep tab");
+                    if (next == ';') message += " (and --decimal , if the numbers have decimal commas)";
+                }
+                throw InputError(QUORVEL_MALFORMED_CONTENT, message);
             }
         } else {
             std::size_t end = i;
@@ -249,7 +255,9 @@ std::string FieldFault(const Field& field, NumberStatus status, std::size_t colu
         return message;
     }
     if (options.decimal != ',' && separator != Separator::kComma && text.find(',') != std::string::npos) {
-        message += "; for decimal commas add --decimal ,";
+        const bool headerToo = !layout.names.empty() && layout.names[column].find(',') != std::string::npos;
+        message += headerToo ? "; the header and the rows seem to be separated by commas: give --sep ','"
+                             : "; for decimal commas add --decimal ,";
         return message;
     }
     if (firstLine) {

@@ -30,6 +30,7 @@ namespace quorvel_cli {
 namespace {
 
 constexpr std::size_t kProgressInterval = 64;
+constexpr std::size_t kLargestDistinctCount = 1000000;
 
 // The alphas to compute, checked against the notion's domain.
 std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
@@ -252,7 +253,13 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         }
 
         progress.SetPhase(ProgressLine::Phase::kWriting, region.FacetCount());
-        const quorvel::DistinctVertexTable distinct = quorvel::DistinctVertices(region);
+        // Merging the vertex entries into distinct vertices takes time in
+        // proportion to the entries times the corners of a facet: a region of
+        // millions of entries gets its distinct count only when --format asks
+        // for the tables.
+        const bool countDistinct = format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
+        const quorvel::DistinctVertexTable distinct =
+            countDistinct ? quorvel::DistinctVertices(region) : quorvel::DistinctVertexTable{};
         const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
         try {
             MakeDirectory(entry.directory, "output directory");
@@ -283,6 +290,10 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         entry.firstFacetSeconds = region.firstFacetSeconds;
         entry.walkSeconds = region.walkSeconds;
         entry.distinctVertices = distinct.Count();
+        if (!countDistinct) {
+            report.notes.push_back(label + ": " + std::to_string(region.VertexCount()) +
+                                   " vertex entries; their distinct vertices are counted with --format only");
+        }
         entry.weights = region.weights;
         entry.volume = measures.volume;
         entry.barycenter = measures.barycenter;

@@ -98,7 +98,8 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
             {"outcome", OutcomeJson(region.outcome)},
             {"facets", region.facets},
             {"vertices", region.vertices},
-            {"distinct_vertices", region.distinctVertices},
+            {"distinct_vertices", region.distinctVertices > 0 || region.vertices == 0
+                                      ? nlohmann::json(region.distinctVertices) : nlohmann::json(nullptr)},
             {"volume", region.volume},
             {"barycenter", region.barycenter},
             {"first_facet_seconds", region.firstFacetSeconds},

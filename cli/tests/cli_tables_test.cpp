@@ -79,6 +79,9 @@ TEST(TableOptions, RefusalsSayWhatToDo) {
         {"semicolons read as whitespace", "a;b\n1,5;2,5\n", Options(), {"t.csv:2: column 1", "--sep ';'", "--decimal ,"}},
         {"semicolons read as commas", "1,5;2,5\n3;4\n", Options(), {"t.csv:1: column 2: \"5;2\"", "--sep ';'"}},
         {"decimal commas with semicolons", "a;b\n1,5;2\n", Options(Separator::kSemicolon), {"\"1,5\"", "--decimal ,"}},
+        {"R write.csv2 read as whitespace", "\"\";\"a\";\"b\"\n\"1\";5,1;3,5\n\"2\";4,9;3\n\"3\";4,7;3,2\n", Options(),
+         {"t.csv:1: text after the closing quote of field 1", "--sep ';'", "--decimal ,"}},
+        {"commas read as semicolons", "x,y\n1,5\n", Options(Separator::kSemicolon), {"\"1,5\"", "separated by commas: give --sep ','"}},
         {"a text column", kRCsv, Options(), {"t.csv:2: column 4: \"setosa\" is not a number", "--columns Sepal.Length,Sepal.Width"}},
         {"a misspelt column", kRCsv, Options(Separator::kAuto, '.', {"Sepal.Lenght"}),
          {"--columns \"Sepal.Lenght\"", "did you mean Sepal.Length?", "Sepal.Width, Species"}},
@@ -191,9 +194,10 @@ class TableInvocations : public CliTest, public ::testing::WithParamInterface<Ta
 
 TEST_P(TableInvocations, StatusMessageAndFiles) {
     const TableInvocation& c = GetParam();
-    std::filesystem::create_directory(Path("o"));
-    for (const auto& [name, text] : c.files) Write(name, text);
-    if (c.files.size() < 2 || c.files[1].first != "o/alpha_0.5") std::filesystem::remove(Path("o"));
+    for (const auto& [name, text] : c.files) {
+        std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+        Write(name, text);
+    }
     const Invocation result = Run(c.args);
     EXPECT_EQ(result.status, c.status) << result.err;
     for (const std::string& word : c.errWords) EXPECT_NE(result.err.find(word), std::string::npos) << word << "\n" << result.err;
