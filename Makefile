@@ -29,8 +29,10 @@ DEMO_DIR := $(BUILD_DIR)/demo
 DEMO_POINTS_3D ?= examples/cloud_3d.csv
 SANITIZE_DIR ?= build-sanitize
 # The address sanitizer refuses libraries opened with RTLD_DEEPBIND, which
-# this test needs; it runs in `make test`.
-SANITIZE_EXCLUDE ?= ^Exports\.GlobalsHaveTheirValuesAtLoad$$
+# the first test needs, and programs built outside the tree against the
+# installed library (the install test) lack its runtime; both run in
+# `make test`.
+SANITIZE_EXCLUDE ?= ^(Exports\.GlobalsHaveTheirValuesAtLoad|install_test)$$
 FUZZ_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 60

@@ -309,6 +309,41 @@ TEST(TiedClouds, EveryPointListedTwiceKeepsTheZonoidRegion) {
     }
 }
 
+// Thousands of points rounded to two decimals: many repeated points and
+// long collinear runs. The single-precision weights of this many points
+// miss a sum of 1 by some 1e-5, so the region's points are the weighted
+// sums divided by the weights' sum; its facets must support the region of
+// the weights as they are meant, and its vertices reach it in every
+// direction.
+TEST(TiedClouds, ACloudOfThousandsOfPointsRoundedToTwoDecimals) {
+    PointList points = RandomCloud(53u, 3000, 2);
+    for (auto& p : points)
+        for (float& x : p) x = std::round(x * 100.0f) / 100.0f;
+    ProcessAg engine("zonoid", 0.3f, 2, static_cast<int>(points.size()), ToLibraryPoints(points), {}, false);
+    engine.compactFacets = true;
+    engine.keepOrders = false;
+    quorvel::detail::RunEngine(engine);
+    quorvel::Region region;
+    quorvel::detail::TakeResults(engine, region);
+    ASSERT_EQ(region.outcome, QUORVEL_OK_ROBUST) << engine.certificateFailure;
+    const std::vector<double> weights = OracleWeights("zonoid", 0.3f, static_cast<int>(points.size()), {});
+    const double tolerance = 1e-6 * std::max(1.0, MaxAbsCoordinate(points));
+    int unsupported = 0;
+    for (std::size_t i = 0; i < region.FacetCount(); ++i) {
+        const quorvel::FacetView f = region.FacetAt(i);
+        if (!(std::fabs(SupportValue(points, weights, {f.normal[0], f.normal[1]}) + f.constant) <= tolerance)) ++unsupported;
+    }
+    EXPECT_EQ(unsupported, 0);
+    int unreached = 0;
+    for (const Coordinates& u : RandomUnitDirections(54u, 64, 2)) {
+        double reached = -INFINITY;
+        for (std::size_t v = 0; v < region.VertexCount(); ++v)
+            reached = std::max(reached, u[0] * region.vertices[2 * v] + u[1] * region.vertices[2 * v + 1]);
+        if (!(std::fabs(reached - SupportValue(points, weights, u)) <= tolerance)) ++unreached;
+    }
+    EXPECT_EQ(unreached, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tables, RealTableTest, ::testing::ValuesIn(kRealCases), RealCaseName);
 
 }  // namespace

@@ -223,56 +223,109 @@ std::vector<double> PointsInDouble(const std::vector<Row>& points) {
     return flat;
 }
 
-void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble, const Row& normal,
-                 std::vector<int>& order, std::vector<int>& groupStarts, std::vector<int>& groupSizes) {
-    const int n = static_cast<int>(points.size());
+std::vector<long long> PointsInSixtyFourBits(const std::vector<Row>& points) {
+    const Integer limit = Integer(1) << 62;
+    std::vector<long long> flat;
+    for (const Row& x : points) {
+        for (const Integer& c : x) {
+            if (abs(c) >= limit) return {};
+            flat.push_back(c.convert_to<long long>());
+        }
+    }
+    return flat;
+}
+
+ExactProjection::ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small,
+                                 const Row& normal)
+    : points_(points), small_(small), normal_(normal) {
+    const std::size_t d = normal.size();
+    if (small.empty() || points.empty()) return;
+    // |sum| <= d * max|u| * max|x| < 2^126 keeps every partial sum in range.
+    const Integer limit = Integer(1) << 62;
+    long long largestPoint = 0;
+    for (long long x : small) largestPoint = std::max(largestPoint, x < 0 ? -x : x);
+    double bound = 0.0;
+    for (const Integer& c : normal) {
+        if (abs(c) >= limit) return;
+        smallNormal_.push_back(c.convert_to<long long>());
+        bound += std::fabs(static_cast<double>(smallNormal_.back())) * static_cast<double>(largestPoint);
+    }
+    fast_ = smallNormal_.size() == d && bound < std::ldexp(1.0, 124);
+}
+
+__int128 ExactProjection::Small(int point) const {
+    const std::size_t d = smallNormal_.size();
+    const long long* x = small_.data() + static_cast<std::size_t>(point) * d;
+    __int128 sum = 0;
+    for (std::size_t k = 0; k < d; ++k) sum += static_cast<__int128>(smallNormal_[k]) * x[k];
+    return sum;
+}
+
+int ExactProjection::Compare(int a, int b) const {
+    if (fast_) {
+        const __int128 pa = Small(a);
+        const __int128 pb = Small(b);
+        return pa < pb ? -1 : pa > pb ? 1 : 0;
+    }
+    const Integer pa = Dot(normal_, points_[static_cast<std::size_t>(a)]);
+    const Integer pb = Dot(normal_, points_[static_cast<std::size_t>(b)]);
+    return pa < pb ? -1 : pa > pb ? 1 : 0;
+}
+
+double ApproximateProjections(const std::vector<double>& inDouble, const Row& normal, std::vector<double>& approximate) {
     const int d = static_cast<int>(normal.size());
+    const std::size_t n = d > 0 ? inDouble.size() / static_cast<std::size_t>(d) : 0;
     std::vector<double> u(static_cast<std::size_t>(d));
     bool finite = true;
     for (int k = 0; k < d; ++k) {
         u[k] = normal[k].convert_to<double>();
         finite = finite && std::isfinite(u[k]);
     }
+    approximate.assign(n, 0.0);
     // Each projection in double is off by at most (d + 3) units of 2^-53 of
     // the sum of its terms' magnitudes; twice that bound, taken over all
     // points, separates two projections that the rounding cannot swap.
-    std::vector<double> approximate(static_cast<std::size_t>(n));
     double largest = 0.0;
-    for (int j = 0; j < n && finite; ++j) {
-        const double* x = inDouble.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(d);
+    for (std::size_t j = 0; j < n && finite; ++j) {
+        const double* x = inDouble.data() + j * static_cast<std::size_t>(d);
         double sum = 0.0;
         double magnitude = 0.0;
         for (int k = 0; k < d; ++k) {
             sum += u[k] * x[k];
             magnitude += std::fabs(u[k] * x[k]);
         }
-        approximate[static_cast<std::size_t>(j)] = sum;
+        approximate[j] = sum;
         largest = std::max(largest, magnitude);
     }
     finite = finite && std::isfinite(largest);
-    const double apart = finite ? 2.0 * (d + 4) * std::ldexp(largest, -52) : INFINITY;
-    if (finite) {
+    return finite ? 2.0 * (d + 4) * std::ldexp(largest, -52) : INFINITY;
+}
+
+void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble,
+                 const std::vector<long long>& small, const Row& normal, std::vector<int>& order,
+                 std::vector<int>& groupStarts, std::vector<int>& groupSizes) {
+    const int n = static_cast<int>(points.size());
+    std::vector<double> approximate;
+    const double apart = ApproximateProjections(inDouble, normal, approximate);
+    if (std::isfinite(apart)) {
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return approximate[static_cast<std::size_t>(a)] < approximate[static_cast<std::size_t>(b)];
         });
     }
+    const ExactProjection exactly(points, small, normal);
     groupStarts.clear();
     groupSizes.clear();
-    std::vector<std::pair<Integer, int>> run;
     for (int i = 0; i < n;) {
         int e = i + 1;
         while (e < n && !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] > apart)) ++e;
         if (e - i >= 2) {
             // Positions the doubles cannot tell apart: sorted exactly.
-            run.clear();
-            for (int q = i; q < e; ++q) run.emplace_back(Dot(normal, points[static_cast<std::size_t>(order[q])]), order[q]);
-            std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (int q = i; q < e; ++q) order[q] = run[static_cast<std::size_t>(q - i)].second;
-            for (int a = 0; a < e - i;) {
+            std::stable_sort(order.begin() + i, order.begin() + e, [&](int a, int b) { return exactly.Compare(a, b) < 0; });
+            for (int a = i; a < e;) {
                 int b = a + 1;
-                while (b < e - i && run[static_cast<std::size_t>(b)].first == run[static_cast<std::size_t>(a)].first) ++b;
+                while (b < e && exactly.Compare(order[b], order[a]) == 0) ++b;
                 if (b - a >= 2) {
-                    groupStarts.push_back(i + a);
+                    groupStarts.push_back(a);
                     groupSizes.push_back(b - a);
                 }
                 a = b;

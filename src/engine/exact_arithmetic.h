@@ -44,14 +44,42 @@ int LevelRank(const std::vector<Row>& points, const std::vector<int>& order, con
 // The points in double, row after row (each integer rounded once).
 std::vector<double> PointsInDouble(const std::vector<Row>& points);
 
+// The integer points in 64 bits, row after row, when every coordinate
+// fits in 62 bits; empty otherwise.
+std::vector<long long> PointsInSixtyFourBits(const std::vector<Row>& points);
+
+// Exact projections of the points on one integer normal, compared without
+// rounding: in 128-bit integers when the points fit in 64 bits and the
+// products and their sums in 127, in arbitrary precision otherwise.
+class ExactProjection {
+public:
+    ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small, const Row& normal);
+    // The sign of projection(a) - projection(b), for point indices a, b.
+    int Compare(int a, int b) const;
+
+private:
+    __int128 Small(int point) const;
+    const std::vector<Row>& points_;
+    const std::vector<long long>& small_;
+    const Row& normal_;
+    std::vector<long long> smallNormal_;
+    bool fast_ = false;
+};
+
 // Sorts `order` (point indices) by exact projection on `normal`, and gives
 // the maximal runs of equal projection as tie groups (first position and
 // size, runs of two or more). Filtered: the projections in double decide
 // wherever they are farther apart than their rounding, and the exact ones
 // only the rest. `inDouble` is PointsInDouble(points); `order` may start
 // nearly sorted.
-void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble, const Row& normal,
-                 std::vector<int>& order, std::vector<int>& groupStarts, std::vector<int>& groupSizes);
+void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble,
+                 const std::vector<long long>& small, const Row& normal, std::vector<int>& order,
+                 std::vector<int>& groupStarts, std::vector<int>& groupSizes);
+
+// The projections in double of the points on `normal` (by point index), and
+// a bound that two of them farther apart than cannot be in the other order
+// exactly; INFINITY when the doubles overflow.
+double ApproximateProjections(const std::vector<double>& inDouble, const Row& normal, std::vector<double>& approximate);
 
 // The rank of the differences within the tie groups that span positions of
 // different weights: LevelRank for an order sorted exactly, with its groups.

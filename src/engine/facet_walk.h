@@ -27,6 +27,9 @@ struct WalkSettings {
     std::size_t literalLimit = 0; // facets after which a literal walk stops
 };
 
+// Tie groups of this size or more stop the literal walk (see ForEachSplit).
+constexpr int kLiteralLargestGroup = 16;
+
 template <typename Face>
 class FacetWalk {
 public:
@@ -346,6 +349,18 @@ private:
     // too large group stops it.
     template <typename Visit>
     bool ForEachSplit(const Face& f, Visit&& visit) {
+        // The literal walk crosses every split of a tie group, 2^L of them,
+        // each at the cost of a turn over all points; a group this large
+        // makes it run for minutes on rounded data, where a careful walk
+        // takes over anyway.
+        if (settings.literal) {
+            for (int size : f.groupSizes) {
+                if (size >= kLiteralLargestGroup) {
+                    outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+                    return false;
+                }
+            }
+        }
         const SplitsVisited visited = ForEachAcceptedSplit(e.weights, f.groupStarts, f.groupSizes, split, visit);
         if (visited == SplitsVisited::GroupTooLarge) outcome = QUORVEL_TOO_MANY_TIES;
         return visited == SplitsVisited::All;

@@ -213,12 +213,17 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::vector<int> sorted;
     std::vector<double> projection(static_cast<std::size_t>(n));
     const std::vector<double> integerInDouble = exact::PointsInDouble(integerPoints);
+    const std::vector<long long> integerInSixtyFourBits = exact::PointsInSixtyFourBits(integerPoints);
     std::vector<int> groupStarts;
     std::vector<int> groupSizes;
     std::vector<TiedFacet> checked;
     bool offFacet = false;
+    // The region's points are the weighted sums divided by the weights' sum,
+    // as the double-precision walk takes them: single-precision weights of
+    // many points can miss a sum of 1 by more than the certificate allows.
     double weightSum = 0.0;
     for (int p : weightedPositions) weightSum += weights[p];
+    const double scaleOfSums = weightSum > 0.0 ? preciseScale / weightSum : preciseScale;
     ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
         const std::size_t p = pieceOf[i];
         if (p == static_cast<std::size_t>(-1)) return true;
@@ -233,7 +238,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             projection[static_cast<std::size_t>(j)] = s;
         }
         if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
-        exact::SortExactly(integerPoints, integerInDouble, *exactNormals[h], sorted, groupStarts, groupSizes);
+        exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, *exactNormals[h], sorted, groupStarts,
+                           groupSizes);
         if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return true;
         double level = 0.0;
         for (int q : weightedPositions) level += static_cast<double>(weights[q]) * projection[static_cast<std::size_t>(sorted[q])];
@@ -252,14 +258,14 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             out.normal.coordinates[k] = static_cast<float>(u[k]);
             meanDot += u[k] * preciseMean[k];
         }
-        out.absoluteMember = static_cast<float>(-(weightSum * meanDot + preciseScale * level));
+        out.absoluteMember = static_cast<float>(-(meanDot + scaleOfSums * level));
         out.groupStarts = groupStarts;
         out.groupSizes = groupSizes;
         out.order = sorted;
         for (std::size_t v = 0; v < count; ++v) {
             ExtremePoint corner(d, std::vector<float>(du));
             for (std::size_t k = 0; k < du; ++k) {
-                corner.coordinates[k] = static_cast<float>(weightSum * preciseMean[k] + preciseScale * corners[h][v * du + k]);
+                corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * corners[h][v * du + k]);
             }
             out.vertices.push_back(std::move(corner));
         }
