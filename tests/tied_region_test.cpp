@@ -222,6 +222,11 @@ const RealCase kRealCases[] = {
     {"airquality.csv", {2, 3}, "ECH", 0.2f, 4e-7, 2412},
     {"rock.csv", {0, 1}, "geometrical", 0.9f, 4e-7, 2162},
     {"rock.csv", {1, 2, 3}, "zonoid", 0.3f},
+    // Shape (0.09 to 0.46) against permeability (6.3 to 1,300, twelve
+    // values): edges far shorter than two units in the last place of the
+    // larger coordinate.
+    {"rock.csv", {2, 3}, "ECH", 0.2f, 4e-7},
+    {"rock.csv", {2, 3}, "ECH*", 0.5f, 4e-7},
     {"airquality.csv", {0, 2, 3}, "zonoid", 0.3f},
     // 192,732 facets of 31 points (the bound is 215,280), the smallest
     // about 5e-3 across.
@@ -253,6 +258,11 @@ TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
         // smaller coordinate only.
         {"rock.csv", {0, 2}, "geometrical", 0.9f, 0, 2162},
         {"airquality.csv", {1, 2}, "geometrical", 0.9f, 0, 5615},
+        // Edges shorter than the corners' float spacing: the corners come
+        // from the exact order at each end, and edges that follow each
+        // other by angle must meet.
+        {"rock.csv", {2, 3}, "ECH", 0.2f},
+        {"rock.csv", {2, 3}, "ECH*", 0.5f},
     };
     for (const RealCase& c : cases) {
         PointList points;

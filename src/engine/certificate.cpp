@@ -407,6 +407,51 @@ bool CornersClose(const ProcessAg& e, const std::vector<double>& tolerance, std:
     return true;
 }
 
+// In the plane: the edges, taken by the angle of their normals, meet one
+// after the other: the end of each (its corner farthest counter-clockwise)
+// agrees with the start of the next within `tolerance[k]` in coordinate k.
+// That no edge is missing is the exact check's concern; this one checks that
+// every corner is where both its edges put it, and holds for edges shorter
+// than the tolerance, which a clustering of all corners would merge.
+bool PlaneEdgesMeet(const ProcessAg& e, const std::vector<double>& tolerance, std::string& why) {
+    struct Edge {
+        double angle;
+        const float* start;
+        const float* end;
+    };
+    std::vector<Edge> edges;
+    for (std::size_t i = 0; i < e.FacetCount(); ++i) {
+        if (VertexCountOf(e, i) != 2) {
+            why = "an edge of a plane region with other than two ends";
+            return false;
+        }
+        const Hyperplane h = HyperplaneOf(e, i);
+        const double ux = h.normal[0];
+        const double uy = h.normal[1];
+        const float* a = VertexOf(e, i, 0);
+        const float* b = VertexOf(e, i, 1);
+        // Counter-clockwise along an edge with outward normal u is (-u_y, u_x).
+        const double along = -uy * (static_cast<double>(b[0]) - a[0]) + ux * (static_cast<double>(b[1]) - a[1]);
+        edges.push_back({std::atan2(uy, ux), along >= 0.0 ? a : b, along >= 0.0 ? b : a});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) { return x.angle < y.angle; });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& x = edges[i];
+        const Edge& y = edges[(i + 1) % edges.size()];
+        if (edges.size() > 1 && x.angle == y.angle) {
+            why = "two edges of a plane region with one normal";
+            return false;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (!(std::fabs(static_cast<double>(x.end[k]) - y.start[k]) <= tolerance[k])) {
+                why = "two edges of a plane region that follow each other but do not meet";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CertifyVertices(const ProcessAg& engine, std::string& why) {
@@ -429,8 +474,10 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
         }
     }
     // The tied method's facets have no ridge identities to pair up: their
-    // corners show that they close up (its corners are in cyclic order in
-    // three dimensions; in more, its own check of the facets' volumes holds).
+    // corners show that they close up (in the plane, edges that follow each
+    // other by angle meet; in space, its corners are in cyclic order and
+    // every edge is shared; in more, its own check of the facets' volumes
+    // holds).
     // Copies of one corner in two facets come from double-precision sums
     // that agree far below single precision, so they round to one float or
     // to two neighbouring ones: the tolerance of each coordinate is two units
@@ -443,7 +490,7 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
             for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v)
                 for (int k = 0; k < d; ++k) largest[k] = std::max(largest[k], std::fabs(static_cast<double>(VertexOf(engine, i, v)[k])));
         for (double& x : largest) x = std::ldexp(x, -22);
-        return CornersClose(engine, largest, why);
+        return d == 2 ? PlaneEdgesMeet(engine, largest, why) : CornersClose(engine, largest, why);
     }
     return true;
 }

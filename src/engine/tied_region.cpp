@@ -224,11 +224,38 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     double weightSum = 0.0;
     for (int p : weightedPositions) weightSum += weights[p];
     const double scaleOfSums = weightSum > 0.0 ? preciseScale / weightSum : preciseScale;
+    // The two ends of a plane edge, exactly: the order along its exact
+    // normal with each tie group sorted along the edge one way and the
+    // other (the region's points just before and after the edge's normal),
+    // summed in double over the centred points.
+    std::vector<int> arranged;
+    auto PlaneCorners = [&](const exact::Row& normal, const std::vector<int>& along, const std::vector<int>& starts,
+                            const std::vector<int>& sizes, std::vector<double>& ends) {
+        const exact::Row edge{-normal[1], normal[0]};
+        const exact::ExactProjection onEdge(integerPoints, integerInSixtyFourBits, edge);
+        ends.clear();
+        for (int direction : {-1, 1}) {
+            arranged = along;
+            for (std::size_t g = 0; g < starts.size(); ++g) {
+                std::stable_sort(arranged.begin() + starts[g], arranged.begin() + starts[g] + sizes[g],
+                                 [&](int a, int b) { return direction * onEdge.Compare(a, b) < 0; });
+            }
+            double end[2] = {0.0, 0.0};
+            for (int q : weightedPositions) {
+                const double* x = centredCoordinates.data() + static_cast<std::size_t>(arranged[q]) * 2;
+                end[0] += static_cast<double>(weights[q]) * x[0];
+                end[1] += static_cast<double>(weights[q]) * x[1];
+            }
+            ends.insert(ends.end(), end, end + 2);
+        }
+    };
     ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
         const std::size_t p = pieceOf[i];
         if (p == static_cast<std::size_t>(-1)) return true;
         const std::size_t h = hyperplaneOf[p];
-        if (!alive[h] || emitted[h]) return true;
+        // In the plane the corners come from the exact order below, whatever
+        // the candidates gave.
+        if ((!alive[h] && d != 2) || emitted[h]) return true;
         emitted[h] = true;
         const std::vector<double>& u = normals[h];
         for (int j = 0; j < n; ++j) {
@@ -243,6 +270,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return true;
         double level = 0.0;
         for (int q : weightedPositions) level += static_cast<double>(weights[q]) * projection[static_cast<std::size_t>(sorted[q])];
+        if (d == 2) PlaneCorners(*exactNormals[h], sorted, groupStarts, groupSizes, corners[h]);
         const std::size_t count = corners[h].size() / du;
         for (std::size_t v = 0; v < count; ++v) {
             double s = 0.0;
