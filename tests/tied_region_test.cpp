@@ -225,6 +225,9 @@ const RealCase kRealCases[] = {
     // Shape (0.09 to 0.46) against permeability (6.3 to 1,300, twelve
     // values): edges far shorter than two units in the last place of the
     // larger coordinate.
+    // Area and perimeter (to 12,212) against shape (0.09 to 0.46): a region
+    // thin in one coordinate.
+    {"rock.csv", {0, 1, 2}, "zonoid", 0.3f},
     {"rock.csv", {2, 3}, "ECH", 0.2f, 4e-7},
     {"rock.csv", {2, 3}, "ECH*", 0.5f, 4e-7},
     {"airquality.csv", {0, 2, 3}, "zonoid", 0.3f},
@@ -263,6 +266,8 @@ TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
         // other by angle must meet.
         {"rock.csv", {2, 3}, "ECH", 0.2f},
         {"rock.csv", {2, 3}, "ECH*", 0.5f},
+        {"rock.csv", {0, 1, 2}, "zonoid", 0.3f},
+        {"rock.csv", {0, 1, 2, 3}, "zonoid", 0.3f},
     };
     for (const RealCase& c : cases) {
         PointList points;

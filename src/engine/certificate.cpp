@@ -309,6 +309,10 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
         why = failure;
         return false;
     }
+    // The tied method's facets are told apart exactly, by their exact
+    // normals (ExactlyFacets); two of them can be closer than the tolerance
+    // with tied points that the tolerance cannot tell from coplanar.
+    if (!tallied) return true;
     for (const auto& [a, b] : close) {
         const auto index = [&](std::size_t i) {
             return static_cast<std::size_t>(std::lower_bound(closeFacets.begin(), closeFacets.end(), i) - closeFacets.begin());

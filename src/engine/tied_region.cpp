@@ -92,7 +92,26 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // exact ties up to the rounding of the double-precision sums.
     const double tieTolerance = 1e-9;
     const double vertexTolerance = 4.0 * tieTolerance;
-    walkCoordinates = PerturbedCoordinates(centredCoordinates, d, perturbation);
+    // The walk sees each coordinate scaled to a range of 1, then offset: a
+    // coordinate of far smaller range than the others (a ratio against an
+    // area) would otherwise be offset by a large part of its range. Scaling
+    // a coordinate keeps every order and tie of the walk; the facets are
+    // snapped to the points as they are.
+    {
+        std::vector<double> scaled = centredCoordinates;
+        for (std::size_t k = 0; k < du; ++k) {
+            double low = INFINITY;
+            double high = -INFINITY;
+            for (std::size_t i = k; i < scaled.size(); i += du) {
+                low = std::min(low, scaled[i]);
+                high = std::max(high, scaled[i]);
+            }
+            const double range = high - low;
+            if (!(range > 0.0)) continue;
+            for (std::size_t i = k; i < scaled.size(); i += du) scaled[i] /= range;
+        }
+        walkCoordinates = PerturbedCoordinates(scaled, d, perturbation);
+    }
 
     // The perturbed points are in general position: the double-precision
     // walk lists their facets, up to the bound of any region's.
