@@ -260,7 +260,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         const bool countDistinct = format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
         const quorvel::DistinctVertexTable distinct =
             countDistinct ? quorvel::DistinctVertices(region) : quorvel::DistinctVertexTable{};
-        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
+        // The measures likewise: they triangulate every facet.
+        const bool measure = format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
+        const quorvel::RegionMeasures measures = measure ? quorvel::MeasureRegion(region) : quorvel::RegionMeasures{};
         try {
             MakeDirectory(entry.directory, "output directory");
             const int written = quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag);
@@ -295,6 +297,11 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                                    " vertex entries; their distinct vertices are counted with --format only");
         }
         entry.weights = region.weights;
+        entry.measured = measure;
+        if (!measure) {
+            report.notes.push_back(label + ": " + std::to_string(region.VertexCount()) +
+                                   " vertex entries; volume and barycenter are computed with --format only");
+        }
         entry.volume = measures.volume;
         entry.barycenter = measures.barycenter;
         if (!arguments.contains.empty()) {

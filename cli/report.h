@@ -24,6 +24,7 @@ struct RegionReport {
     std::string clock;               // "processor" or "wall": what the two times measure
     std::string directory;           // where the result files are
     std::vector<std::string> files;  // names of the files written, inside `directory`
+    bool measured = false;           // whether volume and barycenter were computed
     double volume = 0.0;             // the region's d-dimensional volume
     std::vector<double> barycenter;  // of the region as a solid
     // For the plot of two-dimensional data: the corners of the region in

@@ -68,10 +68,12 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         out << "  vertices   " << region.vertices << " (listed facet by facet";
         if (region.distinctVertices > 0) out << "; " << region.distinctVertices << " distinct";
         out << ")\n";
-        out << "  volume     " << NumberText(region.volume) << "\n";
-        out << "  barycenter";
-        for (const double x : region.barycenter) out << " " << NumberText(x);
-        out << "\n";
+        if (region.measured) {
+            out << "  volume     " << NumberText(region.volume) << "\n";
+            out << "  barycenter";
+            for (const double x : region.barycenter) out << " " << NumberText(x);
+            out << "\n";
+        }
         const bool whole = region.clock == "processor";
         out << "  walk       first facet after " << FormatSeconds(region.firstFacetSeconds, whole)
             << ", all facets after " << FormatSeconds(region.walkSeconds, whole) << " (" << region.clock
@@ -100,8 +102,8 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
             {"vertices", region.vertices},
             {"distinct_vertices", region.distinctVertices > 0 || region.vertices == 0
                                       ? nlohmann::json(region.distinctVertices) : nlohmann::json(nullptr)},
-            {"volume", region.volume},
-            {"barycenter", region.barycenter},
+            {"volume", region.measured ? nlohmann::json(region.volume) : nlohmann::json(nullptr)},
+            {"barycenter", region.measured ? nlohmann::json(region.barycenter) : nlohmann::json(nullptr)},
             {"first_facet_seconds", region.firstFacetSeconds},
             {"walk_seconds", region.walkSeconds},
             {"clock", region.clock},
