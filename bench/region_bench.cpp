@@ -139,8 +139,8 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         quorvel::Region region;
         quorvel::detail::TakeResults(engine, region);
         const Clock::time_point measuresStart = Clock::now();
-        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
         const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(region);
+        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region, table);
         measuresSeconds += SecondsSince(measuresStart);
         benchmark::DoNotOptimize(measures.volume);
         benchmark::DoNotOptimize(table.coordinates.data());

@@ -16,7 +16,6 @@ struct RegionMeasures {
     double surface = 0;
     std::vector<double> barycenter;
 };
-RegionMeasures MeasureRegion(const Region& region);
 
 // The distinct vertices of the region: each corner once (float coordinates as
 // the region holds them), and for each vertex entry of region.vertices (facet
@@ -32,6 +31,13 @@ struct DistinctVertexTable {
     }
 };
 DistinctVertexTable DistinctVertices(const Region& region);
+
+// In four or more dimensions the measures take the facets' shapes from the
+// region's distinct vertices: MeasureRegion(region) finds them itself, the
+// second form takes them from a table the caller has (DistinctVertices of
+// the same region) instead of finding them once more.
+RegionMeasures MeasureRegion(const Region& region);
+RegionMeasures MeasureRegion(const Region& region, const DistinctVertexTable& table);
 
 // For each of `count` points (row after row, region.dimension coordinates): 1
 // when the point satisfies every facet, normal . p + constant <= tolerance *

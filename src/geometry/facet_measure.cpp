@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 #include "engine/facet_corners.h"
+#include "geometry/pulling_triangulation.h"
 
 #include <libqhull_r/qhull_ra.h>
 
@@ -66,6 +67,18 @@ FacetMeasurer::FacetMeasurer(int dimension) : dimension_(dimension) {
 
 FacetMeasurer::~FacetMeasurer() {
     if (messages_ != nullptr) std::fclose(static_cast<FILE*>(messages_));
+}
+
+const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, const float* corners,
+                                           std::size_t count, PullingTriangulation& lattice, std::size_t facet,
+                                           const std::size_t* cornerIds) {
+    lattice_ = &lattice;
+    facet_ = facet;
+    cornerIds_ = cornerIds;
+    Measure(normal, constant, corners, count);
+    lattice_ = nullptr;
+    cornerIds_ = nullptr;
+    return result_;
 }
 
 const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, const float* corners,
@@ -214,6 +227,8 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
         return;
     }
     if (count < d) return;
+    if (lattice_ != nullptr && MeasureByLattice(count)) return;
+    result_.area = 0.0;
     if (messages_ == nullptr) messages_ = std::tmpfile();
     std::vector<coordT> flat(projected_.begin(), projected_.begin() + count * m);
     HullRun run(static_cast<FILE*>(messages_));
@@ -239,6 +254,41 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
     }
     for (double& x : centre) x /= result_.area;
     ToSpace(centre.data());
+}
+
+// The facet's pulling triangulation: each simplex's volume from its edges,
+// its centroid the mean of its corners. False when the face lattice does
+// not hold together, so that the hull of the corners is taken instead.
+bool FacetMeasurer::MeasureByLattice(std::size_t count) {
+    const auto d = static_cast<std::size_t>(dimension_);
+    const std::size_t m = d - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (cornerIds_[i] >= rowOf_.size()) rowOf_.resize(cornerIds_[i] + 1);
+        rowOf_[cornerIds_[i]] = i;
+    }
+    const double factorial = Factorial(m);
+    std::vector<double> centre(m, 0.0);
+    double area = 0.0;
+    scratch_.resize(m * m);
+    const bool whole = lattice_->Triangulate(facet_, static_cast<int>(m), [&](const std::size_t* simplex) {
+        const double* base = projected_.data() + rowOf_[simplex[0]] * m;
+        for (std::size_t r = 0; r < m; ++r) {
+            const double* corner = projected_.data() + rowOf_[simplex[r + 1]] * m;
+            for (std::size_t k = 0; k < m; ++k) scratch_[r * m + k] = corner[k] - base[k];
+        }
+        const double volume = AbsDeterminant(scratch_, m) / factorial;
+        area += volume;
+        for (std::size_t r = 0; r <= m; ++r) {
+            const double* corner = projected_.data() + rowOf_[simplex[r]] * m;
+            for (std::size_t k = 0; k < m; ++k) centre[k] += volume * corner[k] / static_cast<double>(m + 1);
+        }
+    });
+    if (!whole) return false;
+    if (!(area > 0.0)) return true;
+    result_.area = area;
+    for (double& x : centre) x /= area;
+    ToSpace(centre.data());
+    return true;
 }
 
 }  // namespace quorvel::detail
