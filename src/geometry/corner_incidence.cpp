@@ -1,6 +1,7 @@
 #include "geometry/corner_incidence.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel::detail {
 
@@ -9,13 +10,19 @@ CornerIncidence::CornerIncidence(const DistinctVertexTable& table, const std::ve
     const std::size_t entries = table.entryIndex.size();
     facetStarts_.assign(facets + 1, 0);
     corners_.reserve(entries);
+    rows_.reserve(entries);
+    std::vector<std::pair<std::size_t, std::size_t>> facet;  // (corner, row)
     for (std::size_t f = 0; f < facets; ++f) {
-        const std::size_t begin = corners_.size();
+        facet.clear();
         for (std::size_t e = vertexStarts[f]; e < vertexStarts[f + 1] && e < entries; ++e) {
-            if (table.entryIndex[e] < table.Count()) corners_.push_back(table.entryIndex[e]);
+            if (table.entryIndex[e] < table.Count()) facet.emplace_back(table.entryIndex[e], e - vertexStarts[f]);
         }
-        std::sort(corners_.begin() + static_cast<std::ptrdiff_t>(begin), corners_.end());
-        corners_.erase(std::unique(corners_.begin() + static_cast<std::ptrdiff_t>(begin), corners_.end()), corners_.end());
+        std::sort(facet.begin(), facet.end());
+        for (std::size_t i = 0; i < facet.size(); ++i) {
+            if (i > 0 && facet[i].first == facet[i - 1].first) continue;
+            corners_.push_back(facet[i].first);
+            rows_.push_back(facet[i].second);
+        }
         facetStarts_[f + 1] = corners_.size();
     }
     // Facet after facet, so each corner's facets come out ascending.

@@ -16,12 +16,14 @@ public:
     // The distinct corners of facet f, ascending.
     const std::size_t* CornersBegin(std::size_t f) const { return corners_.data() + facetStarts_[f]; }
     const std::size_t* CornersEnd(std::size_t f) const { return corners_.data() + facetStarts_[f + 1]; }
+    // Where each of those corners is among the facet's own vertex entries.
+    const std::size_t* RowsBegin(std::size_t f) const { return rows_.data() + facetStarts_[f]; }
     // The facets on corner k, ascending.
     const std::size_t* FacetsBegin(std::size_t k) const { return facets_.data() + cornerStarts_[k]; }
     const std::size_t* FacetsEnd(std::size_t k) const { return facets_.data() + cornerStarts_[k + 1]; }
 
 private:
-    std::vector<std::size_t> facetStarts_, corners_;
+    std::vector<std::size_t> facetStarts_, corners_, rows_;
     std::vector<std::size_t> cornerStarts_, facets_;
 };
 

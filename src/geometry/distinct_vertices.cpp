@@ -18,7 +18,7 @@ constexpr double kSameCornerUlps = 64.0;
 // The grid cells are this many merge radii wide, so that the box of an
 // entry's radius usually lies in its own cell and rarely needs a neighbour
 // cell looked up.
-constexpr double kCellRadii = 16.0;
+constexpr double kCellRadii = 64.0;
 
 double LargestMagnitude(const std::vector<float>& values) {
     double largest = 0.0;

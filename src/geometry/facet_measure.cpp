@@ -70,14 +70,11 @@ FacetMeasurer::~FacetMeasurer() {
 }
 
 const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, const float* corners,
-                                           std::size_t count, PullingTriangulation& lattice, std::size_t facet,
-                                           const std::size_t* cornerIds) {
+                                           std::size_t count, PullingTriangulation& lattice, std::size_t facet) {
     lattice_ = &lattice;
     facet_ = facet;
-    cornerIds_ = cornerIds;
     Measure(normal, constant, corners, count);
     lattice_ = nullptr;
-    cornerIds_ = nullptr;
     return result_;
 }
 
@@ -103,6 +100,7 @@ const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, 
         result_.area = 1.0;
         return result_;
     }
+    if (lattice_ != nullptr && d >= 4 && count > d && MeasureByLattice(normal, corners)) return result_;
     PlaneBasisOf();
     const std::size_t m = d - 1;
     projected_.assign(count * m, 0.0);
@@ -227,8 +225,6 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
         return;
     }
     if (count < d) return;
-    if (lattice_ != nullptr && MeasureByLattice(count)) return;
-    result_.area = 0.0;
     if (messages_ == nullptr) messages_ = std::tmpfile();
     std::vector<coordT> flat(projected_.begin(), projected_.begin() + count * m);
     HullRun run(static_cast<FILE*>(messages_));
@@ -256,38 +252,47 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
     ToSpace(centre.data());
 }
 
-// The facet's pulling triangulation: each simplex's volume from its edges,
-// its centroid the mean of its corners. False when the face lattice does
-// not hold together, so that the hull of the corners is taken instead.
-bool FacetMeasurer::MeasureByLattice(std::size_t count) {
+// The facet's pulling triangulation. Each simplex's (d-1)-volume is that of
+// its shadow on the coordinate plane across the normal's largest
+// coordinate, divided by that coordinate; its centroid is the mean of its
+// corners. False when the face lattice does not hold together, so that the
+// hull of the corners is taken instead.
+bool FacetMeasurer::MeasureByLattice(const float* normal, const float* corners) {
     const auto d = static_cast<std::size_t>(dimension_);
     const std::size_t m = d - 1;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (cornerIds_[i] >= rowOf_.size()) rowOf_.resize(cornerIds_[i] + 1);
-        rowOf_[cornerIds_[i]] = i;
+    if (!lattice_->Triangulate(facet_, static_cast<int>(m), simplices_)) return false;
+    std::size_t across = 0;
+    for (std::size_t j = 1; j < d; ++j) {
+        if (std::fabs(normal[j]) > std::fabs(normal[across])) across = j;
     }
-    const double factorial = Factorial(m);
-    std::vector<double> centre(m, 0.0);
+    const double scale = 1.0 / (Factorial(m) * std::fabs(static_cast<double>(normal[across])));
+    std::vector<double>& centre = result_.centroid;
+    std::fill(centre.begin(), centre.end(), 0.0);
     double area = 0.0;
     scratch_.resize(m * m);
-    const bool whole = lattice_->Triangulate(facet_, static_cast<int>(m), [&](const std::size_t* simplex) {
-        const double* base = projected_.data() + rowOf_[simplex[0]] * m;
+    for (std::size_t s = 0; s + m < simplices_.size(); s += m + 1) {
+        const float* base = corners + simplices_[s] * d;
         for (std::size_t r = 0; r < m; ++r) {
-            const double* corner = projected_.data() + rowOf_[simplex[r + 1]] * m;
-            for (std::size_t k = 0; k < m; ++k) scratch_[r * m + k] = corner[k] - base[k];
+            const float* corner = corners + simplices_[s + r + 1] * d;
+            for (std::size_t j = 0, c = 0; j < d; ++j) {
+                if (j != across) scratch_[r * m + c++] = static_cast<double>(corner[j]) - static_cast<double>(base[j]);
+            }
         }
-        const double volume = AbsDeterminant(scratch_, m) / factorial;
+        const double volume = AbsDeterminant(scratch_, m) * scale;
         area += volume;
+        const double share = volume / static_cast<double>(m + 1);
         for (std::size_t r = 0; r <= m; ++r) {
-            const double* corner = projected_.data() + rowOf_[simplex[r]] * m;
-            for (std::size_t k = 0; k < m; ++k) centre[k] += volume * corner[k] / static_cast<double>(m + 1);
+            const float* corner = corners + simplices_[s + r] * d;
+            for (std::size_t j = 0; j < d; ++j) centre[j] += share * (static_cast<double>(corner[j]) - origin_[j]);
         }
-    });
-    if (!whole) return false;
-    if (!(area > 0.0)) return true;
+    }
+    if (!(area > 0.0)) {
+        result_.area = 0.0;
+        result_.centroid = origin_;
+        return true;
+    }
     result_.area = area;
-    for (double& x : centre) x /= area;
-    ToSpace(centre.data());
+    for (std::size_t j = 0; j < d; ++j) centre[j] = origin_[j] + centre[j] / area;
     return true;
 }
 

@@ -30,17 +30,16 @@ public:
     const FacetMeasure& Measure(const float* normal, float constant, const float* corners, std::size_t count);
 
     // The same for facet `facet` of a region whose face lattice `lattice`
-    // knows, `cornerIds` its corners' indices in the distinct-vertex table:
-    // in d >= 4 its pulling triangulation, with the hull of its corners only
-    // where the lattice does not hold together.
+    // knows: in d >= 4 its pulling triangulation, with the hull of its
+    // corners only where the lattice does not hold together.
     const FacetMeasure& Measure(const float* normal, float constant, const float* corners, std::size_t count,
-                                PullingTriangulation& lattice, std::size_t facet, const std::size_t* cornerIds);
+                                PullingTriangulation& lattice, std::size_t facet);
 
 private:
     void MeasureSegment(std::size_t count);
     void MeasurePolygon(std::size_t count);
     void MeasureHull(std::size_t count);
-    bool MeasureByLattice(std::size_t count);
+    bool MeasureByLattice(const float* normal, const float* corners);
     void PlaneBasisOf();
     void ToSpace(const double* planeCoordinates);
 
@@ -56,8 +55,7 @@ private:
     // The facet's face lattice, while Measure with a lattice runs.
     PullingTriangulation* lattice_ = nullptr;
     std::size_t facet_ = 0;
-    const std::size_t* cornerIds_ = nullptr;
-    std::vector<std::size_t> rowOf_;  // per distinct vertex: its row among the facet's corners
+    std::vector<std::size_t> simplices_;  // the facet's simplices, rows of its corners
 };
 
 }  // namespace quorvel::detail

@@ -43,8 +43,7 @@ RegionMeasures Measure(const Region& region, const DistinctVertexTable* table) {
     for (std::size_t f = 0; f < facets; ++f) {
         const FacetView facet = region.FacetAt(f);
         const detail::FacetMeasure& measure =
-            lattice ? measurer.Measure(facet.normal, facet.constant, facet.vertices, facet.vertexCount, *lattice, f,
-                                       table->entryIndex.data() + region.vertexStarts[f])
+            lattice ? measurer.Measure(facet.normal, facet.constant, facet.vertices, facet.vertexCount, *lattice, f)
                     : measurer.Measure(facet.normal, facet.constant, facet.vertices, facet.vertexCount);
         double height = -static_cast<double>(facet.constant);
         for (std::size_t j = 0; j < d; ++j) height -= static_cast<double>(facet.normal[j]) * centre[j];
