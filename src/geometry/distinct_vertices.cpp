@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include "quorvel/region_measures.h"
 
@@ -20,6 +21,8 @@ constexpr double kSameCornerUlps = 64.0;
 // cell looked up.
 constexpr double kCellRadii = 64.0;
 
+constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+
 double LargestMagnitude(const std::vector<float>& values) {
     double largest = 0.0;
     for (const float x : values) largest = std::max(largest, std::fabs(static_cast<double>(x)));
@@ -31,15 +34,27 @@ std::uint64_t MixCell(std::uint64_t hash, std::int64_t cell) {
     return hash * 0xff51afd7ed558ccdull;
 }
 
+// Rounds x / cell down, without a call into the maths library.
+std::int64_t CellOf(double x, double inverseCell) {
+    const double q = x * inverseCell;
+    const auto i = static_cast<std::int64_t>(q);
+    return static_cast<double>(i) > q ? i - 1 : i;
+}
+
 // The distinct vertices found so far, in a hash grid: the vertices of each
 // grid cell are chained through one slot of a power-of-two table (cells
 // that share a slot share its chain; the distance test tells them apart).
+// Each vertex keeps its coordinates, its chain link and the last facet that
+// took it side by side, so a look at a vertex touches one place in memory.
 class CornerGrid {
 public:
-    CornerGrid(std::size_t dimension, double radius, std::size_t capacity)
-        : d_(dimension), radius_(radius), cell_(radius > 0.0 ? kCellRadii * radius : 1.0) {
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+
+    CornerGrid(std::size_t dimension, double radius, std::size_t expected)
+        : d_(dimension), stride_(dimension + 2), radius_(radius),
+          inverseCell_(radius > 0.0 ? 1.0 / (kCellRadii * radius) : 1.0) {
         std::size_t slots = 16;
-        while (slots < capacity) slots *= 2;
+        while (slots < 2 * expected) slots *= 2;
         mask_ = slots - 1;
         head_.assign(slots, kNone);
         low_.resize(d_);
@@ -47,47 +62,73 @@ public:
         at_.resize(d_);
     }
 
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-    // Calls visit(k) for every vertex k in the cells that the box of radius
-    // `radius_` around p touches (and for the others chained with them).
-    template <class Visit>
-    void ForNear(const float* p, Visit&& visit) {
+    std::size_t Count() const { return records_.size() / stride_; }
+    // The nearest vertex within the radius of p (in the largest coordinate
+    // difference) that facet `facet` has not taken yet, the lowest of
+    // equals; kNone when there is none.
+    std::uint32_t Nearest(const float* p, std::uint32_t facet) {
         std::size_t boxes = 1;
         for (std::size_t j = 0; j < d_; ++j) {
             const double x = static_cast<double>(p[j]);
-            low_[j] = CellOf(x - radius_);
-            span_[j] = CellOf(x + radius_) - low_[j] + 1;
+            low_[j] = CellOf(x - radius_, inverseCell_);
+            span_[j] = CellOf(x + radius_, inverseCell_) - low_[j] + 1;
             at_[j] = 0;
             boxes *= static_cast<std::size_t>(span_[j]);
         }
+        std::uint32_t best = kNone;
+        double bestDistance = 0.0;
         for (std::size_t b = 0; b < boxes; ++b) {
             std::uint64_t hash = 0;
             for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, low_[j] + at_[j]);
-            for (std::size_t k = head_[Slot(hash)]; k != kNone; k = next_[k]) visit(k);
+            for (std::uint32_t k = head_[Slot(hash)]; k != kNone;) {
+                const std::uint32_t* record = records_.data() + static_cast<std::size_t>(k) * stride_;
+                if (record[d_ + 1] != facet) {
+                    double distance = 0.0;
+                    for (std::size_t j = 0; j < d_; ++j) {
+                        float q = 0.0f;
+                        std::memcpy(&q, record + j, sizeof q);
+                        distance = std::max(distance, std::fabs(static_cast<double>(p[j]) - static_cast<double>(q)));
+                    }
+                    if (distance <= radius_ && (best == kNone || distance < bestDistance || (distance == bestDistance && k < best))) {
+                        best = k;
+                        bestDistance = distance;
+                    }
+                }
+                k = record[d_];
+            }
             for (std::size_t j = 0; j < d_ && ++at_[j] == span_[j]; ++j) at_[j] = 0;
         }
+        return best;
     }
 
-    // Adds vertex k (the next index) at p.
-    void Add(const float* p) {
+    // Adds the next vertex at p, taken by `facet`.
+    std::uint32_t Add(const float* p, std::uint32_t facet) {
         std::uint64_t hash = 0;
-        for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, CellOf(static_cast<double>(p[j])));
+        for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, CellOf(static_cast<double>(p[j]), inverseCell_));
         const std::size_t slot = Slot(hash);
-        next_.push_back(head_[slot]);
-        head_[slot] = next_.size() - 1;
+        const auto k = static_cast<std::uint32_t>(Count());
+        const std::size_t at = records_.size();
+        records_.resize(at + stride_);
+        static_assert(sizeof(float) == sizeof(std::uint32_t), "a coordinate fills one word of a record");
+        std::memcpy(records_.data() + at, p, d_ * sizeof(float));
+        records_[at + d_] = head_[slot];
+        records_[at + d_ + 1] = facet;
+        head_[slot] = k;
+        return k;
     }
+
+    void Take(std::uint32_t k, std::uint32_t facet) { records_[static_cast<std::size_t>(k) * stride_ + d_ + 1] = facet; }
 
 private:
-    std::int64_t CellOf(double x) const { return static_cast<std::int64_t>(std::floor(x / cell_)); }
     std::size_t Slot(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> 17 ^ hash) & mask_; }
 
     std::size_t d_;
+    std::size_t stride_;  // words of a record: d coordinates, next, facet
     double radius_;
-    double cell_;
+    double inverseCell_;
     std::size_t mask_ = 0;
-    std::vector<std::size_t> head_;
-    std::vector<std::size_t> next_;
+    std::vector<std::uint32_t> head_;
+    std::vector<std::uint32_t> records_;
     std::vector<std::int64_t> low_, span_, at_;
 };
 
@@ -99,47 +140,32 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     table.dimension = region.dimension;
     const auto d = static_cast<std::size_t>(region.dimension);
     const std::size_t entries = region.VertexCount();
-    table.entryIndex.assign(entries, CornerGrid::kNone);
+    table.entryIndex.assign(entries, kUnset);
     if (entries == 0) return table;
 
     const double radius = kSameCornerUlps * FLT_EPSILON * LargestMagnitude(region.vertices);
     const float* v = region.vertices.data();
     // Entry after entry (facet after facet), each joins the nearest vertex
-    // within the radius (in the largest coordinate difference) that its
-    // facet does not have yet, or makes a new one. A vertex is compared by
-    // the coordinates of its first entry, so merging never chains; the
-    // corners of one facet are distinct, so an entry never joins a vertex
-    // its facet already has.
-    CornerGrid grid(d, radius, entries);
+    // within the radius that its facet does not have yet, or makes a new
+    // one. A vertex is compared by the coordinates of its first entry, so
+    // merging never chains; the corners of one facet are distinct, so an
+    // entry never joins a vertex its facet already has.
+    // Every corner lies on d facets or more, so there are about entries / d.
+    CornerGrid grid(d, radius, entries / d + 1);
     std::vector<std::size_t> first;  // each vertex's first entry
-    std::vector<std::size_t> facetMark;  // the last facet that took each vertex
     for (std::size_t f = 0; f + 1 < region.vertexStarts.size(); ++f) {
         const std::size_t end = std::min(region.vertexStarts[f + 1], entries);
+        const auto facet = static_cast<std::uint32_t>(f);
         for (std::size_t e = region.vertexStarts[f]; e < end; ++e) {
             const float* p = v + e * d;
-            std::size_t best = CornerGrid::kNone;
-            double bestDistance = 0.0;
-            grid.ForNear(p, [&](std::size_t k) {
-                if (facetMark[k] == f) return;
-                const float* q = v + first[k] * d;
-                double distance = 0.0;
-                for (std::size_t j = 0; j < d; ++j) {
-                    distance = std::max(distance, std::fabs(static_cast<double>(p[j]) - static_cast<double>(q[j])));
-                }
-                if (distance > radius) return;
-                if (best == CornerGrid::kNone || distance < bestDistance || (distance == bestDistance && k < best)) {
-                    best = k;
-                    bestDistance = distance;
-                }
-            });
-            if (best == CornerGrid::kNone) {
-                best = first.size();
+            std::uint32_t k = grid.Nearest(p, facet);
+            if (k == CornerGrid::kNone) {
+                k = grid.Add(p, facet);
                 first.push_back(e);
-                facetMark.push_back(f);
-                grid.Add(p);
+            } else {
+                grid.Take(k, facet);
             }
-            facetMark[best] = f;
-            table.entryIndex[e] = best;
+            table.entryIndex[e] = k;
         }
     }
 
@@ -151,7 +177,7 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     std::vector<std::size_t> lead(first);
     for (std::size_t e = 0; e < entries; ++e) {
         const std::size_t k = table.entryIndex[e];
-        if (k == CornerGrid::kNone) continue;
+        if (k == kUnset) continue;
         const std::size_t l = lead[k];
         if (v[e * d] < v[l * d] || (v[e * d] == v[l * d] && e < l)) lead[k] = e;
     }
@@ -170,7 +196,7 @@ DistinctVertexTable DistinctVertices(const Region& region) {
         std::copy(v + keys[i].entry * d, v + keys[i].entry * d + d, table.coordinates.begin() + i * d);
     }
     for (std::size_t& k : table.entryIndex) {
-        if (k != CornerGrid::kNone) k = number[k];
+        if (k != kUnset) k = number[k];
     }
     return table;
 }
