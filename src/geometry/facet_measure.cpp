@@ -100,7 +100,7 @@ const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, 
         result_.area = 1.0;
         return result_;
     }
-    if (lattice_ != nullptr && d >= 4 && count > d && MeasureByLattice(normal, corners)) return result_;
+    if (lattice_ != nullptr && d >= 4 && count > d && MeasureByLattice(corners)) return result_;
     PlaneBasisOf();
     const std::size_t m = d - 1;
     projected_.assign(count * m, 0.0);
@@ -252,33 +252,29 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
     ToSpace(centre.data());
 }
 
-// The facet's pulling triangulation. Each simplex's (d-1)-volume is that of
-// its shadow on the coordinate plane across the normal's largest
-// coordinate, divided by that coordinate; its centroid is the mean of its
-// corners. False when the face lattice does not hold together, so that the
-// hull of the corners is taken instead.
-bool FacetMeasurer::MeasureByLattice(const float* normal, const float* corners) {
+// The facet's pulling triangulation. Each simplex's (d-1)-volume is the
+// d-volume of its edges and the unit normal, / (d-1)!: the edges' volume
+// times the cosine between the normal and theirs, so float corners a
+// little off the hyperplane change it only to second order. Its centroid
+// is the mean of its corners. False when the face lattice does not hold
+// together, so that the hull of the corners is taken instead.
+bool FacetMeasurer::MeasureByLattice(const float* corners) {
     const auto d = static_cast<std::size_t>(dimension_);
     const std::size_t m = d - 1;
     if (!lattice_->Triangulate(facet_, static_cast<int>(m), simplices_)) return false;
-    std::size_t across = 0;
-    for (std::size_t j = 1; j < d; ++j) {
-        if (std::fabs(normal[j]) > std::fabs(normal[across])) across = j;
-    }
-    const double scale = 1.0 / (Factorial(m) * std::fabs(static_cast<double>(normal[across])));
+    const double scale = 1.0 / Factorial(m);
     std::vector<double>& centre = result_.centroid;
     std::fill(centre.begin(), centre.end(), 0.0);
     double area = 0.0;
-    scratch_.resize(m * m);
+    scratch_.resize(d * d);
     for (std::size_t s = 0; s + m < simplices_.size(); s += m + 1) {
         const float* base = corners + simplices_[s] * d;
         for (std::size_t r = 0; r < m; ++r) {
             const float* corner = corners + simplices_[s + r + 1] * d;
-            for (std::size_t j = 0, c = 0; j < d; ++j) {
-                if (j != across) scratch_[r * m + c++] = static_cast<double>(corner[j]) - static_cast<double>(base[j]);
-            }
+            for (std::size_t j = 0; j < d; ++j) scratch_[r * d + j] = static_cast<double>(corner[j]) - static_cast<double>(base[j]);
         }
-        const double volume = AbsDeterminant(scratch_, m) * scale;
+        std::copy(normal_.begin(), normal_.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(m * d));
+        const double volume = AbsDeterminant(scratch_, d) * scale;
         area += volume;
         const double share = volume / static_cast<double>(m + 1);
         for (std::size_t r = 0; r <= m; ++r) {

@@ -39,7 +39,7 @@ private:
     void MeasureSegment(std::size_t count);
     void MeasurePolygon(std::size_t count);
     void MeasureHull(std::size_t count);
-    bool MeasureByLattice(const float* normal, const float* corners);
+    bool MeasureByLattice(const float* corners);
     void PlaneBasisOf();
     void ToSpace(const double* planeCoordinates);
 
