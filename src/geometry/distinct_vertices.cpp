@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <stdexcept>
 #include "quorvel/region_measures.h"
 
 namespace quorvel {
@@ -27,6 +28,14 @@ double LargestMagnitude(const std::vector<float>& values) {
     double largest = 0.0;
     for (const float x : values) largest = std::max(largest, std::fabs(static_cast<double>(x)));
     return largest;
+}
+
+// The bits of x as an unsigned number that orders as the floats do (-0 as 0).
+std::uint64_t SortKey(float x) {
+    if (x == 0.0f) x = 0.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
 std::uint64_t MixCell(std::uint64_t hash, std::int64_t cell) {
@@ -145,6 +154,8 @@ DistinctVertexTable DistinctVertices(const Region& region) {
 
     const double radius = kSameCornerUlps * FLT_EPSILON * LargestMagnitude(region.vertices);
     const float* v = region.vertices.data();
+    // Vertex indices and the entries in the sort keys are 32-bit.
+    if (entries >= CornerGrid::kNone) throw std::length_error("too many vertex entries to tell the corners apart");
     // Entry after entry (facet after facet), each joins the nearest vertex
     // within the radius that its facet does not have yet, or makes a new
     // one. A vertex is compared by the coordinates of its first entry, so
@@ -168,36 +179,41 @@ DistinctVertexTable DistinctVertices(const Region& region) {
             table.entryIndex[e] = k;
         }
     }
+    // Entries past the last facet (none in a well-formed region) each stand alone.
+    for (std::size_t e = 0; e < entries; ++e) {
+        if (table.entryIndex[e] != kUnset) continue;
+        table.entryIndex[e] = grid.Add(v + e * d, CornerGrid::kNone);
+        first.push_back(e);
+    }
 
     // Each vertex takes the coordinates of its entry of least first
     // coordinate (the lowest entry among equals), and the vertices are
     // numbered in ascending order of those, so the table does not depend on
-    // the order of the facets.
+    // the order of the facets. The keys (first coordinate's bits in an
+    // order that sorts as the floats do, then the entry) sort as integers.
     const std::size_t count = first.size();
     std::vector<std::size_t> lead(first);
+    std::vector<float> leadX(count);
+    for (std::size_t k = 0; k < count; ++k) leadX[k] = v[first[k] * d];
     for (std::size_t e = 0; e < entries; ++e) {
         const std::size_t k = table.entryIndex[e];
-        if (k == kUnset) continue;
-        const std::size_t l = lead[k];
-        if (v[e * d] < v[l * d] || (v[e * d] == v[l * d] && e < l)) lead[k] = e;
+        const float x = v[e * d];
+        if (x < leadX[k] || (x == leadX[k] && e < lead[k])) {
+            lead[k] = e;
+            leadX[k] = x;
+        }
     }
-    struct Key {
-        float x;
-        std::size_t entry;
-        std::size_t vertex;
-    };
-    std::vector<Key> keys(count);
-    for (std::size_t k = 0; k < count; ++k) keys[k] = {v[lead[k] * d], lead[k], k};
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.x < b.x || (a.x == b.x && a.entry < b.entry); });
+    std::vector<std::uint64_t> keys(count);
+    for (std::size_t k = 0; k < count; ++k) keys[k] = SortKey(leadX[k]) << 32 | static_cast<std::uint64_t>(lead[k]);
+    std::sort(keys.begin(), keys.end());
     std::vector<std::size_t> number(count);
     table.coordinates.resize(count * d);
     for (std::size_t i = 0; i < count; ++i) {
-        number[keys[i].vertex] = i;
-        std::copy(v + keys[i].entry * d, v + keys[i].entry * d + d, table.coordinates.begin() + i * d);
+        const std::size_t e = static_cast<std::size_t>(keys[i] & 0xffffffffu);
+        number[table.entryIndex[e]] = i;
+        std::copy(v + e * d, v + e * d + d, table.coordinates.begin() + static_cast<std::ptrdiff_t>(i * d));
     }
-    for (std::size_t& k : table.entryIndex) {
-        if (k != kUnset) k = number[k];
-    }
+    for (std::size_t& k : table.entryIndex) k = number[k];
     return table;
 }
 

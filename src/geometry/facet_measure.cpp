@@ -165,14 +165,37 @@ void FacetMeasurer::MeasureSegment(std::size_t count) {
     ToSpace(&middle);
 }
 
+namespace {
+
+// Whether the points q (count rows of 2, about a point inside) already run
+// once around that point in one sense: every triangle of the fan turns the
+// same way, and the polygon crosses the positive first axis once.
+bool RunsOnceAround(const double* q, std::size_t count) {
+    int sense = 0;
+    std::size_t crossings = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double* a = q + 2 * i;
+        const double* b = q + 2 * ((i + 1) % count);
+        const double turn = a[0] * b[1] - a[1] * b[0];
+        const int s = turn > 0.0 ? 1 : turn < 0.0 ? -1 : 0;
+        if (s == 0 || (sense != 0 && s != sense)) return false;
+        sense = s;
+        if (sense > 0 ? (a[1] < 0.0 && b[1] >= 0.0) : (a[1] >= 0.0 && b[1] < 0.0)) ++crossings;
+    }
+    return crossings == 1;
+}
+
+}  // namespace
+
 void FacetMeasurer::MeasurePolygon(std::size_t count) {
-    // The corners in angular order around their mean, then the fan of
-    // triangles from the mean (inside a convex polygon).
+    // The corners in angular order around their mean (the order they come
+    // in when it is one already), then the fan of triangles from the mean
+    // (inside a convex polygon).
     const double* q = projected_.data();
     std::vector<std::size_t>& order = order_;
     order.resize(count);
     std::iota(order.begin(), order.end(), 0);
-    if (count > 3) {
+    if (count > 3 && !RunsOnceAround(q, count)) {
         scratch_.resize(count);
         for (std::size_t i = 0; i < count; ++i) scratch_[i] = std::atan2(q[2 * i + 1], q[2 * i]);
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scratch_[a] < scratch_[b]; });
@@ -187,8 +210,8 @@ void FacetMeasurer::MeasurePolygon(std::size_t count) {
         centre[0] += triangle * (a[0] + b[0]) / 3.0;
         centre[1] += triangle * (a[1] + b[1]) / 3.0;
     }
-    // A triangle may run either way round.
-    if (count == 3 && area < 0.0) {
+    // The corners may run either way round.
+    if (area < 0.0) {
         area = -area;
         centre[0] = -centre[0];
         centre[1] = -centre[1];
