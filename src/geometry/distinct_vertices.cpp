@@ -60,7 +60,7 @@ public:
     static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
     CornerGrid(std::size_t dimension, double radius, std::size_t expected)
-        : d_(dimension), stride_(dimension + 2), radius_(radius),
+        : d_(dimension), stride_(dimension + 4), radius_(radius),
           inverseCell_(radius > 0.0 ? 1.0 / (kCellRadii * radius) : 1.0) {
         std::size_t slots = 16;
         while (slots < 2 * expected) slots *= 2;
@@ -110,8 +110,8 @@ public:
         return best;
     }
 
-    // Adds the next vertex at p, taken by `facet`.
-    std::uint32_t Add(const float* p, std::uint32_t facet) {
+    // Adds the next vertex at p, entry e, taken by `facet`.
+    std::uint32_t Add(const float* p, std::uint32_t facet, std::size_t e) {
         std::uint64_t hash = 0;
         for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, CellOf(static_cast<double>(p[j]), inverseCell_));
         const std::size_t slot = Slot(hash);
@@ -122,17 +122,38 @@ public:
         std::memcpy(records_.data() + at, p, d_ * sizeof(float));
         records_[at + d_] = head_[slot];
         records_[at + d_ + 1] = facet;
+        records_[at + d_ + 2] = static_cast<std::uint32_t>(e);
+        std::memcpy(records_.data() + at + d_ + 3, p, sizeof(float));
         head_[slot] = k;
         return k;
     }
 
-    void Take(std::uint32_t k, std::uint32_t facet) { records_[static_cast<std::size_t>(k) * stride_ + d_ + 1] = facet; }
+    // Vertex k taken by `facet` with entry e at p: e leads the vertex when
+    // its first coordinate is the least so far (the lowest entry of equals).
+    void Take(std::uint32_t k, std::uint32_t facet, std::size_t e, const float* p) {
+        std::uint32_t* record = records_.data() + static_cast<std::size_t>(k) * stride_;
+        record[d_ + 1] = facet;
+        float x = 0.0f;
+        std::memcpy(&x, record + d_ + 3, sizeof x);
+        if (p[0] < x || (p[0] == x && e < record[d_ + 2])) {
+            record[d_ + 2] = static_cast<std::uint32_t>(e);
+            std::memcpy(record + d_ + 3, p, sizeof(float));
+        }
+    }
+
+    // The entry that leads vertex k, and its first coordinate.
+    std::size_t Lead(std::size_t k) const { return records_[k * stride_ + d_ + 2]; }
+    float LeadX(std::size_t k) const {
+        float x = 0.0f;
+        std::memcpy(&x, records_.data() + k * stride_ + d_ + 3, sizeof x);
+        return x;
+    }
 
 private:
     std::size_t Slot(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> 17 ^ hash) & mask_; }
 
     std::size_t d_;
-    std::size_t stride_;  // words of a record: d coordinates, next, facet
+    std::size_t stride_;  // words of a record: d coordinates, next, facet, leading entry, its first coordinate
     double radius_;
     double inverseCell_;
     std::size_t mask_ = 0;
@@ -163,7 +184,6 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     // entry never joins a vertex its facet already has.
     // Every corner lies on d facets or more, so there are about entries / d.
     CornerGrid grid(d, radius, entries / d + 1);
-    std::vector<std::size_t> first;  // each vertex's first entry
     for (std::size_t f = 0; f + 1 < region.vertexStarts.size(); ++f) {
         const std::size_t end = std::min(region.vertexStarts[f + 1], entries);
         const auto facet = static_cast<std::uint32_t>(f);
@@ -171,19 +191,16 @@ DistinctVertexTable DistinctVertices(const Region& region) {
             const float* p = v + e * d;
             std::uint32_t k = grid.Nearest(p, facet);
             if (k == CornerGrid::kNone) {
-                k = grid.Add(p, facet);
-                first.push_back(e);
+                k = grid.Add(p, facet, e);
             } else {
-                grid.Take(k, facet);
+                grid.Take(k, facet, e, p);
             }
             table.entryIndex[e] = k;
         }
     }
     // Entries past the last facet (none in a well-formed region) each stand alone.
     for (std::size_t e = 0; e < entries; ++e) {
-        if (table.entryIndex[e] != kUnset) continue;
-        table.entryIndex[e] = grid.Add(v + e * d, CornerGrid::kNone);
-        first.push_back(e);
+        if (table.entryIndex[e] == kUnset) table.entryIndex[e] = grid.Add(v + e * d, CornerGrid::kNone, e);
     }
 
     // Each vertex takes the coordinates of its entry of least first
@@ -191,20 +208,9 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     // numbered in ascending order of those, so the table does not depend on
     // the order of the facets. The keys (first coordinate's bits in an
     // order that sorts as the floats do, then the entry) sort as integers.
-    const std::size_t count = first.size();
-    std::vector<std::size_t> lead(first);
-    std::vector<float> leadX(count);
-    for (std::size_t k = 0; k < count; ++k) leadX[k] = v[first[k] * d];
-    for (std::size_t e = 0; e < entries; ++e) {
-        const std::size_t k = table.entryIndex[e];
-        const float x = v[e * d];
-        if (x < leadX[k] || (x == leadX[k] && e < lead[k])) {
-            lead[k] = e;
-            leadX[k] = x;
-        }
-    }
+    const std::size_t count = grid.Count();
     std::vector<std::uint64_t> keys(count);
-    for (std::size_t k = 0; k < count; ++k) keys[k] = SortKey(leadX[k]) << 32 | static_cast<std::uint64_t>(lead[k]);
+    for (std::size_t k = 0; k < count; ++k) keys[k] = SortKey(grid.LeadX(k)) << 32 | static_cast<std::uint64_t>(grid.Lead(k));
     std::sort(keys.begin(), keys.end());
     std::vector<std::size_t> number(count);
     table.coordinates.resize(count * d);
