@@ -11,11 +11,19 @@ CornerIncidence::CornerIncidence(const DistinctVertexTable& table, const std::ve
     facetStarts_.assign(facets + 1, 0);
     corners_.reserve(entries);
     rows_.reserve(entries);
+    // The corners are numbered anew in the order the facets first reach
+    // them, so that facets found one after another look at nearby corners.
+    constexpr std::size_t kUnnumbered = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> number(table.Count(), kUnnumbered);
+    std::size_t numbered = 0;
     std::vector<std::pair<std::size_t, std::size_t>> facet;  // (corner, row)
     for (std::size_t f = 0; f < facets; ++f) {
         facet.clear();
         for (std::size_t e = vertexStarts[f]; e < vertexStarts[f + 1] && e < entries; ++e) {
-            if (table.entryIndex[e] < table.Count()) facet.emplace_back(table.entryIndex[e], e - vertexStarts[f]);
+            const std::size_t k = table.entryIndex[e];
+            if (k >= table.Count()) continue;
+            if (number[k] == kUnnumbered) number[k] = numbered++;
+            facet.emplace_back(number[k], e - vertexStarts[f]);
         }
         std::sort(facet.begin(), facet.end());
         for (std::size_t i = 0; i < facet.size(); ++i) {

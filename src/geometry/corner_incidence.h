@@ -6,7 +6,8 @@
 namespace quorvel::detail {
 
 // Which distinct corners each facet has and which facets meet at each
-// corner, from the region's distinct-vertex table.
+// corner, from the region's distinct-vertex table. The corners are numbered
+// here in the order the facets first reach them, not as in the table.
 class CornerIncidence {
 public:
     CornerIncidence(const DistinctVertexTable& table, const std::vector<std::size_t>& vertexStarts);
