@@ -34,6 +34,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,6 +130,12 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         cepCpu += cep.cpu;
 
         // The vertices once more, alone, then the measures of the region.
+        // The facets first drop the vertices of the computation, which the
+        // three-dimensional method would otherwise keep and add to.
+        engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
+            f.vertices.clear();
+            return true;
+        });
         const Clock::time_point verticesStart = Clock::now();
         if (engine.dimension == 3) {
             engine.CalculateAllVertices3d();
@@ -139,8 +146,9 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         quorvel::Region region;
         quorvel::detail::TakeResults(engine, region);
         const Clock::time_point measuresStart = Clock::now();
-        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
         const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(region);
+        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region, table);
+        if (std::getenv("QUORVEL_BENCH_SIZES")) std::fprintf(stderr, "entries %zu distinct %zu\n", region.VertexCount(), table.Count());
         measuresSeconds += SecondsSince(measuresStart);
         benchmark::DoNotOptimize(measures.volume);
         benchmark::DoNotOptimize(table.coordinates.data());

@@ -82,7 +82,9 @@ TEST(MeasuresOracle, VolumeSurfaceBarycenterAndCornersMatchTheHullOfTheVertices)
         std::vector<std::size_t> facetsOn(table.Count(), 0);
         for (const std::size_t k : table.entryIndex) ++facetsOn[k];
         EXPECT_GE(*std::min_element(facetsOn.begin(), facetsOn.end()), d) << Name(c);
-        if (c.d == 2) EXPECT_EQ(table.Count(), region.FacetCount()) << Name(c);
+        if (c.d == 2) {
+            EXPECT_EQ(table.Count(), region.FacetCount()) << Name(c);
+        }
         if (c.d == 3) {
             EXPECT_EQ(table.Count() + region.FacetCount(), 2 + region.VertexCount() / 2) << Name(c);
         }

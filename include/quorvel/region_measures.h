@@ -16,13 +16,15 @@ struct RegionMeasures {
     double surface = 0;
     std::vector<double> barycenter;
 };
-RegionMeasures MeasureRegion(const Region& region);
 
 // The distinct vertices of the region: each corner once (float coordinates as
 // the region holds them), and for each vertex entry of region.vertices (facet
 // after facet) the index of its distinct vertex, so facet i's corners are
 // entryIndex[vertexStarts[i] .. vertexStarts[i+1]-1] (in 2D and 3D in cyclic
-// order).
+// order). Entries of one corner lie within 64 units in the last place of
+// the largest coordinate of each other; the corners are numbered in
+// ascending first coordinate. Throws std::length_error for a region of 2^32
+// vertex entries or more.
 struct DistinctVertexTable {
     int dimension = 0;
     std::vector<float> coordinates;        // Count() * dimension
@@ -32,6 +34,13 @@ struct DistinctVertexTable {
     }
 };
 DistinctVertexTable DistinctVertices(const Region& region);
+
+// In four or more dimensions the measures take the facets' shapes from the
+// region's distinct vertices: MeasureRegion(region) finds them itself, the
+// second form takes them from a table the caller has (DistinctVertices of
+// the same region) instead of finding them once more.
+RegionMeasures MeasureRegion(const Region& region);
+RegionMeasures MeasureRegion(const Region& region, const DistinctVertexTable& table);
 
 // For each of `count` points (row after row, region.dimension coordinates): 1
 // when the point satisfies every facet, normal . p + constant <= tolerance *

@@ -2,7 +2,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
+#include <stdexcept>
 #include "quorvel/region_measures.h"
 
 namespace quorvel {
@@ -14,11 +17,150 @@ namespace {
 // largest coordinate. Entries farther apart are different corners.
 constexpr double kSameCornerUlps = 64.0;
 
+// The grid cells are this many merge radii wide, so that the box of an
+// entry's radius usually lies in its own cell and rarely needs a neighbour
+// cell looked up.
+constexpr double kCellRadii = 64.0;
+
+constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
+
 double LargestMagnitude(const std::vector<float>& values) {
     double largest = 0.0;
     for (const float x : values) largest = std::max(largest, std::fabs(static_cast<double>(x)));
     return largest;
 }
+
+// The bits of x as an unsigned number that orders as the floats do (-0 as 0).
+std::uint64_t SortKey(float x) {
+    if (x == 0.0f) x = 0.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+std::uint64_t MixCell(std::uint64_t hash, std::int64_t cell) {
+    hash ^= static_cast<std::uint64_t>(cell) + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+    return hash * 0xff51afd7ed558ccdull;
+}
+
+// Rounds x / cell down, without a call into the maths library.
+std::int64_t CellOf(double x, double inverseCell) {
+    const double q = x * inverseCell;
+    const auto i = static_cast<std::int64_t>(q);
+    return static_cast<double>(i) > q ? i - 1 : i;
+}
+
+// The distinct vertices found so far, in a hash grid: the vertices of each
+// grid cell are chained through one slot of a power-of-two table (cells
+// that share a slot share its chain; the distance test tells them apart).
+// Each vertex keeps its coordinates, its chain link and the last facet that
+// took it side by side, so a look at a vertex touches one place in memory.
+class CornerGrid {
+public:
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+
+    CornerGrid(std::size_t dimension, double radius, std::size_t expected)
+        : d_(dimension), stride_(dimension + 4), radius_(radius),
+          inverseCell_(radius > 0.0 ? 1.0 / (kCellRadii * radius) : 1.0) {
+        std::size_t slots = 16;
+        while (slots < 2 * expected) slots *= 2;
+        mask_ = slots - 1;
+        head_.assign(slots, kNone);
+        low_.resize(d_);
+        span_.resize(d_);
+        at_.resize(d_);
+    }
+
+    std::size_t Count() const { return records_.size() / stride_; }
+    // The nearest vertex within the radius of p (in the largest coordinate
+    // difference) that facet `facet` has not taken yet, the lowest of
+    // equals; kNone when there is none.
+    std::uint32_t Nearest(const float* p, std::uint32_t facet) {
+        std::size_t boxes = 1;
+        for (std::size_t j = 0; j < d_; ++j) {
+            const double x = static_cast<double>(p[j]);
+            low_[j] = CellOf(x - radius_, inverseCell_);
+            span_[j] = CellOf(x + radius_, inverseCell_) - low_[j] + 1;
+            at_[j] = 0;
+            boxes *= static_cast<std::size_t>(span_[j]);
+        }
+        std::uint32_t best = kNone;
+        double bestDistance = 0.0;
+        for (std::size_t b = 0; b < boxes; ++b) {
+            std::uint64_t hash = 0;
+            for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, low_[j] + at_[j]);
+            for (std::uint32_t k = head_[Slot(hash)]; k != kNone;) {
+                const std::uint32_t* record = records_.data() + static_cast<std::size_t>(k) * stride_;
+                if (record[d_ + 1] != facet) {
+                    double distance = 0.0;
+                    for (std::size_t j = 0; j < d_; ++j) {
+                        float q = 0.0f;
+                        std::memcpy(&q, record + j, sizeof q);
+                        distance = std::max(distance, std::fabs(static_cast<double>(p[j]) - static_cast<double>(q)));
+                    }
+                    if (distance <= radius_ && (best == kNone || distance < bestDistance || (distance == bestDistance && k < best))) {
+                        best = k;
+                        bestDistance = distance;
+                    }
+                }
+                k = record[d_];
+            }
+            for (std::size_t j = 0; j < d_ && ++at_[j] == span_[j]; ++j) at_[j] = 0;
+        }
+        return best;
+    }
+
+    // Adds the next vertex at p, entry e, taken by `facet`.
+    std::uint32_t Add(const float* p, std::uint32_t facet, std::size_t e) {
+        std::uint64_t hash = 0;
+        for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, CellOf(static_cast<double>(p[j]), inverseCell_));
+        const std::size_t slot = Slot(hash);
+        const auto k = static_cast<std::uint32_t>(Count());
+        const std::size_t at = records_.size();
+        records_.resize(at + stride_);
+        static_assert(sizeof(float) == sizeof(std::uint32_t), "a coordinate fills one word of a record");
+        std::memcpy(records_.data() + at, p, d_ * sizeof(float));
+        records_[at + d_] = head_[slot];
+        records_[at + d_ + 1] = facet;
+        records_[at + d_ + 2] = static_cast<std::uint32_t>(e);
+        std::memcpy(records_.data() + at + d_ + 3, p, sizeof(float));
+        head_[slot] = k;
+        return k;
+    }
+
+    // Vertex k taken by `facet` with entry e at p: e leads the vertex when
+    // its first coordinate is the least so far (the lowest entry of equals).
+    void Take(std::uint32_t k, std::uint32_t facet, std::size_t e, const float* p) {
+        std::uint32_t* record = records_.data() + static_cast<std::size_t>(k) * stride_;
+        record[d_ + 1] = facet;
+        float x = 0.0f;
+        std::memcpy(&x, record + d_ + 3, sizeof x);
+        if (p[0] < x || (p[0] == x && e < record[d_ + 2])) {
+            record[d_ + 2] = static_cast<std::uint32_t>(e);
+            std::memcpy(record + d_ + 3, p, sizeof(float));
+        }
+    }
+
+    // The entry that leads vertex k, and its first coordinate.
+    std::size_t Lead(std::size_t k) const { return records_[k * stride_ + d_ + 2]; }
+    float LeadX(std::size_t k) const {
+        float x = 0.0f;
+        std::memcpy(&x, records_.data() + k * stride_ + d_ + 3, sizeof x);
+        return x;
+    }
+
+private:
+    std::size_t Slot(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> 17 ^ hash) & mask_; }
+
+    std::size_t d_;
+    std::size_t stride_;  // words of a record: d coordinates, next, facet, leading entry, its first coordinate
+    double radius_;
+    double inverseCell_;
+    std::size_t mask_ = 0;
+    std::vector<std::uint32_t> head_;
+    std::vector<std::uint32_t> records_;
+    std::vector<std::int64_t> low_, span_, at_;
+};
 
 }  // namespace
 
@@ -28,54 +170,56 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     table.dimension = region.dimension;
     const auto d = static_cast<std::size_t>(region.dimension);
     const std::size_t entries = region.VertexCount();
-    constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
     table.entryIndex.assign(entries, kUnset);
     if (entries == 0) return table;
 
     const double radius = kSameCornerUlps * FLT_EPSILON * LargestMagnitude(region.vertices);
-    std::vector<std::size_t> facetOf(entries, 0);
-    for (std::size_t f = 0; f + 1 < region.vertexStarts.size(); ++f) {
-        for (std::size_t e = region.vertexStarts[f]; e < region.vertexStarts[f + 1] && e < entries; ++e) facetOf[e] = f;
-    }
     const float* v = region.vertices.data();
-    std::vector<std::size_t> order(entries);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return v[a * d] < v[b * d] || (v[a * d] == v[b * d] && a < b);
-    });
-
-    // Sweep along the first coordinate. Each distinct vertex keeps the
-    // coordinates of its first entry, so merging never chains; the distinct
-    // vertices are made in ascending first coordinate, so those that can
-    // match an entry are the last ones. The corners of one facet are
-    // distinct, so an entry never joins a vertex its facet already has.
-    // Whether an entry of the facet owning entries [first, last) already has vertex k.
-    auto facetHas = [&](std::size_t first, std::size_t last, std::size_t k) {
-        for (std::size_t i = first; i < last; ++i) {
-            if (table.entryIndex[i] == k) return true;
-        }
-        return false;
-    };
-    for (const std::size_t e : order) {
-        const float* p = v + e * d;
-        const std::size_t facet = facetOf[e];
-        std::size_t best = table.Count();
-        double bestDistance = 0.0;
-        for (std::size_t k = table.Count(); k-- > 0;) {
-            const float* q = table.coordinates.data() + k * d;
-            if (static_cast<double>(p[0]) - static_cast<double>(q[0]) > radius) break;
-            double distance = 0.0;
-            for (std::size_t j = 0; j < d; ++j) {
-                distance = std::max(distance, std::fabs(static_cast<double>(p[j]) - static_cast<double>(q[j])));
+    // Vertex indices and the entries in the sort keys are 32-bit.
+    if (entries >= CornerGrid::kNone) throw std::length_error("too many vertex entries to tell the corners apart");
+    // Entry after entry (facet after facet), each joins the nearest vertex
+    // within the radius that its facet does not have yet, or makes a new
+    // one. A vertex is compared by the coordinates of its first entry, so
+    // merging never chains; the corners of one facet are distinct, so an
+    // entry never joins a vertex its facet already has.
+    // Every corner lies on d facets or more, so there are about entries / d.
+    CornerGrid grid(d, radius, entries / d + 1);
+    for (std::size_t f = 0; f + 1 < region.vertexStarts.size(); ++f) {
+        const std::size_t end = std::min(region.vertexStarts[f + 1], entries);
+        const auto facet = static_cast<std::uint32_t>(f);
+        for (std::size_t e = region.vertexStarts[f]; e < end; ++e) {
+            const float* p = v + e * d;
+            std::uint32_t k = grid.Nearest(p, facet);
+            if (k == CornerGrid::kNone) {
+                k = grid.Add(p, facet, e);
+            } else {
+                grid.Take(k, facet, e, p);
             }
-            if (distance > radius || (best != table.Count() && distance >= bestDistance)) continue;
-            if (facetHas(region.vertexStarts[facet], region.vertexStarts[facet + 1], k)) continue;
-            best = k;
-            bestDistance = distance;
+            table.entryIndex[e] = k;
         }
-        if (best == table.Count()) table.coordinates.insert(table.coordinates.end(), p, p + d);
-        table.entryIndex[e] = best;
     }
+    // Entries past the last facet (none in a well-formed region) each stand alone.
+    for (std::size_t e = 0; e < entries; ++e) {
+        if (table.entryIndex[e] == kUnset) table.entryIndex[e] = grid.Add(v + e * d, CornerGrid::kNone, e);
+    }
+
+    // Each vertex takes the coordinates of its entry of least first
+    // coordinate (the lowest entry among equals), and the vertices are
+    // numbered in ascending order of those, so the table does not depend on
+    // the order of the facets. The keys (first coordinate's bits in an
+    // order that sorts as the floats do, then the entry) sort as integers.
+    const std::size_t count = grid.Count();
+    std::vector<std::uint64_t> keys(count);
+    for (std::size_t k = 0; k < count; ++k) keys[k] = SortKey(grid.LeadX(k)) << 32 | static_cast<std::uint64_t>(grid.Lead(k));
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::size_t> number(count);
+    table.coordinates.resize(count * d);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t e = static_cast<std::size_t>(keys[i] & 0xffffffffu);
+        number[table.entryIndex[e]] = i;
+        std::copy(v + e * d, v + e * d + d, table.coordinates.begin() + static_cast<std::ptrdiff_t>(i * d));
+    }
+    for (std::size_t& k : table.entryIndex) k = number[k];
     return table;
 }
 

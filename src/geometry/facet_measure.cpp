@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 #include "engine/facet_corners.h"
+#include "geometry/pulling_triangulation.h"
 
 #include <libqhull_r/qhull_ra.h>
 
@@ -69,6 +70,15 @@ FacetMeasurer::~FacetMeasurer() {
 }
 
 const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, const float* corners,
+                                           std::size_t count, PullingTriangulation& lattice, std::size_t facet) {
+    lattice_ = &lattice;
+    facet_ = facet;
+    Measure(normal, constant, corners, count);
+    lattice_ = nullptr;
+    return result_;
+}
+
+const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, const float* corners,
                                            std::size_t count) {
     const auto d = static_cast<std::size_t>(dimension_);
     result_.area = 0.0;
@@ -90,6 +100,7 @@ const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, 
         result_.area = 1.0;
         return result_;
     }
+    if (lattice_ != nullptr && d >= 4 && count > d && MeasureByLattice(corners)) return result_;
     PlaneBasisOf();
     const std::size_t m = d - 1;
     projected_.assign(count * m, 0.0);
@@ -154,14 +165,37 @@ void FacetMeasurer::MeasureSegment(std::size_t count) {
     ToSpace(&middle);
 }
 
+namespace {
+
+// Whether the points q (count rows of 2, about a point inside) already run
+// once around that point in one sense: every triangle of the fan turns the
+// same way, and the polygon crosses the positive first axis once.
+bool RunsOnceAround(const double* q, std::size_t count) {
+    int sense = 0;
+    std::size_t crossings = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double* a = q + 2 * i;
+        const double* b = q + 2 * ((i + 1) % count);
+        const double turn = a[0] * b[1] - a[1] * b[0];
+        const int s = turn > 0.0 ? 1 : turn < 0.0 ? -1 : 0;
+        if (s == 0 || (sense != 0 && s != sense)) return false;
+        sense = s;
+        if (sense > 0 ? (a[1] < 0.0 && b[1] >= 0.0) : (a[1] >= 0.0 && b[1] < 0.0)) ++crossings;
+    }
+    return crossings == 1;
+}
+
+}  // namespace
+
 void FacetMeasurer::MeasurePolygon(std::size_t count) {
-    // The corners in angular order around their mean, then the fan of
-    // triangles from the mean (inside a convex polygon).
+    // The corners in angular order around their mean (the order they come
+    // in when it is one already), then the fan of triangles from the mean
+    // (inside a convex polygon).
     const double* q = projected_.data();
     std::vector<std::size_t>& order = order_;
     order.resize(count);
     std::iota(order.begin(), order.end(), 0);
-    if (count > 3) {
+    if (count > 3 && !RunsOnceAround(q, count)) {
         scratch_.resize(count);
         for (std::size_t i = 0; i < count; ++i) scratch_[i] = std::atan2(q[2 * i + 1], q[2 * i]);
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scratch_[a] < scratch_[b]; });
@@ -176,8 +210,8 @@ void FacetMeasurer::MeasurePolygon(std::size_t count) {
         centre[0] += triangle * (a[0] + b[0]) / 3.0;
         centre[1] += triangle * (a[1] + b[1]) / 3.0;
     }
-    // A triangle may run either way round.
-    if (count == 3 && area < 0.0) {
+    // The corners may run either way round.
+    if (area < 0.0) {
         area = -area;
         centre[0] = -centre[0];
         centre[1] = -centre[1];
@@ -239,6 +273,46 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
     }
     for (double& x : centre) x /= result_.area;
     ToSpace(centre.data());
+}
+
+// The facet's pulling triangulation. Each simplex's (d-1)-volume is the
+// d-volume of its edges and the unit normal, / (d-1)!: the edges' volume
+// times the cosine between the normal and theirs, so float corners a
+// little off the hyperplane change it only to second order. Its centroid
+// is the mean of its corners. False when the face lattice does not hold
+// together, so that the hull of the corners is taken instead.
+bool FacetMeasurer::MeasureByLattice(const float* corners) {
+    const auto d = static_cast<std::size_t>(dimension_);
+    const std::size_t m = d - 1;
+    if (!lattice_->Triangulate(facet_, static_cast<int>(m), simplices_)) return false;
+    const double scale = 1.0 / Factorial(m);
+    std::vector<double>& centre = result_.centroid;
+    std::fill(centre.begin(), centre.end(), 0.0);
+    double area = 0.0;
+    scratch_.resize(d * d);
+    for (std::size_t s = 0; s + m < simplices_.size(); s += m + 1) {
+        const float* base = corners + simplices_[s] * d;
+        for (std::size_t r = 0; r < m; ++r) {
+            const float* corner = corners + simplices_[s + r + 1] * d;
+            for (std::size_t j = 0; j < d; ++j) scratch_[r * d + j] = static_cast<double>(corner[j]) - static_cast<double>(base[j]);
+        }
+        std::copy(normal_.begin(), normal_.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(m * d));
+        const double volume = AbsDeterminant(scratch_, d) * scale;
+        area += volume;
+        const double share = volume / static_cast<double>(m + 1);
+        for (std::size_t r = 0; r <= m; ++r) {
+            const float* corner = corners + simplices_[s + r] * d;
+            for (std::size_t j = 0; j < d; ++j) centre[j] += share * (static_cast<double>(corner[j]) - origin_[j]);
+        }
+    }
+    if (!(area > 0.0)) {
+        result_.area = 0.0;
+        result_.centroid = origin_;
+        return true;
+    }
+    result_.area = area;
+    for (std::size_t j = 0; j < d; ++j) centre[j] = origin_[j] + centre[j] / area;
+    return true;
 }
 
 }  // namespace quorvel::detail

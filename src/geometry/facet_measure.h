@@ -4,6 +4,8 @@
 
 namespace quorvel::detail {
 
+class PullingTriangulation;
+
 // The (d-1)-volume of a facet and its centroid (d coordinates), both from
 // the facet's corners.
 struct FacetMeasure {
@@ -27,10 +29,17 @@ public:
     // span less than d - 1 dimensions has area 0.
     const FacetMeasure& Measure(const float* normal, float constant, const float* corners, std::size_t count);
 
+    // The same for facet `facet` of a region whose face lattice `lattice`
+    // knows: in d >= 4 its pulling triangulation, with the hull of its
+    // corners only where the lattice does not hold together.
+    const FacetMeasure& Measure(const float* normal, float constant, const float* corners, std::size_t count,
+                                PullingTriangulation& lattice, std::size_t facet);
+
 private:
     void MeasureSegment(std::size_t count);
     void MeasurePolygon(std::size_t count);
     void MeasureHull(std::size_t count);
+    bool MeasureByLattice(const float* corners);
     void PlaneBasisOf();
     void ToSpace(const double* planeCoordinates);
 
@@ -43,6 +52,10 @@ private:
     std::vector<double> scratch_;
     std::vector<std::size_t> order_;
     void* messages_ = nullptr;       // FILE* of the hull computation's messages
+    // The facet's face lattice, while Measure with a lattice runs.
+    PullingTriangulation* lattice_ = nullptr;
+    std::size_t facet_ = 0;
+    std::vector<std::size_t> simplices_;  // the facet's simplices, rows of its corners
 };
 
 }  // namespace quorvel::detail
