@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 #include "quorvel/region_measures.h"
 
 namespace quorvel {
@@ -13,9 +14,14 @@ namespace quorvel {
 namespace {
 
 // Two entries of one corner, computed from two facets, differ only by the
-// rounding of their float sums: a few units in the last place of the
-// largest coordinate. Entries farther apart are different corners.
+// rounding of their sums, coordinate by coordinate: a few units in the last
+// place of that coordinate's largest value. The walks in double precision
+// and the tied method sum in double and round once, so their copies agree
+// to an ulp or two; the single-precision walks sum in float. Entries farther
+// apart are different corners: coordinates may differ in scale by far, and
+// tiny facets have corners a few ulps apart.
 constexpr double kSameCornerUlps = 64.0;
+constexpr double kSameCornerUlpsRounded = 4.0;
 
 // The grid cells are this many merge radii wide, so that the box of an
 // entry's radius usually lies in its own cell and rarely needs a neighbour
@@ -24,9 +30,11 @@ constexpr double kCellRadii = 64.0;
 
 constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
 
-double LargestMagnitude(const std::vector<float>& values) {
-    double largest = 0.0;
-    for (const float x : values) largest = std::max(largest, std::fabs(static_cast<double>(x)));
+// The largest magnitude of each coordinate of the rows of d values.
+std::vector<double> LargestMagnitudes(const std::vector<float>& values, std::size_t d) {
+    std::vector<double> largest(d, 0.0);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        largest[i % d] = std::max(largest[i % d], std::fabs(static_cast<double>(values[i])));
     return largest;
 }
 
@@ -59,9 +67,9 @@ class CornerGrid {
 public:
     static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
-    CornerGrid(std::size_t dimension, double radius, std::size_t expected)
-        : d_(dimension), stride_(dimension + 4), radius_(radius),
-          inverseCell_(radius > 0.0 ? 1.0 / (kCellRadii * radius) : 1.0) {
+    CornerGrid(std::size_t dimension, std::vector<double> radius, std::size_t expected)
+        : d_(dimension), stride_(dimension + 4), radius_(std::move(radius)) {
+        for (const double r : radius_) inverseCell_.push_back(r > 0.0 ? 1.0 / (kCellRadii * r) : 1.0);
         std::size_t slots = 16;
         while (slots < 2 * expected) slots *= 2;
         mask_ = slots - 1;
@@ -72,15 +80,16 @@ public:
     }
 
     std::size_t Count() const { return records_.size() / stride_; }
-    // The nearest vertex within the radius of p (in the largest coordinate
-    // difference) that facet `facet` has not taken yet, the lowest of
-    // equals; kNone when there is none.
+    // The nearest vertex within the radius of p in every coordinate (nearest
+    // by the largest coordinate difference in units of its radius) that
+    // facet `facet` has not taken yet, the lowest of equals; kNone when
+    // there is none.
     std::uint32_t Nearest(const float* p, std::uint32_t facet) {
         std::size_t boxes = 1;
         for (std::size_t j = 0; j < d_; ++j) {
             const double x = static_cast<double>(p[j]);
-            low_[j] = CellOf(x - radius_, inverseCell_);
-            span_[j] = CellOf(x + radius_, inverseCell_) - low_[j] + 1;
+            low_[j] = CellOf(x - radius_[j], inverseCell_[j]);
+            span_[j] = CellOf(x + radius_[j], inverseCell_[j]) - low_[j] + 1;
             at_[j] = 0;
             boxes *= static_cast<std::size_t>(span_[j]);
         }
@@ -93,12 +102,15 @@ public:
                 const std::uint32_t* record = records_.data() + static_cast<std::size_t>(k) * stride_;
                 if (record[d_ + 1] != facet) {
                     double distance = 0.0;
+                    bool within = true;
                     for (std::size_t j = 0; j < d_; ++j) {
                         float q = 0.0f;
                         std::memcpy(&q, record + j, sizeof q);
-                        distance = std::max(distance, std::fabs(static_cast<double>(p[j]) - static_cast<double>(q)));
+                        const double apart = std::fabs(static_cast<double>(p[j]) - static_cast<double>(q));
+                        within = within && apart <= radius_[j];
+                        distance = std::max(distance, radius_[j] > 0.0 ? apart / radius_[j] : apart);
                     }
-                    if (distance <= radius_ && (best == kNone || distance < bestDistance || (distance == bestDistance && k < best))) {
+                    if (within && (best == kNone || distance < bestDistance || (distance == bestDistance && k < best))) {
                         best = k;
                         bestDistance = distance;
                     }
@@ -113,7 +125,7 @@ public:
     // Adds the next vertex at p, entry e, taken by `facet`.
     std::uint32_t Add(const float* p, std::uint32_t facet, std::size_t e) {
         std::uint64_t hash = 0;
-        for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, CellOf(static_cast<double>(p[j]), inverseCell_));
+        for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, CellOf(static_cast<double>(p[j]), inverseCell_[j]));
         const std::size_t slot = Slot(hash);
         const auto k = static_cast<std::uint32_t>(Count());
         const std::size_t at = records_.size();
@@ -154,8 +166,8 @@ private:
 
     std::size_t d_;
     std::size_t stride_;  // words of a record: d coordinates, next, facet, leading entry, its first coordinate
-    double radius_;
-    double inverseCell_;
+    std::vector<double> radius_;
+    std::vector<double> inverseCell_;
     std::size_t mask_ = 0;
     std::vector<std::uint32_t> head_;
     std::vector<std::uint32_t> records_;
@@ -173,7 +185,9 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     table.entryIndex.assign(entries, kUnset);
     if (entries == 0) return table;
 
-    const double radius = kSameCornerUlps * FLT_EPSILON * LargestMagnitude(region.vertices);
+    const double ulps = region.outcome == QUORVEL_OK ? kSameCornerUlps : kSameCornerUlpsRounded;
+    std::vector<double> radius = LargestMagnitudes(region.vertices, d);
+    for (double& r : radius) r *= ulps * FLT_EPSILON;
     const float* v = region.vertices.data();
     // Vertex indices and the entries in the sort keys are 32-bit.
     if (entries >= CornerGrid::kNone) throw std::length_error("too many vertex entries to tell the corners apart");
@@ -183,7 +197,7 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     // merging never chains; the corners of one facet are distinct, so an
     // entry never joins a vertex its facet already has.
     // Every corner lies on d facets or more, so there are about entries / d.
-    CornerGrid grid(d, radius, entries / d + 1);
+    CornerGrid grid(d, std::move(radius), entries / d + 1);
     for (std::size_t f = 0; f + 1 < region.vertexStarts.size(); ++f) {
         const std::size_t end = std::min(region.vertexStarts[f + 1], entries);
         const auto facet = static_cast<std::uint32_t>(f);
