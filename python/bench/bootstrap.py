@@ -1,8 +1,7 @@
 """Speed-up of many regions on several workers: 64 zonoid regions of
-resamples of one cloud, on 1 worker and on 8 (threads: the computation
-releases the GIL; and processes), wall time of each. The resamples are
-drawn without replacement (n of 2n points): a resample with replacement
-repeats points, and the library refuses many such tied clouds.
+bootstrap resamples of one cloud (n points drawn with replacement, so that
+about a third of them are repeated), on 1 worker and on 8 (threads: the
+computation releases the GIL; and processes), wall time of each.
 
     /usr/bin/python3 python/bench/bootstrap.py [--n 300] [--d 3] [--alpha 0.1]
 """
@@ -26,10 +25,10 @@ def main():
     args = parser.parse_args()
 
     rng = np.random.default_rng(2024)
-    data = rng.normal(size=(2 * args.n, args.d))
-    tasks = [(data[rng.choice(2 * args.n, args.n, replace=False)], "zonoid", args.alpha)
+    data = rng.normal(size=(args.n, args.d))
+    tasks = [(data[rng.choice(args.n, args.n, replace=True)], "zonoid", args.alpha)
              for _ in range(args.replicates)]
-    print(f"resampling: {args.replicates} zonoid regions, n = {args.n}, d = {args.d}, alpha = {args.alpha}; "
+    print(f"bootstrap: {args.replicates} zonoid regions, n = {args.n}, d = {args.d}, alpha = {args.alpha}; "
           f"{os.cpu_count()} cores")
 
     def timed(label, executor_factory, workers):
