@@ -2,7 +2,6 @@
 and Ctrl-C (SIGINT) while the computation runs with the GIL released."""
 import os
 import signal
-import threading
 
 import numpy as np
 import pytest
@@ -40,20 +39,19 @@ def test_an_exception_in_progress_stops_the_computation():
 
 
 def test_sigint_stops_the_computation():
-    # list.append runs no Python code, so the signal is seen by the
-    # extension's own check between two reports.
+    # The first progress report sends SIGINT to this process, as Ctrl-C
+    # does: whether Python's handler runs inside the callback or the
+    # extension's own check after it sees the signal, the walk stops there
+    # with KeyboardInterrupt. No timing is involved.
     points = np.random.default_rng(42).normal(size=(400, 3))
-    facets = len(quorvel.region(points, alpha=0.1))
     calls = []
 
-    def interrupt_once_started():
-        while not calls:
-            threading.Event().wait(0.001)
-        os.kill(os.getpid(), signal.SIGINT)
+    def progress(found):
+        calls.append(found)
+        if len(calls) == 1:
+            os.kill(os.getpid(), signal.SIGINT)
 
-    sender = threading.Thread(target=interrupt_once_started, daemon=True)
-    sender.start()
     with pytest.raises(KeyboardInterrupt):
-        quorvel.region(points, alpha=0.1, progress=calls.append)
-    sender.join()
-    assert len(calls) < facets // PROGRESS_INTERVAL
+        quorvel.region(points, alpha=0.1, progress=progress)
+    assert calls == [PROGRESS_INTERVAL]
+
