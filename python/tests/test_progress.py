@@ -43,6 +43,8 @@ def test_sigint_stops_the_computation():
     # does: whether Python's handler runs inside the callback or the
     # extension's own check after it sees the signal, the walk stops there
     # with KeyboardInterrupt. No timing is involved.
+    # Python's own handler, also where this process was started with
+    # SIGINT ignored (a background job of a shell).
     points = np.random.default_rng(42).normal(size=(400, 3))
     calls = []
 
@@ -51,7 +53,11 @@ def test_sigint_stops_the_computation():
         if len(calls) == 1:
             os.kill(os.getpid(), signal.SIGINT)
 
-    with pytest.raises(KeyboardInterrupt):
-        quorvel.region(points, alpha=0.1, progress=progress)
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            quorvel.region(points, alpha=0.1, progress=progress)
+    finally:
+        signal.signal(signal.SIGINT, previous)
     assert calls == [PROGRESS_INTERVAL]
 
