@@ -288,7 +288,7 @@ private:
         p.identity = identity;
         table.SetFacet(face.order, face.groupStarts, face.groupSizes, identity);
         const SplitsVisited visited = ForEachAcceptedSplit(
-            e.weights, face.groupStarts, face.groupSizes, split,
+            e.weights, face.groupStarts, face.groupSizes, keySplit,
             [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int, int) {
                 p.keys.push_back(table.SplitKey(face.order, face.groupStarts, face.groupSizes, g, s, count));
                 return true;
@@ -498,7 +498,10 @@ private:
     mutable std::vector<double> tieRows;
     mutable std::vector<double> refined;
     mutable OutsideScratch outside;
+    // The splits of the facet whose ridges are crossed, and of a facet
+    // found meanwhile, whose ridges' keys are made.
     boost::dynamic_bitset<> split;
+    boost::dynamic_bitset<> keySplit;
     std::vector<double> rotation;
     std::vector<double> across;
     std::vector<int> ridgeStarts;
