@@ -200,6 +200,11 @@ public:
     // `ridgeParities`.
     void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
                     const FaceIdentity& ridges = FaceIdentity{});
+    // The same for a facet of a double-precision walk whose extreme point,
+    // PreciseExtremePoint of its order, is `point` (computed where the
+    // facet was found, on another thread).
+    void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                    const FaceIdentity& ridges, const double* point);
     // Per finished facet, in their order: the XOR of its ridges' identities.
     std::vector<FaceIdentity> ridgeParities;
     // The number of finished facets.

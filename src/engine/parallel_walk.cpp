@@ -96,6 +96,7 @@ struct Pending {
 struct FinishedFacets {
     OrderLog orders;
     std::vector<double> normals;
+    std::vector<double> points;          // each facet's extreme point
     std::vector<int> removedDofCounts;
     std::vector<int> groups;             // (start, size) pairs
     std::vector<std::size_t> groupEnds;  // in pairs, per facet
@@ -247,6 +248,9 @@ private:
         if (ownParent) done.changes.insert(done.changes.end(), f.changes.begin(), f.changes.end());
         done.changeEnds.push_back(done.changes.size());
         done.normals.insert(done.normals.end(), face.normal.coordinates.begin(), face.normal.coordinates.end());
+        const std::size_t d = static_cast<std::size_t>(e.dimension);
+        done.points.resize(done.points.size() + d);
+        e.PreciseExtremePoint(face.order, done.points.data() + local * d);
         done.removedDofCounts.push_back(face.removedDofCount);
         for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
             done.groups.push_back(face.groupStarts[g]);
@@ -565,7 +569,7 @@ void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers, std::
                            done.changes.begin() + static_cast<std::ptrdiff_t>(done.changeEnds[i]));
             const std::size_t parent = done.parents[i] == kNone ? ProcessAg::kNoParent : stored[done.parents[i]];
             stored[i] = e.FacetCount();
-            e.StoreFacet(out, parent, changes, done.ridges[i]);
+            e.StoreFacet(out, parent, changes, done.ridges[i], done.points.data() + i * d);
             identities.push_back(done.identities[i]);
             return true;
         });
