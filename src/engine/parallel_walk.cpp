@@ -6,9 +6,11 @@
 #include <cmath>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -30,6 +32,8 @@ constexpr double kOrientation = -1e-12;
 constexpr double kTolerance = 1e-9;
 
 constexpr std::size_t kShardCount = 256;
+// More threads than this share the work of this many.
+constexpr int kMaxThreads = 256;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 std::size_t ShardOf(const FaceIdentity& id) {
@@ -66,10 +70,11 @@ public:
         std::lock_guard<std::mutex> lock(s.mutex);
         s.tally.Register(id);
     }
-    bool SeenTwice(const FaceIdentity& id) {
+    // For a ridge registered before (by the facet that asks).
+    bool SeenTwiceOnceRegistered(const FaceIdentity& id) {
         Shard& s = shards[ShardOf(id)];
         std::lock_guard<std::mutex> lock(s.mutex);
-        return s.tally.SeenTwice(id);
+        return s.tally.SeenTwiceOnceRegistered(id);
     }
 
 private:
@@ -227,12 +232,15 @@ private:
             e.weights, f.face.groupStarts, f.face.groupSizes, split,
             [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int K, int L) {
                 const RidgeKey& key = f.keys[next++];
-                if (state.ridges.SeenTwice(key.identity)) return true;
+                if (state.ridges.SeenTwiceOnceRegistered(key.identity)) return true;
                 if (state.stop.load(std::memory_order_relaxed)) return false;
                 return Cross(f, MakeRidge(f.face, g, s, count), K, L, key.identity, local);
             });
         if (visited == SplitsVisited::GroupTooLarge) state.Fail(QUORVEL_TOO_MANY_TIES);
+        // Their room serves the facets still to come.
         if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(f.face));
+        if (spareKeys.size() < kSpares) spareKeys.push_back(std::move(f.keys));
+        if (spareChanges.size() < kSpares) spareChanges.push_back(std::move(f.changes));
     }
 
     std::size_t Finish(const Pending& f) {
@@ -269,14 +277,7 @@ private:
     // on this thread's queue. `parent` is the facet it was reached from,
     // finished by this thread as `parentIndex`.
     bool Found(PreciseFace face, const FaceIdentity& identity, const Pending* parent, std::size_t parentIndex = kNone) {
-        // The points of a tie group in ascending order, and the normal from
-        // their differences: the facet's bits then depend on its ties alone,
-        // not on the ridge it was reached through.
-        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
-            const auto first = face.order.begin() + face.groupStarts[g];
-            std::sort(first, first + face.groupSizes[g]);
-        }
-        SortWeightGroups(face);
+        // Every facet reached is checked, as the sequential walk checks it.
         Refine(face);
         const double worst = Inconsistency(e, face, scratch);
         largestInconsistency = std::max(largestInconsistency, worst);
@@ -288,8 +289,27 @@ private:
             if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(face));
             return true;
         }
+        // The points of a tie group in ascending order, and the normal from
+        // their differences: the facet's bits then depend on its ties alone,
+        // not on the ridge it was reached through.
+        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
+            const auto first = face.order.begin() + face.groupStarts[g];
+            std::sort(first, first + face.groupSizes[g]);
+        }
+        SortWeightGroups(face);
+        Refine(face);
         Pending p;
         p.identity = identity;
+        if (!spareKeys.empty()) {
+            p.keys = std::move(spareKeys.back());
+            p.keys.clear();
+            spareKeys.pop_back();
+        }
+        if (!spareChanges.empty()) {
+            p.changes = std::move(spareChanges.back());
+            p.changes.clear();
+            spareChanges.pop_back();
+        }
         table.SetFacet(face.order, face.groupStarts, face.groupSizes, identity);
         const SplitsVisited visited = ForEachAcceptedSplit(
             e.weights, face.groupStarts, face.groupSizes, keySplit,
@@ -336,7 +356,14 @@ private:
                 for (int k = j; k < end; ++k) {
                     if (tied[k] == 0) members.push_back(face.order[k]);
                 }
-                std::sort(members.begin(), members.end());
+                // Sorted by insertion: a facet reached from a sorted one is
+                // out of order in the few points the crossing moved.
+                for (std::size_t a = 1; a < members.size(); ++a) {
+                    const int x = members[a];
+                    std::size_t b = a;
+                    for (; b > 0 && members[b - 1] > x; --b) members[b] = members[b - 1];
+                    members[b] = x;
+                }
                 std::size_t next = 0;
                 for (int k = j; k < end; ++k) {
                     if (tied[k] == 0) face.order[k] = members[next++];
@@ -514,18 +541,21 @@ private:
     std::vector<int> members;
     static constexpr std::size_t kSpares = 16;
     std::vector<PreciseFace> spareFaces;
+    std::vector<std::vector<RidgeKey>> spareKeys;
+    std::vector<std::vector<OrderLog::Change>> spareChanges;
 
 public:
     double largestInconsistency = 0.0;
 };
 
-// Joins the threads it holds when it goes, however the walk ends.
+// Joins the threads it holds when it goes, however the walk ends: when the
+// caller's progress callback throws, the walk is stopped first.
 class Threads {
 public:
+    explicit Threads(std::atomic<bool>& stop) : stop(stop) {}
     ~Threads() {
-        for (std::thread& t : threads) {
-            if (t.joinable()) t.join();
-        }
+        stop = true;
+        Join();
     }
     void Start(std::function<void()> work) { threads.emplace_back(std::move(work)); }
     void Join() {
@@ -535,6 +565,7 @@ public:
     }
 
 private:
+    std::atomic<bool>& stop;
     std::vector<std::thread> threads;
 };
 
@@ -583,7 +614,7 @@ int ParallelPreciseWalk(ProcessAg& e, int threadCount, std::vector<FaceIdentity>
                         const std::function<void()>& onFirstFacet) {
     identities.clear();
     e.ClearFacets();
-    const auto count = static_cast<std::size_t>(std::max(threadCount, 1));
+    const auto count = static_cast<std::size_t>(std::min(std::max(threadCount, 1), kMaxThreads));
     WalkState state(count);
     std::vector<std::unique_ptr<Walker>> walkers;
     for (std::size_t t = 0; t < count; ++t) walkers.push_back(std::make_unique<Walker>(e, state, t));
@@ -594,8 +625,18 @@ int ParallelPreciseWalk(ProcessAg& e, int threadCount, std::vector<FaceIdentity>
     if (onFirstFacet) onFirstFacet();
     bool cancelled = false;
     {
-        Threads threads;
-        for (auto& walker : walkers) threads.Start([&w = *walker] { w.Run(); });
+        Threads threads(state.stop);
+        std::size_t started = 0;
+        for (auto& walker : walkers) {
+            try {
+                threads.Start([&w = *walker] { w.Run(); });
+                ++started;
+            } catch (const std::system_error&) {
+                // No more threads to be had: those started share the work.
+                break;
+            }
+        }
+        if (started == 0) walkers[0]->Run();
         // The calling thread reports the count of finished facets as it
         // grows, in steps of the engine's interval, and stops the walk when
         // the caller cancels it.
