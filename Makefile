@@ -9,6 +9,8 @@
 #   make viewer-test   the viewer pages in headless chromium
 #   make sanitize   the C++ tests built with the address and
 #                   undefined-behaviour sanitizers (in build-sanitize)
+#   make tsan   the tests of the walk on several threads and of concurrent
+#               computations built with ThreadSanitizer (in build-tsan)
 #   make install   build, then install the library, its headers, the CMake
 #               package, quorvel.pc and the quorvel command under PREFIX
 #   make fuzz   a bounded run of the data-file fuzzer (clang's libFuzzer, in
@@ -28,6 +30,8 @@ DEMO_ALPHAS ?= 0.1,0.3,0.6
 DEMO_DIR := $(BUILD_DIR)/demo
 DEMO_POINTS_3D ?= examples/cloud_3d.csv
 SANITIZE_DIR ?= build-sanitize
+TSAN_DIR ?= build-tsan
+TSAN_TESTS ?= Parallel|ApiConcurrency
 # The address sanitizer refuses libraries opened with RTLD_DEEPBIND, which
 # the first test needs, and programs built outside the tree against the
 # installed library (the install test) lack its runtime; both run in
@@ -39,7 +43,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build demo test cpp-test install sanitize fuzz clean viewer-test
+.PHONY: all deps configure build demo test cpp-test install sanitize tsan fuzz clean viewer-test
 
 all: build
 
@@ -84,6 +88,12 @@ sanitize: deps
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
 		UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure --no-tests=error --parallel $(JOBS) -E '$(SANITIZE_EXCLUDE)'
+
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TSAN=ON $(CMAKE_ARGS)
+	cmake --build $(TSAN_DIR) --parallel $(JOBS) --target quorvel_tests
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+		ctest --output-on-failure --no-tests=error --parallel $(JOBS) -R '$(TSAN_TESTS)'
 
 # The fuzzer starts from the seeds of fuzz/seeds, mutates with the tokens of
 # fuzz/data_file.dict, and keeps what it finds new

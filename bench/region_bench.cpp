@@ -18,6 +18,10 @@
 //   R_measures     measures_s / vertices_s
 //   peak_MiB       peak resident size of the process while the case ran
 //   growth_MiB     that peak less the resident size before the case began
+//   threads        the walk's thread count (0: sequential)
+//   walk_s, total_s
+//                  mean wall seconds of the walk, and of walk and vertices
+// With threads the CPU ratios count the calling thread alone.
 // cep_s is measured in the same run as the walk, so the ratios stay
 // meaningful on a noisy machine.
 //
@@ -27,6 +31,16 @@
 //   quorvel_bench --quorvel_suite=degenerate  rounded, doubled and lattice data beside their clouds
 //   quorvel_bench --quorvel_case=3,zonoid,0.3,1000 [--quorvel_case=...]
 //                                           only the cases given
+//   quorvel_bench --quorvel_threads=0,1,2,4,8
+//                                           each case once per thread count
+//                                           (0: the sequential walks; N: the
+//                                           walk on N threads), named
+//                                           CASE/threads:N; without it, the
+//                                           sequential walks, named CASE
+//   quorvel_bench --quorvel_min_facets=20000
+//                                           only the cases with at least this
+//                                           many facets (known from one
+//                                           sequential run of each first)
 // together with the usual --benchmark_* options.
 #include <benchmark/benchmark.h>
 
@@ -36,10 +50,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "memory_peak.h"
+#include "driver/facet_order.h"
 #include "driver/region_engine.h"
 #include "quorvel/process_ag.h"
 #include "quorvel/region.h"
@@ -86,7 +102,7 @@ CallTime TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>
     return {elapsed / static_cast<double>(calls), (ThreadCpuSeconds() - cpuStart) / static_cast<double>(calls)};
 }
 
-void RunRegionCase(benchmark::State& state, const RegionCase& c) {
+void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     const std::vector<Point> points = CasePoints(c);
     const std::vector<float> weights = CaseWeights(c);
     const bool peakRestarted = RestartPeakResident();
@@ -100,6 +116,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         const Clock::time_point built = Clock::now();
         ProcessAg engine(c.notion, c.alpha, c.dimension, c.pointCount, points, weights, /*useGlobals=*/false);
         engine.compactFacets = true;  // as the library's entry points run it
+        engine.walkThreads = threads;
         const Clock::time_point started = Clock::now();
         const double cpuStarted = ThreadCpuSeconds();
         // The whole computation as the library's entry points run it: every
@@ -145,6 +162,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
         verticesSeconds += SecondsSince(verticesStart);
         quorvel::Region region;
         quorvel::detail::TakeResults(engine, region);
+        if (!engine.walkIdentities.empty()) quorvel::detail::SortRegionFacets(region, engine.walkIdentities);
         const Clock::time_point measuresStart = Clock::now();
         const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(region);
         const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region, table);
@@ -158,6 +176,9 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
     const double iterations = static_cast<double>(state.iterations());
     const double meanCep = cepSeconds / iterations;
     state.counters["facets"] = facetCount;
+    state.counters["threads"] = threads;
+    state.counters["walk_s"] = walkSeconds / iterations;
+    state.counters["total_s"] = totalSeconds / iterations;
     state.counters["s_per_facet"] = totalSeconds / iterations / facetCount;
     state.counters["cep_s"] = meanCep;
     state.counters["R_walk"] = walkSeconds / iterations / (facetCount * meanCep);
@@ -173,8 +194,17 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c) {
     if (!peakRestarted) state.SetLabel("peak is process-wide");
 }
 
-void Register(const RegionCase& c) {
-    benchmark::RegisterBenchmark(CaseName(c).c_str(), [c](benchmark::State& state) { RunRegionCase(state, c); })
+// The number of facets of a case, from one sequential computation.
+std::size_t FacetCountOf(const RegionCase& c) {
+    ProcessAg engine(c.notion, c.alpha, c.dimension, c.pointCount, CasePoints(c), CaseWeights(c), /*useGlobals=*/false);
+    engine.compactFacets = true;
+    quorvel::detail::RunEngine(engine);
+    return engine.FacetCount();
+}
+
+void Register(const RegionCase& c, int threads, bool named) {
+    const std::string name = named ? CaseName(c) + "/threads:" + std::to_string(threads) : CaseName(c);
+    benchmark::RegisterBenchmark(name.c_str(), [c, threads](benchmark::State& state) { RunRegionCase(state, c, threads); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.5);
@@ -185,6 +215,8 @@ void Register(const RegionCase& c) {
 bool RegisterFromArguments(int* argc, char** argv) {
     std::vector<RegionCase> chosen;
     std::string suite = "default";
+    std::vector<int> threadCounts;
+    std::size_t minFacets = 0;
     bool casesGiven = false;
     int kept = 1;
     for (int i = 1; i < *argc; ++i) {
@@ -195,6 +227,23 @@ bool RegisterFromArguments(int* argc, char** argv) {
                 std::fprintf(stderr, "unknown suite '%s' (default, long, all or degenerate)\n", suite.c_str());
                 return false;
             }
+        } else if (arg.rfind("--quorvel_threads=", 0) == 0) {
+            std::string list = arg.substr(std::strlen("--quorvel_threads="));
+            std::size_t start = 0;
+            while (start <= list.size()) {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                const std::string item = list.substr(start, comma - start);
+                char* end = nullptr;
+                const long value = std::strtol(item.c_str(), &end, 10);
+                if (item.empty() || *end != '\0' || value < 0 || value > 1024) {
+                    std::fprintf(stderr, "bad thread count '%s' in %s (0 to 1024, comma-separated)\n", item.c_str(), argv[i]);
+                    return false;
+                }
+                threadCounts.push_back(static_cast<int>(value));
+                start = comma + 1;
+            }
+        } else if (arg.rfind("--quorvel_min_facets=", 0) == 0) {
+            minFacets = std::strtoul(arg.c_str() + std::strlen("--quorvel_min_facets="), nullptr, 10);
         } else if (arg.rfind("--quorvel_case=", 0) == 0) {
             RegionCase c;
             if (!ParseCase(arg.substr(std::strlen("--quorvel_case=")), &c)) {
@@ -214,7 +263,12 @@ bool RegisterFromArguments(int* argc, char** argv) {
         if (suite != "long") chosen = DefaultSuite();
         if (suite != "default") chosen.insert(chosen.end(), LongSuite().begin(), LongSuite().end());
     }
-    for (const RegionCase& c : chosen) Register(c);
+    const bool named = !threadCounts.empty();
+    if (!named) threadCounts.push_back(0);
+    for (const RegionCase& c : chosen) {
+        if (minFacets > 0 && FacetCountOf(c) < minFacets) continue;
+        for (int threads : threadCounts) Register(c, threads, named);
+    }
     return true;
 }
 

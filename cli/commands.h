@@ -34,6 +34,7 @@ struct RegionArguments {
     std::string format;                // --format: csv or json, empty for neither
     std::string contains;  // points to test against every region
     std::string html;  // the viewer page to write, if any
+    int threads = -1;  // --threads: -1 when not given (the sequential walk), 0 for every core
 };
 
 struct ViewArguments {

@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
     regionCommand->add_option("--plot", region.plot, "Draw two-dimensional data and its regions into this SVG file")
         ->type_name("FILE.svg");
     AddTableOptions(*regionCommand, region);
+    regionCommand->add_option("--threads", region.threads,
+                              "Walk the facets on N threads (0: one per core); the files are the same for every N")
+        ->check(CLI::Range(0, 1024))
+        ->type_name("N");
     regionCommand->add_option("--contains", region.contains,
                               "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
         ->type_name("POINTS");

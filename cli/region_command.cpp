@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <thread>
 #include "commands.h"
 #include "contains_table.h"
 #include "exit_status.h"
@@ -229,6 +230,10 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             quorvel::RegionOptions options;
             options.progressInterval = kProgressInterval;
             options.phaseProgress = FollowPhases(progress);
+            if (arguments.threads >= 0) {
+                const int cores = static_cast<int>(std::thread::hardware_concurrency());
+                options.threads = arguments.threads > 0 ? arguments.threads : std::max(cores, 1);
+            }
             region = quorvel::ComputeRegion(table.coordinates.data(), static_cast<int>(n), d, arguments.notion, alpha,
                                             weights.empty() ? nullptr : weights.data(),
                                             static_cast<int>(weights.size()), options);

@@ -15,7 +15,7 @@ unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
 # ThreadSanitizer cannot be combined with the address sanitizer build, which
 # builds everything else with its own flags.
-if(QUORVEL_SANITIZE)
+if(QUORVEL_SANITIZE OR QUORVEL_TSAN)
   message(STATUS "Sanitizer build: the api_concurrency_tsan test is built only in the ordinary build")
 elseif(QUORVEL_HAVE_TSAN)
   find_package(Threads REQUIRED)

@@ -234,3 +234,26 @@ TEST_F(CliTest, FacetsOfARegionSupportIt) {
 
 }  // namespace
 }  // namespace cli_test
+
+namespace cli_test {
+namespace {
+
+// `--threads N` walks on N threads: the files are the same for every N
+// (--threads 0 takes one per core), and a region of the robust walk.
+TEST_F(CliTest, RegionFilesDoNotDependOnTheThreadCount) {
+    const std::string points = SourcePath("examples/cloud_3d.csv");
+    for (const char* threads : {"1", "3", "8", "0"}) {
+        const std::string out = std::string("t") + threads;
+        const Invocation result =
+            Run({"region", points, "--notion", "zonoid", "--alpha", "0.3", "--out", out, "--threads", threads, "-q"});
+        ASSERT_EQ(result.status, 0) << threads << ": " << result.err;
+        EXPECT_FALSE(FilesIn(Path(out)).empty());
+        if (out != "t1") EXPECT_TRUE(SameFiles(Path("t1"), Path(out))) << threads;
+    }
+    const Invocation negative = Run({"region", points, "--notion", "zonoid", "--alpha", "0.3", "--threads", "-2", "-q"});
+    EXPECT_EQ(negative.status, 2);
+    EXPECT_NE(negative.err.find("--threads"), std::string::npos) << negative.err;
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -95,6 +95,12 @@ public:
     static WalkMethod NextWalk(WalkMethod m) { return static_cast<WalkMethod>(static_cast<int>(m) + 1); }
     WalkMethod method = WalkMethod::Literal;
     std::string certificateFailure;
+    // With 1 or more, the double-precision walk runs first, on that many
+    // threads; the sequential walks follow when its region fails. Its
+    // facets' identities are kept in `walkIdentities` (empty otherwise), so
+    // that the region can be put in their order.
+    int walkThreads = 0;
+    std::vector<FaceIdentity> walkIdentities;
 
     // A walk stops with QUORVEL_NUMERICAL_BREAKDOWN past this many facets,
     // more than the data can have.
@@ -194,6 +200,11 @@ public:
     // `ridgeParities`.
     void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
                     const FaceIdentity& ridges = FaceIdentity{});
+    // The same for a facet of a double-precision walk whose extreme point,
+    // PreciseExtremePoint of its order, is `point` (computed where the
+    // facet was found, on another thread).
+    void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                    const FaceIdentity& ridges, const double* point);
     // Per finished facet, in their order: the XOR of its ridges' identities.
     std::vector<FaceIdentity> ridgeParities;
     // The number of finished facets.

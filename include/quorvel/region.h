@@ -88,6 +88,12 @@ struct RegionOptions {
     // 65,536 vertices. A non-zero return cancels in any phase, with the
     // same outcome.
     std::function<int(RegionPhase phase, std::size_t count)> phaseProgress;
+    // 0 (or less): the sequential walks. 1 or more: the double-precision
+    // walk on that many threads (at most 256) first; the sequential walks
+    // follow when its region fails the checks. Its facets come in one order,
+    // with the same bits for any number of threads. The callbacks are still
+    // called from the computing thread alone.
+    int threads = 0;
 };
 
 // The trimmed region of pointCount points of `dimension` coordinates each,

@@ -5,6 +5,7 @@
 #include "quorvel/timing.h"
 #include "engine/certificate.h"
 #include "engine/exact_facets.h"
+#include "driver/facet_order.h"
 
 namespace quorvel::detail {
 
@@ -102,6 +103,15 @@ void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size
             return;
         }
         if (engine.literalWalk || CertifyVertices(engine, engine.certificateFailure)) return;
+        if (!engine.walkIdentities.empty()) {
+            // The parallel walk's region failed: the sequential walks follow.
+            engine.walkThreads = 0;
+            engine.walkIdentities.clear();
+            engine.ClearFacets();
+            engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            walk();
+            continue;
+        }
         const bool lastWalk = engine.method >= engine.LastWalk() || engine.precision == ProcessAg::Precision::Double;
         engine.ClearFacets();
         engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
@@ -139,6 +149,7 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
                      std::move(input.weights), useGlobals);
     engine.compactFacets = true;
     engine.keepOrders = false;
+    engine.walkThreads = options.threads;
     // The largest count reported: a walk that is redone counts from 1
     // again, and its callers see the count stay until it passes this.
     std::size_t largestCount = 0;
@@ -156,6 +167,7 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
     } : std::function<int(RegionPhase, std::size_t)>());
     Region region;
     TakeResults(engine, region);
+    if (region.Computed() && !engine.walkIdentities.empty()) SortRegionFacets(region, engine.walkIdentities);
     return region;
 }
 

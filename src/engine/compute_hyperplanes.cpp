@@ -8,6 +8,7 @@
 #include "engine/certificate.h"
 #include "engine/data_checks.h"
 #include "engine/facet_walk.h"
+#include "engine/parallel_walk.h"
 
 void ProcessAg::ComputeHyperplanes() {
     const auto started = std::chrono::steady_clock::now();
@@ -50,6 +51,28 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
         if (useGlobals) RecordTime();
     };
 
+    walkIdentities.clear();
+    if (walkThreads > 0 && !literalWalk && precision != Precision::Single) {
+        method = WalkMethod::Precise;
+        hashTable.ReleaseMarks();
+        preciseSums = false;
+        PrepareCentredCoordinates();
+        walkCoordinates = centredCoordinates;
+        preciseSums = true;
+        outcome = ParallelPreciseWalk(*this, walkThreads, walkIdentities, onFirstFacet);
+        if (outcome == QUORVEL_OK) {
+            outcome = QUORVEL_OK_ROBUST;
+            if (CertifyFacets(*this, certificateFailure)) {
+                if (dimension == 1) AddLowerEnd();
+                return;
+            }
+            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+        }
+        walkIdentities.clear();
+        ClearFacets();
+        if (outcome == QUORVEL_CANCELLED) return;
+        // The sequential walks follow.
+    }
     if (literalWalk) {
         // A measurement of the walk alone: no check, no other walk.
         method = WalkMethod::Literal;

@@ -32,6 +32,29 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     }
 }
 
+void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                           const FaceIdentity& ridges, const double* point) {
+    facet.visited = true;
+    ridgeParities.push_back(ridges);
+    Point& p = storedPoint;
+    p.coordinates.resize(static_cast<std::size_t>(dimension));
+    for (int k = 0; k < dimension; ++k) p.coordinates[k] = static_cast<float>(point[k]);
+    p.dimension = dimension;
+    if (ownVertices.size() == FacetCount() * static_cast<std::size_t>(dimension)) {
+        ownVertices.insert(ownVertices.end(), p.coordinates.begin(), p.coordinates.end());
+    }
+    // The constant from the point in double, before it is rounded, as above.
+    double dot = 0.0;
+    for (int k = 0; k < dimension; ++k) dot += static_cast<double>(facet.normal.coordinates[k]) * point[k];
+    facet.absoluteMember = static_cast<float>(-dot);
+    if (compactFacets) {
+        finishedOrders.Append(facet.order, parent, changes);
+        finishedFacets.Append(facet);
+    } else {
+        facets.push_back(std::move(facet));
+    }
+}
+
 void ProcessAg::ClearFacets() {
     facets.clear();
     ridgeParities = std::vector<FaceIdentity>();

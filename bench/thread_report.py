@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Thread report: the time of each case on 1, 2, 4 and 8 threads beside the
+sequential walks, from a benchmark run with --quorvel_threads.
+
+    build/bench/quorvel_bench --quorvel_min_facets=20000 \\
+        --quorvel_threads=0,1,2,4,8 --benchmark_out=threads.json
+    python3 bench/thread_report.py threads.json
+
+Prints one markdown table of total times (walk and vertices, the
+certificate included) and one of walk times, each with the speed-up over
+the sequential walks (threads 0) in parentheses.
+"""
+
+import json
+import re
+import sys
+from collections import OrderedDict
+
+
+def load(paths):
+    cases = OrderedDict()
+    for path in paths:
+        with open(path) as f:
+            report = json.load(f)
+        for b in report.get("benchmarks", []):
+            match = re.match(r"(.*)/threads:(\d+)", b["name"])
+            if not match or "total_s" not in b:
+                continue
+            case = cases.setdefault(match.group(1), {"facets": int(b["facets"]), "runs": {}})
+            case["runs"][int(match.group(2))] = (b["total_s"], b["walk_s"])
+    return cases
+
+
+def table(cases, index, title):
+    counts = sorted({t for c in cases.values() for t in c["runs"]})
+    lines = [f"{title}", "", "| case | facets | " + " | ".join(
+        "sequential" if t == 0 else f"{t} thread{'s' if t > 1 else ''}" for t in counts) + " |",
+        "|---|---:|" + "---:|" * len(counts)]
+    for name, case in cases.items():
+        base = case["runs"].get(0, (None, None))[index]
+        cells = []
+        for t in counts:
+            if t not in case["runs"]:
+                cells.append("")
+                continue
+            seconds = case["runs"][t][index]
+            cell = f"{seconds:.3f} s"
+            if t != 0 and base:
+                cell += f" ({base / seconds:.1f}x)"
+            cells.append(cell)
+        lines.append(f"| {name} | {case['facets']:,} | " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    cases = load(sys.argv[1:])
+    print(table(cases, 0, "Walk and vertices (s, speed-up over the sequential walks):"))
+    print()
+    print(table(cases, 1, "Walk with its certificate (s, speed-up):"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
