@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+#include <boost/dynamic_bitset.hpp>
 #include "quorvel/process_ag.h"
 #include "engine/blocks.h"
 #include "engine/candidate_pairs.h"
@@ -284,6 +285,49 @@ bool StrictlyBetween(T t, T lower, T upper) {
     const Bits high = ordered(upper);
     if (!(low < high)) return false;
     return ordered(t) - low - 1 < high - low - 1;
+}
+
+// The ridge of facet f where tie group g is split in two: the split's
+// first part (its s set bits, in group order) at the front of the group's
+// positions, the rest at the back, each part of two or more a group of its
+// own, one degree of freedom fewer removed. Written into q, whose room is
+// reused.
+template <typename Face>
+void RidgeInto(const Face& f, std::size_t g, const boost::dynamic_bitset<>& split, int s, Face& q) {
+    const int K = f.groupStarts[g];
+    const int L = f.groupSizes[g];
+    q.dimension = f.dimension;
+    q.normal = f.normal;
+    q.removedDofCount = f.removedDofCount > 0 ? f.removedDofCount - 1 : f.removedDofCount;
+    q.groupStarts.clear();
+    q.groupSizes.clear();
+    q.groupStarts.reserve(f.groupStarts.size() + 1);
+    q.groupSizes.reserve(f.groupSizes.size() + 1);
+    for (std::size_t i = 0; i < f.groupStarts.size(); ++i) {
+        if (i != g) {
+            q.groupStarts.push_back(f.groupStarts[i]);
+            q.groupSizes.push_back(f.groupSizes[i]);
+            continue;
+        }
+        if (s > 1) {
+            q.groupStarts.push_back(K);
+            q.groupSizes.push_back(s);
+        }
+        if (L - s > 1) {
+            q.groupStarts.push_back(K + s);
+            q.groupSizes.push_back(L - s);
+        }
+    }
+    q.order = f.order;
+    int front = K;
+    int back = K + L - 1;
+    for (int bit = 0; bit < L; ++bit) {
+        if (split[static_cast<std::size_t>(bit)]) {
+            q.order[front++] = f.order[K + bit];
+        } else {
+            q.order[back--] = f.order[K + bit];
+        }
+    }
 }
 
 // Block pairs with at least this many critical pairs, and at least four per

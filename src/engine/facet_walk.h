@@ -305,42 +305,8 @@ private:
     }
 
     Face MakeRidge(const Face& f, std::size_t g, const boost::dynamic_bitset<>& split, int s) {
-        const int K = f.groupStarts[g];
-        const int L = f.groupSizes[g];
         Face q = SpareFace();
-        q.dimension = f.dimension;
-        q.normal = f.normal;
-        q.removedDofCount = f.removedDofCount > 0 ? f.removedDofCount - 1 : f.removedDofCount;
-        q.groupStarts.clear();
-        q.groupSizes.clear();
-        q.groupStarts.reserve(f.groupStarts.size() + 1);
-        q.groupSizes.reserve(f.groupSizes.size() + 1);
-        for (std::size_t i = 0; i < f.groupStarts.size(); ++i) {
-            if (i != g) {
-                q.groupStarts.push_back(f.groupStarts[i]);
-                q.groupSizes.push_back(f.groupSizes[i]);
-                continue;
-            }
-            if (s > 1) {
-                q.groupStarts.push_back(K);
-                q.groupSizes.push_back(s);
-            }
-            if (L - s > 1) {
-                q.groupStarts.push_back(K + s);
-                q.groupSizes.push_back(L - s);
-            }
-        }
-        q.order = f.order;
-        // First part from the front, second part from the back, each in group order.
-        int front = K;
-        int back = K + L - 1;
-        for (int bit = 0; bit < L; ++bit) {
-            if (split[static_cast<std::size_t>(bit)]) {
-                q.order[front++] = f.order[K + bit];
-            } else {
-                q.order[back--] = f.order[K + bit];
-            }
-        }
+        RidgeInto(f, g, split, s, q);
         return q;
     }
 

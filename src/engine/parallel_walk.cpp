@@ -476,40 +476,8 @@ private:
     }
 
     PreciseFace MakeRidge(const PreciseFace& f, std::size_t g, const boost::dynamic_bitset<>& s, int count) {
-        const int K = f.groupStarts[g];
-        const int L = f.groupSizes[g];
         PreciseFace q = SpareFace();
-        q.dimension = f.dimension;
-        q.normal = f.normal;
-        q.removedDofCount = f.removedDofCount > 0 ? f.removedDofCount - 1 : f.removedDofCount;
-        q.groupStarts.clear();
-        q.groupSizes.clear();
-        for (std::size_t i = 0; i < f.groupStarts.size(); ++i) {
-            if (i != g) {
-                q.groupStarts.push_back(f.groupStarts[i]);
-                q.groupSizes.push_back(f.groupSizes[i]);
-                continue;
-            }
-            if (count > 1) {
-                q.groupStarts.push_back(K);
-                q.groupSizes.push_back(count);
-            }
-            if (L - count > 1) {
-                q.groupStarts.push_back(K + count);
-                q.groupSizes.push_back(L - count);
-            }
-        }
-        q.order = f.order;
-        // First part from the front, second part from the back, each in group order.
-        int front = K;
-        int back = K + L - 1;
-        for (int bit = 0; bit < L; ++bit) {
-            if (s[static_cast<std::size_t>(bit)]) {
-                q.order[front++] = f.order[K + bit];
-            } else {
-                q.order[back--] = f.order[K + bit];
-            }
-        }
+        RidgeInto(f, g, s, count, q);
         return q;
     }
 
