@@ -1,4 +1,5 @@
 #include "svg_plot.h"
+#include "markup_text.h"
 
 #include <algorithm>
 #include <array>
@@ -19,21 +20,6 @@ constexpr double kLeft = 80.0;
 constexpr double kTop = 60.0;
 constexpr double kLegendWidth = 220.0;
 constexpr double kBottomMargin = 70.0;
-
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string Px(double value) {
     char text[32];
@@ -218,7 +204,7 @@ std::string RenderSvg(const Plot& plot) {
         << "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         << "<text x=\"" << Px(kLeft + width / 2.0) << "\" y=\"" << Px(kTop / 2.0)
-        << "\" text-anchor=\"middle\" font-size=\"16\">" << Escape(plot.title) << "</text>\n";
+        << "\" text-anchor=\"middle\" font-size=\"16\">" << MarkupEscaped(plot.title) << "</text>\n";
 
     // Grid, ticks and tick labels.
     svg << "<g class=\"axes\" stroke=\"#dddddd\" stroke-width=\"1\">\n";
@@ -257,9 +243,9 @@ std::string RenderSvg(const Plot& plot) {
             << "\" text-anchor=\"end\">" << TickText(ay.low + i * ay.step, ay.decimals) << "</text>\n";
     }
     svg << "<text x=\"" << Px(kLeft + width / 2.0) << "\" y=\"" << Px(kTop + height + 45.0)
-        << "\" text-anchor=\"middle\" font-size=\"14\">" << Escape(plot.xName) << "</text>\n"
+        << "\" text-anchor=\"middle\" font-size=\"14\">" << MarkupEscaped(plot.xName) << "</text>\n"
         << "<text transform=\"translate(" << Px(kLeft - 55.0) << " " << Px(kTop + height / 2.0)
-        << ") rotate(-90)\" text-anchor=\"middle\" font-size=\"14\">" << Escape(plot.yName) << "</text>\n"
+        << ") rotate(-90)\" text-anchor=\"middle\" font-size=\"14\">" << MarkupEscaped(plot.yName) << "</text>\n"
         << "</g>\n";
 
     // Many points go under the regions as a density.
@@ -277,18 +263,18 @@ std::string RenderSvg(const Plot& plot) {
         const PlotRegion& region = plot.regions[r];
         const char* colour = kColours[r % (sizeof kColours / sizeof kColours[0])];
         if (region.corners.size() >= 2) {
-            svg << "<polygon class=\"region\" data-label=\"" << Escape(region.label) << "\" fill=\"" << colour
+            svg << "<polygon class=\"region\" data-label=\"" << MarkupEscaped(region.label) << "\" fill=\"" << colour
                 << "\" fill-opacity=\"0.18\" stroke=\"" << colour << "\" stroke-width=\"2\" stroke-linejoin=\"round\" points=\"";
             for (std::size_t i = 0; i < region.corners.size(); ++i) {
                 svg << (i == 0 ? "" : " ") << Px(px(region.corners[i][0])) << "," << Px(py(region.corners[i][1]));
             }
-            svg << "\"><title>" << Escape(region.label + ": " + region.detail) << "</title></polygon>\n";
+            svg << "\"><title>" << MarkupEscaped(region.label + ": " + region.detail) << "</title></polygon>\n";
         } else if (region.corners.size() == 1) {
             // A region that is a single point: a ring around it.
-            svg << "<circle class=\"region-point\" data-label=\"" << Escape(region.label) << "\" cx=\""
+            svg << "<circle class=\"region-point\" data-label=\"" << MarkupEscaped(region.label) << "\" cx=\""
                 << Px(px(region.corners[0][0])) << "\" cy=\"" << Px(py(region.corners[0][1]))
                 << "\" r=\"6\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2.5\"><title>"
-                << Escape(region.label + ": " + region.detail) << "</title></circle>\n";
+                << MarkupEscaped(region.label + ": " + region.detail) << "</title></circle>\n";
         }
     }
     svg << "</g>\n";
@@ -300,7 +286,7 @@ std::string RenderSvg(const Plot& plot) {
         if (region.corners.empty()) continue;
         const std::array<double, 3> place = LabelPlace(region, plot.points, px, py);
         svg << "<text x=\"" << Px(place[0]) << "\" y=\"" << Px(place[1]) << "\" fill=\""
-            << kColours[r % (sizeof kColours / sizeof kColours[0])] << "\">" << Escape(region.label) << "</text>\n";
+            << kColours[r % (sizeof kColours / sizeof kColours[0])] << "\">" << MarkupEscaped(region.label) << "</text>\n";
     }
     svg << "</g>\n";
 
@@ -329,7 +315,7 @@ std::string RenderSvg(const Plot& plot) {
         svg << "<rect x=\"" << Px(legendX) << "\" y=\"" << Px(legendY - 7.0) << "\" width=\"18\" height=\"14\" fill=\""
             << colour << "\" fill-opacity=\"0.18\" stroke=\"" << colour << "\" stroke-width=\"2\"/>\n"
             << "<text x=\"" << Px(legendX + 26.0) << "\" y=\"" << Px(legendY + 4.5) << "\">"
-            << Escape(plot.regions[r].label + " (" + plot.regions[r].detail + ")") << "</text>\n";
+            << MarkupEscaped(plot.regions[r].label + " (" + plot.regions[r].detail + ")") << "</text>\n";
     }
     svg << "</g>\n</svg>\n";
     return svg.str();

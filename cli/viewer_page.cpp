@@ -2,6 +2,7 @@
 // of its own, and the minified viewer script, all in one file that opens
 // from disk without a server or network.
 #include "viewer_page.h"
+#include "markup_text.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -69,20 +70,6 @@ std::string SceneJson(const ViewScene& scene) {
         out += '}';
     }
     out += "]}";
-    return out;
-}
-
-std::string HtmlEscaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
     return out;
 }
 
@@ -158,7 +145,7 @@ std::string RenderViewerPage(const ViewScene& scene) {
     }
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                       "<title>" + HtmlEscaped(scene.title) + "</title>\n<style>" + kStyle +
+                       "<title>" + MarkupEscaped(scene.title) + "</title>\n<style>" + kStyle +
                        "</style>\n</head>\n<body>\n<div id=\"quorvel-view\"></div>\n<div id=\"quorvel-legend\"></div>\n"
                        "<script type=\"application/json\" id=\"quorvel-data\">\n";
     page += SceneJson(scene);

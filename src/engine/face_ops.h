@@ -287,6 +287,30 @@ bool StrictlyBetween(T t, T lower, T upper) {
     return ordered(t) - low - 1 < high - low - 1;
 }
 
+// The double-precision walks' start: a direction in general position, so
+// that no tie of the data lies on it, and `order` (of n points, `points`
+// row after row in d coordinates) sorted along it.
+template <typename Face>
+void PreciseStartDirection(const double* points, int n, int d, Face& start) {
+    start.normal.dimension = d;
+    start.normal.coordinates.resize(static_cast<std::size_t>(d));
+    double square = 0.0;
+    for (int k = 0; k < d; ++k) {
+        const double x = 1.0 + 0.0137 * (k + 1) + 0.000173 * (k + 1) * (k + 1);
+        start.normal.coordinates[k] = x;
+        square += x * x;
+    }
+    for (double& x : start.normal.coordinates) x /= std::sqrt(square);
+    std::vector<double> projection(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double s = 0.0;
+        const double* p = points + static_cast<std::size_t>(i) * static_cast<std::size_t>(d);
+        for (int k = 0; k < d; ++k) s += start.normal.coordinates[k] * p[k];
+        projection[i] = s;
+    }
+    std::stable_sort(start.order.begin(), start.order.end(), [&](int a, int b) { return projection[a] < projection[b]; });
+}
+
 // The ridge of facet f where tie group g is split in two: the split's
 // first part (its s set bits, in group order) at the front of the group's
 // positions, the rest at the back, each part of two or more a group of its

@@ -214,27 +214,7 @@ private:
             start.normal = Vector(d);
             Normalize(start.normal);
         } else {
-            // A direction in general position, so that no tie of the data
-            // lies on the start normal; the order sorts the points along it.
-            start.normal.dimension = d;
-            start.normal.coordinates.resize(static_cast<std::size_t>(d));
-            double square = 0.0;
-            for (int k = 0; k < d; ++k) {
-                const double x = 1.0 + 0.0137 * (k + 1) + 0.000173 * (k + 1) * (k + 1);
-                start.normal.coordinates[k] = x;
-                square += x * x;
-            }
-            for (double& x : start.normal.coordinates) x /= std::sqrt(square);
-            std::vector<double> projection(static_cast<std::size_t>(n));
-            const double* points = CoordinatesFor(e, scratch);
-            for (int i = 0; i < n; ++i) {
-                double s = 0.0;
-                const double* p = points + static_cast<std::size_t>(i) * static_cast<std::size_t>(d);
-                for (int k = 0; k < d; ++k) s += start.normal.coordinates[k] * p[k];
-                projection[i] = s;
-            }
-            std::stable_sort(start.order.begin(), start.order.end(),
-                             [&](int a, int b) { return projection[a] < projection[b]; });
+            PreciseStartDirection(CoordinatesFor(e, scratch), n, d, start);
         }
         return start;
     }
