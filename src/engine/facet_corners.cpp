@@ -1,4 +1,5 @@
 #include "engine/facet_corners.h"
+#include "engine/small_hull.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,22 +45,40 @@ double Cross(const double* o, const double* a, const double* b) {
     return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
 }
 
-// Owns one reentrant hull computation and the temporary file of its messages.
+// Owns one reentrant hull computation.
 class HullRun {
 public:
-    HullRun() : messages(std::tmpfile()) { qh_zero(&qh, messages); }
+    explicit HullRun(std::FILE* messages) { qh_zero(&qh, messages); }
     ~HullRun() {
         qh_freeqhull(&qh, !qh_ALL);
         int currentLong = 0;
         int totalLong = 0;
         qh_memfreeshort(&qh, &currentLong, &totalLong);
-        if (messages) std::fclose(messages);
     }
     HullRun(const HullRun&) = delete;
     HullRun& operator=(const HullRun&) = delete;
     qhT qh;
-    FILE* messages;
 };
+
+// |det| of the m x m matrix `rows` (overwritten), by elimination with
+// partial pivoting.
+double AbsDeterminant(std::vector<double>& rows, std::size_t m) {
+    double det = 1.0;
+    for (std::size_t c = 0; c < m; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c + 1; r < m; ++r)
+            if (std::fabs(rows[r * m + c]) > std::fabs(rows[pivot * m + c])) pivot = r;
+        if (rows[pivot * m + c] == 0.0) return 0.0;
+        if (pivot != c)
+            for (std::size_t k = 0; k < m; ++k) std::swap(rows[c * m + k], rows[pivot * m + k]);
+        det *= rows[c * m + c];
+        for (std::size_t r = c + 1; r < m; ++r) {
+            const double factor = rows[r * m + c] / rows[c * m + c];
+            for (std::size_t k = c; k < m; ++k) rows[r * m + k] -= factor * rows[c * m + k];
+        }
+    }
+    return std::fabs(det);
+}
 
 }  // namespace
 
@@ -103,7 +122,7 @@ std::vector<double> PlaneBasis(int d, const std::vector<double>& normal) {
 }
 
 bool FacetCorners(int d, const std::vector<double>& normal, const std::vector<double>& candidates, double tolerance,
-                  std::vector<double>& corners, double& volume) {
+                  std::vector<double>& corners, double& volume, const HullMessages& messages) {
     corners.clear();
     volume = 0.0;
     const auto du = static_cast<std::size_t>(d);
@@ -204,12 +223,40 @@ bool FacetCorners(int d, const std::vector<double>& normal, const std::vector<do
         for (std::size_t i : hull) take(i);
         return true;
     }
-    // d >= 4: the vertices of the hull in the facet's hyperplane.
-    HullRun run;
+    // d >= 4: the vertices of the hull in the facet's hyperplane. Exactly
+    // d points are a simplex's corners, unless they are nearly flat, which
+    // the hull computation decides.
+    if (count == du) {
+        // Rows: the other corners relative to the first (projected[0..m) is 0).
+        std::vector<double> rows(projected.begin() + static_cast<std::ptrdiff_t>(m), projected.end());
+        double edges = 1.0;
+        for (std::size_t r = 0; r < m; ++r) {
+            double square = 0.0;
+            for (std::size_t k = 0; k < m; ++k) square += rows[r * m + k] * rows[r * m + k];
+            edges *= std::sqrt(square);
+        }
+        const double det = AbsDeterminant(rows, m);
+        if (det > 1e-9 * edges) {
+            double factorial = 1.0;
+            for (std::size_t k = 2; k <= m; ++k) factorial *= static_cast<double>(k);
+            volume = det / factorial;
+            corners = points;
+            return true;
+        }
+    }
+    if (d == 4 && count <= kSmallHullPoints) {
+        std::vector<std::size_t> ids;
+        if (SmallHull3(projected.data(), count, tolerance, ids, volume)) {
+            for (std::size_t i : ids) take(i);
+            return true;
+        }
+        volume = 0.0;
+    }
+    HullRun run(messages.File());
     char command[] = "qhull Qt";
     std::vector<coordT> flat(projected.begin(), projected.end());
     const int exitCode = qh_new_qhull(&run.qh, static_cast<int>(m), static_cast<int>(count), flat.data(), False,
-                                      command, nullptr, run.messages);
+                                      command, nullptr, messages.File());
     if (exitCode != 0) return false;
     qhT* qh = &run.qh;
     vertexT* vertex = nullptr;

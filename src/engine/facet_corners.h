@@ -1,5 +1,22 @@
 #pragma once
+#include <cstdio>
 #include <vector>
+
+// The file that the hull computations of d >= 4 write their messages to,
+// opened once for the facets of a region.
+class HullMessages {
+public:
+    HullMessages() : file_(std::tmpfile()) {}
+    ~HullMessages() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    HullMessages(const HullMessages&) = delete;
+    HullMessages& operator=(const HullMessages&) = delete;
+    std::FILE* File() const { return file_; }
+
+private:
+    std::FILE* file_;
+};
 
 // The corners of a facet of a d-dimensional polytope from candidate points on
 // its hyperplane (unit `normal`, points row after row): candidates closer
@@ -10,7 +27,7 @@
 // dimensions (a facet of no (d-1)-volume). For d >= 4 `volume` receives the
 // facet's (d-1)-volume (0 for smaller d, where the corners give it).
 bool FacetCorners(int dimension, const std::vector<double>& normal, const std::vector<double>& candidates,
-                  double tolerance, std::vector<double>& corners, double& volume);
+                  double tolerance, std::vector<double>& corners, double& volume, const HullMessages& messages);
 
 // An orthonormal basis of the hyperplane orthogonal to the unit `normal`:
 // d - 1 rows of d coordinates.

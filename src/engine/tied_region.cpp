@@ -215,8 +215,9 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::vector<std::vector<double>> corners(hyperplaneCount);
     std::vector<double> volumes(hyperplaneCount, 0.0);
     std::vector<bool> alive(hyperplaneCount, false);
+    const HullMessages messages;
     for (std::size_t h = 0; h < hyperplaneCount; ++h) {
-        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h]);
+        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h], messages);
         candidates[h] = std::vector<double>();
     }
 
