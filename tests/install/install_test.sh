@@ -46,6 +46,18 @@ LD_LIBRARY_PATH="$prefix/lib" "$work/consumer/measures_consumer" | grep -qx 'vol
 flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs quorvel)
 cc -std=c99 "$work/region_from_array.c" $flags -o "$work/region_pc"
 LD_LIBRARY_PATH="$prefix/lib" "$work/region_pc" | grep -q ' facets$'
+# The exported globals of C++ type, through the installed timing.h and vector.h.
+cat > "$work/globals.cpp" <<'EOF_GLOBALS'
+#include <cstdio>
+#include "quorvel/timing.h"
+int main() {
+    Vector v = stat_direction;
+    Normalize(v);
+    std::printf("%d %.5f %zu\n", stat_direction.dimension, v.coordinates[0], timestamps.size());
+}
+EOF_GLOBALS
+c++ -std=c++17 "$work/globals.cpp" $flags -o "$work/globals_pc"
+LD_LIBRARY_PATH="$prefix/lib" "$work/globals_pc" | grep -qx '3 0.57735 0'
 
 # The installed command runs with the installed library.
 "$prefix/bin/quorvel" --version > /dev/null
