@@ -57,7 +57,7 @@
 #include "memory_peak.h"
 #include "driver/facet_order.h"
 #include "driver/region_engine.h"
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
 #include "region_cases.h"

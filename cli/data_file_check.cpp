@@ -5,7 +5,7 @@
 #include <istream>
 #include <string>
 #include "number_text.h"
-#include "quorvel/input_ag.h"
+#include "driver/input_ag.h"
 
 namespace quorvel_cli {
 

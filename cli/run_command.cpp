@@ -15,7 +15,7 @@
 #include "number_text.h"
 #include "plane_polygon.h"
 #include "progress_line.h"
-#include "quorvel/input_ag.h"
+#include "driver/input_ag.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
 #include "result_files.h"

@@ -14,7 +14,7 @@
 #include "notions.h"
 #include "number_text.h"
 #include "plane_polygon.h"
-#include "quorvel/input_ag.h"
+#include "driver/input_ag.h"
 #include "quorvel/outcome.h"
 #include "region_view.h"
 #include "result_files.h"

@@ -6,10 +6,13 @@ include(CMakePackageConfigHelpers)
 
 set(QUORVEL_PUBLIC_HEADERS
   include/quorvel/outcome.h
+  include/quorvel/point.h
   include/quorvel/quorvel.h
   include/quorvel/quorvel_region.h
   include/quorvel/region.h
-  include/quorvel/region_measures.h)
+  include/quorvel/region_measures.h
+  include/quorvel/timing.h
+  include/quorvel/vector.h)
 set(QUORVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quorvel)
 
 # The installed command finds the library beside it.

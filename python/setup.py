@@ -21,7 +21,7 @@ def library_sources():
     subsystems = ("driver", "geometry", "engine", "vertices", "output")
     sources = []
     for subsystem in subsystems:
-        sources += sorted(glob.glob(os.path.join(ROOT, "src", subsystem, "*.cpp")))
+        sources += sorted(glob.glob(os.path.join(ROOT, "src", subsystem, "**", "*.cpp"), recursive=True))
     if not sources:
         sys.exit("quorvel: the library's sources (src/) were not found next to python/; "
                  "build from a clone of the repository")

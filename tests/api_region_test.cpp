@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "api_region_fixture.h"
-#include "quorvel/input_ag.h"
+#include "driver/input_ag.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"
-#include "quorvel/result_ag.h"
+#include "driver/result_ag.h"
 #include "support/check_suite.h"
 #include "support/data_file.h"
 #include "support/engine_region.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <vector>
-#include "quorvel/block_array.h"
+#include "engine/storage/block_array.h"
 
 namespace {
 

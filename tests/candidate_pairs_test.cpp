@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/face_ops.h"
+#include "engine/walk/face_ops.h"
 #include "quorvel/point.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/certificate.h"
-#include "quorvel/process_ag.h"
+#include "engine/checks/certificate.h"
+#include "engine/process_ag.h"
 #include "support/engine_region.h"
 #include "support/point_cloud.h"
 

@@ -10,6 +10,7 @@
 #include "driver_test_files.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
+#include "driver/clock_milliseconds.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 #include "driver_test_files.h"
-#include "quorvel/input_ag.h"
+#include "driver/input_ag.h"
 #include "quorvel/quorvel.h"
 
 namespace {

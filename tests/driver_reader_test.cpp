@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "driver_test_files.h"
-#include "quorvel/input_ag.h"
+#include "driver/input_ag.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numeric>
 #include <vector>
-#include "quorvel/input_ag.h"
+#include "driver/input_ag.h"
 #include "quorvel/quorvel.h"
-#include "quorvel/result_ag.h"
+#include "driver/result_ag.h"
 #include "quorvel/timing.h"
 
 namespace {

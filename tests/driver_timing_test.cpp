@@ -5,6 +5,7 @@
 #include <vector>
 #include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
+#include "driver/clock_milliseconds.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 #include "support/engine_region.h"
 
 namespace {

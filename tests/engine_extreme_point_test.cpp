@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <utility>
 #include <vector>
-#include "quorvel/hash_table.h"
-#include "quorvel/kface.h"
+#include "engine/storage/hash_table.h"
+#include "geometry/kface.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <set>
 #include <utility>
-#include "quorvel/identity_buckets.h"
-#include "quorvel/identity_set.h"
-#include "quorvel/compact_identity_set.h"
+#include "engine/storage/identity_buckets.h"
+#include "engine/storage/identity_set.h"
+#include "engine/storage/compact_identity_set.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 #include <vector>
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 #include "support/engine_region.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 #include "quorvel/timing.h"
 #include "support/engine_region.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 
 namespace {
 

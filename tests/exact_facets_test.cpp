@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/exact_facets.h"
-#include "quorvel/process_ag.h"
+#include "engine/tied/exact_facets.h"
+#include "engine/process_ag.h"
 #include "support/engine_region.h"
 #include "support/tied_region_run.h"
 

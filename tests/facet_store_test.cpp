@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include "quorvel/facet_store.h"
+#include "engine/storage/facet_store.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "api_region_fixture.h"
-#include "engine/facet_corners.h"
+#include "engine/numerics/facet_corners.h"
 #include "geometry/corner_incidence.h"
 #include "geometry/facet_measure.h"
 #include "geometry/pulling_triangulation.h"

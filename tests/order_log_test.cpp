@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "quorvel/order_log.h"
-#include "quorvel/process_ag.h"
+#include "engine/storage/order_log.h"
+#include "engine/process_ag.h"
 #include "support/engine_region.h"
 #include "support/point_cloud.h"
 

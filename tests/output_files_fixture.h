@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "quorvel/facet.h"
-#include "quorvel/kface.h"
-#include "quorvel/result_ag.h"
+#include "geometry/facet.h"
+#include "geometry/kface.h"
+#include "driver/result_ag.h"
 #include "support/temp_dir.h"
 
 namespace otest {

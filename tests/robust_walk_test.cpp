@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 #include "support/check_suite.h"
 #include "support/engine_region.h"
 #include "support/oracle_weights.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 #include "support/engine_region.h"
 #include "support/point_cloud.h"
 

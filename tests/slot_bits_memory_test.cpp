@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 #include <unistd.h>
-#include "quorvel/hash_table.h"
-#include "quorvel/zero_mapped_allocator.h"
+#include "engine/storage/hash_table.h"
+#include "engine/storage/zero_mapped_allocator.h"
 
 namespace {
 

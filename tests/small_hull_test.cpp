@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 #include <vector>
-#include "engine/small_hull.h"
+#include "engine/numerics/small_hull.h"
 #include "support/convex_hull.h"
 
 namespace {

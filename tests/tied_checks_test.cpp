@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/tied_checks.h"
+#include "engine/tied/tied_checks.h"
 
 namespace {
 

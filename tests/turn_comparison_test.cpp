@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/face_ops.h"
+#include "engine/walk/face_ops.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/face_ops.h"
-#include "engine/precise_face.h"
-#include "quorvel/process_ag.h"
+#include "engine/walk/face_ops.h"
+#include "engine/numerics/precise_face.h"
+#include "engine/process_ag.h"
 
 namespace {
 

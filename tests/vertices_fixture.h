@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 #include <gtest/gtest.h>
-#include "quorvel/facet.h"
-#include "quorvel/kface.h"
+#include "geometry/facet.h"
+#include "geometry/kface.h"
 #include "quorvel/point.h"
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 
 namespace vtest {
 

@@ -1,6 +1,6 @@
 #include <vector>
 #include <gtest/gtest.h>
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 
 namespace {
 

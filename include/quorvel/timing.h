@@ -13,6 +13,3 @@ extern std::vector<double> summtimes;
 // The direction along which Permutation::StaticPointOrder orders points.
 extern Vector stat_direction;
 }
-
-// The current clock reading in milliseconds.
-int ClockMilliseconds();

@@ -1,7 +1,7 @@
 #include <new>
 #include <utility>
 #include "driver/region_engine.h"
-#include "quorvel/input_ag.h"
+#include "driver/input_ag.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 

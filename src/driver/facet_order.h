@@ -1,6 +1,6 @@
 #pragma once
 #include <vector>
-#include "quorvel/face_identity.h"
+#include "engine/storage/face_identity.h"
 #include "quorvel/region.h"
 
 namespace quorvel::detail {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-#include "quorvel/input_ag.h"
+#include "driver/input_ag.h"
 
 namespace {
 

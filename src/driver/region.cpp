@@ -6,7 +6,7 @@
 #include <sstream>
 #include <utility>
 #include "driver/region_engine.h"
-#include "engine/weights.h"
+#include "engine/setup/weights.h"
 #include "quorvel/quorvel.h"
 
 namespace quorvel {

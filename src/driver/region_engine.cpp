@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 #include "quorvel/timing.h"
-#include "engine/certificate.h"
-#include "engine/exact_facets.h"
+#include "engine/checks/certificate.h"
+#include "engine/tied/exact_facets.h"
 #include "driver/facet_order.h"
 
 namespace quorvel::detail {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "quorvel/point.h"
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 #include "quorvel/region.h"
 
 namespace quorvel::detail {

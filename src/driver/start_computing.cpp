@@ -1,9 +1,9 @@
 #include <utility>
 #include "driver/region_engine.h"
-#include "quorvel/input_ag.h"
-#include "quorvel/process_ag.h"
+#include "driver/input_ag.h"
+#include "engine/process_ag.h"
 #include "quorvel/quorvel.h"
-#include "quorvel/result_ag.h"
+#include "driver/result_ag.h"
 
 int InputAg::StartComputing(ResultAg* result) {
     // The engine needs at least one point and one dimension; below that

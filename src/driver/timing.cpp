@@ -1,4 +1,5 @@
 #include "quorvel/timing.h"
+#include "driver/clock_milliseconds.h"
 
 #include <cstdint>
 #include <ctime>

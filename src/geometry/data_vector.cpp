@@ -1,3 +1,3 @@
-#include "quorvel/data_vector.h"
+#include "geometry/data_vector.h"
 
 DataVector::~DataVector() = default;

@@ -1,4 +1,4 @@
-#include "quorvel/extreme_point.h"
+#include "geometry/extreme_point.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "quorvel/facet.h"
+#include "geometry/facet.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
-#include "engine/facet_corners.h"
+#include "engine/numerics/facet_corners.h"
 #include "geometry/pulling_triangulation.h"
 
 #include <libqhull_r/qhull_ra.h>

@@ -1,4 +1,4 @@
-#include "quorvel/kface.h"
+#include "geometry/kface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "quorvel/permutation.h"
+#include "geometry/permutation.h"
 
 #include "quorvel/timing.h"
 #include "quorvel/vector.h"

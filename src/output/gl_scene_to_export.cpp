@@ -4,7 +4,7 @@
 #include <vector>
 #include "output/selection.h"
 #include "output/text_file.h"
-#include "quorvel/result_ag.h"
+#include "driver/result_ag.h"
 
 namespace {
 

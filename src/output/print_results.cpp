@@ -2,7 +2,7 @@
 #include <string>
 #include "output/numeric_locale.h"
 #include "output/selection.h"
-#include "quorvel/result_ag.h"
+#include "driver/result_ag.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <ostream>
 #include "output/selection.h"
 #include "output/text_file.h"
-#include "quorvel/result_ag.h"
+#include "driver/result_ag.h"
 
 namespace {
 

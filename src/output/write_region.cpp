@@ -1,7 +1,7 @@
 #include <new>
 #include "output/staged_files.h"
 #include "quorvel/region.h"
-#include "quorvel/result_ag.h"
+#include "driver/result_ag.h"
 
 namespace quorvel {
 

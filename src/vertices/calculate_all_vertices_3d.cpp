@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <utility>
 #include <vector>
-#include "quorvel/extreme_point.h"
-#include "quorvel/process_ag.h"
+#include "geometry/extreme_point.h"
+#include "engine/process_ag.h"
 #include "vertices/vertex_progress.h"
 #include "vertices/vertex_scratch.h"
 

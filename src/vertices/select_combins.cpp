@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 
 namespace {
 

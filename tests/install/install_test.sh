@@ -19,7 +19,7 @@ for lib in "$prefix"/lib/libquorvel.so; do
 done
 # Nothing but the public headers.
 ls "$prefix/include/quorvel" | sort > "$work/headers"
-printf '%s\n' outcome.h quorvel.h quorvel_region.h region.h region_measures.h > "$work/expected"
+printf '%s\n' outcome.h point.h quorvel.h quorvel_region.h region.h region_measures.h timing.h vector.h > "$work/expected"
 diff "$work/expected" "$work/headers"
 
 # Each installed header compiles alone, the C ones as C too.
@@ -28,7 +28,7 @@ for h in "$prefix"/include/quorvel/*.h; do
   echo "#include \"quorvel/$name\"" > "$work/one.cpp"
   c++ -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" "$work/one.cpp"
   case $name in
-    region.h|region_measures.h) ;;
+    point.h|region.h|region_measures.h|timing.h|vector.h) ;;
     *) echo "#include \"quorvel/$name\"" > "$work/one.c"
        cc -std=c99 -pedantic -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" "$work/one.c" ;;
   esac
@@ -46,6 +46,18 @@ LD_LIBRARY_PATH="$prefix/lib" "$work/consumer/measures_consumer" | grep -qx 'vol
 flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs quorvel)
 cc -std=c99 "$work/region_from_array.c" $flags -o "$work/region_pc"
 LD_LIBRARY_PATH="$prefix/lib" "$work/region_pc" | grep -q ' facets$'
+# The exported globals of C++ type, through the installed timing.h and vector.h.
+cat > "$work/globals.cpp" <<'EOF_GLOBALS'
+#include <cstdio>
+#include "quorvel/timing.h"
+int main() {
+    Vector v = stat_direction;
+    Normalize(v);
+    std::printf("%d %.5f %zu\n", stat_direction.dimension, v.coordinates[0], timestamps.size());
+}
+EOF_GLOBALS
+c++ -std=c++17 "$work/globals.cpp" $flags -o "$work/globals_pc"
+LD_LIBRARY_PATH="$prefix/lib" "$work/globals_pc" | grep -qx '3 0.57735 0'
 
 # The installed command runs with the installed library.
 "$prefix/bin/quorvel" --version > /dev/null

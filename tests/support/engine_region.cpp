@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 
 namespace qtest {
 

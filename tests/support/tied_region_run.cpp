@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "quorvel/process_ag.h"
+#include "engine/process_ag.h"
 #include "support/engine_region.h"
 
 namespace qtest {

@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "geometry/facet.h"
+#include "quorvel/point.h"
+
+// The results of a run and the writers of the result files.
+class ResultAg {
+public:
+    std::vector<Facet> facets;
+    std::vector<Point> points;
+    Point centre{3};
+
+    // Set by a writer when one of its files could not be created or written.
+    bool outputFailed = false;
+
+    // When set, each writer writes the file meant for a path (the directory
+    // string and the file name) at the path this returns instead: the files
+    // of a run are first written under temporary names.
+    std::function<std::string(const std::string& path)> redirect;
+
+    // "tmp_vrtheap.dat", "TRegion.dat", "TRegion_bound.dat".
+    void PrintResultsHyperplanes(const char* dirPath, int flag);
+    // "TRegion_vertices.dat", "TRegion_vertices_bound.dat".
+    void PrintResults(const char* dirPath, int flag);
+    // "tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat", for 3D data only.
+    void GLSceneToExport(const char* dirPath, int flag);
+
+private:
+    // The path a writer opens for the file `fileName`.
+    std::string OutputPath(const char* dirPath, const char* fileName) const;
+};

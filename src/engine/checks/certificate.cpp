@@ -1,0 +1,518 @@
+#include "engine/checks/certificate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <type_traits>
+#include <vector>
+#include <boost/dynamic_bitset.hpp>
+#include "engine/walk/splits.h"
+
+namespace {
+
+// The spread of the points about their mean, and their largest magnitude.
+struct DataSize {
+    double spread = 0.0;
+    double magnitude = 0.0;
+};
+
+DataSize SizeOf(const ProcessAg& e) {
+    const int d = e.dimension;
+    std::vector<double> mean(static_cast<std::size_t>(d), 0.0);
+    for (const Point& p : e.points) {
+        for (int k = 0; k < d; ++k) mean[k] += p.coordinates[k];
+    }
+    for (double& m : mean) m /= static_cast<double>(e.points.size());
+    DataSize size;
+    for (const Point& p : e.points) {
+        for (int k = 0; k < d; ++k) {
+            size.spread = std::max(size.spread, std::fabs(p.coordinates[k] - mean[k]));
+            size.magnitude = std::max(size.magnitude, std::fabs(static_cast<double>(p.coordinates[k])));
+        }
+    }
+    return size;
+}
+
+// The normal and constant of finished facet i.
+struct Hyperplane {
+    const float* normal;
+    float constant;
+};
+
+Hyperplane HyperplaneOf(const ProcessAg& e, std::size_t i) {
+    if (e.compactFacets) {
+        const FacetStore& s = e.finishedFacets;
+        return {s.normals.data() + i * static_cast<std::size_t>(e.dimension), s.constants[i]};
+    }
+    const Facet& f = e.facets[i];
+    return {f.normal.coordinates.data(), f.absoluteMember};
+}
+
+bool UnitNormal(const float* normal, int d) {
+    double square = 0.0;
+    for (int k = 0; k < d; ++k) {
+        if (!std::isfinite(normal[k])) return false;
+        square += static_cast<double>(normal[k]) * normal[k];
+    }
+    // The single-precision walk turns its normals with rounding that
+    // accumulates a little along the walk.
+    return std::fabs(square - 1.0) <= 1e-3;
+}
+
+// Checks one facet with its order against the data; the projections' room
+// is reused from facet to facet.
+class FacetCheck {
+public:
+    FacetCheck(const ProcessAg& e, double tolerance) : e(e), tolerance(tolerance) {
+        const auto n = static_cast<std::size_t>(e.pointCount);
+        const auto d = static_cast<std::size_t>(e.dimension);
+        coordinates.resize(n * d);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t k = 0; k < d; ++k) coordinates[i * d + k] = e.points[i].coordinates[k];
+        ofPoint.resize(n);
+        projection.resize(n);
+        lowest.resize(n + 1);
+        const std::vector<float>& w = e.weights;
+        increases.assign(n, false);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0 && w[i] > w[i - 1]) increases[i] = true;
+            if (w[i] != 0.0f) weighted.push_back(static_cast<int>(i));
+            weightSum += w[i];
+        }
+    }
+
+    const char* Failure(const Facet& f) {
+        const int d = e.dimension;
+        const int n = e.pointCount;
+        if (f.order.size() < static_cast<std::size_t>(n) || f.normal.coordinates.size() < static_cast<std::size_t>(d)) {
+            return "a facet without a full order";
+        }
+        const float* u = f.normal.coordinates.data();
+        if (!UnitNormal(u, d)) return "a normal that is not finite or not of unit length";
+        if (!std::isfinite(f.absoluteMember)) return "a constant that is not finite";
+        // The points are projected in their own order, which reads memory
+        // in sequence, and then taken in the facet's.
+        ProjectAll(u);
+        // Across every increase of the weights, no point of the lower
+        // positions may project above one of the upper positions: the order
+        // then gives the largest weighted sum along the normal. The least
+        // projection from each position on, from the top down.
+        double least = INFINITY;
+        for (int i = n - 1; i >= 0; --i) {
+            const int point = f.order[i];
+            if (point < 0 || point >= n) return "an order that is not a permutation of the points";
+            const double p = ofPoint[static_cast<std::size_t>(point)];
+            projection[i] = p;
+            least = std::min(least, p);
+            lowest[i] = least;
+        }
+        double highest = -INFINITY;
+        for (int i = 0; i < n; ++i) {
+            if (increases[i] && highest > lowest[i] + tolerance) return "an order that does not sort the points along the normal";
+            highest = std::max(highest, projection[i]);
+        }
+        double support = 0.0;
+        for (int i : weighted) support += static_cast<double>(e.weights[i]) * projection[i];
+        // The region's weights sum to 1; single-precision weights miss that
+        // by some ulps each, which must not move a region at an offset.
+        if (weightSum > 0.0) support /= weightSum;
+        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+            const int start = f.groupStarts[g];
+            const int size = f.groupSizes[g];
+            if (start < 0 || size < 1 || start + size > n) return "a tie group outside the order";
+            const auto [low, high] = std::minmax_element(projection.begin() + start, projection.begin() + start + size);
+            if (*high - *low > tolerance) return "a tie group whose points are not level on the facet";
+        }
+        if (std::fabs(support + static_cast<double>(f.absoluteMember)) > tolerance) {
+            return "a constant that is not the support function at the normal";
+        }
+        return nullptr;
+    }
+
+private:
+    // Every point's projection on u into ofPoint, with the loop unrolled for
+    // the usual dimensions.
+    void ProjectAll(const float* u) {
+        const int d = e.dimension;
+        const int n = e.pointCount;
+        const double* x = coordinates.data();
+        auto project = [&](auto fixed) {
+            constexpr int D = decltype(fixed)::value;
+            double normal[D];
+            for (int k = 0; k < D; ++k) normal[k] = u[k];
+            for (int i = 0; i < n; ++i, x += D) {
+                double sum = 0.0;
+                for (int k = 0; k < D; ++k) sum += normal[k] * x[k];
+                ofPoint[i] = sum;
+            }
+        };
+        switch (d) {
+            case 2: project(std::integral_constant<int, 2>()); return;
+            case 3: project(std::integral_constant<int, 3>()); return;
+            case 4: project(std::integral_constant<int, 4>()); return;
+            case 5: project(std::integral_constant<int, 5>()); return;
+            default: break;
+        }
+        for (int i = 0; i < n; ++i, x += d) {
+            double sum = 0.0;
+            for (int k = 0; k < d; ++k) sum += static_cast<double>(u[k]) * x[k];
+            ofPoint[i] = sum;
+        }
+    }
+
+    const ProcessAg& e;
+    double tolerance;
+    std::vector<bool> increases;      // whether the weight increases at a position
+    std::vector<int> weighted;        // the positions of non-zero weight
+    double weightSum = 0.0;
+    std::vector<double> coordinates;  // the points in double, row after row
+    std::vector<double> ofPoint;      // projection of each point
+    std::vector<double> projection;   // of the point at each position
+    std::vector<double> lowest;
+};
+
+// The XOR of the identities of the ridges of the facets added.
+struct RidgeTally {
+    explicit RidgeTally(ProcessAg& e) : e(e) {}
+
+    // False when a tie group of f is too large to be split.
+    bool Add(const Facet& f) {
+        e.hashTable.SetFacet(f.order, f.groupStarts, f.groupSizes);
+        const SplitsVisited visited =
+            ForEachAcceptedSplit(e.weights, f.groupStarts, f.groupSizes, split, [&](std::size_t g, const auto& bits, int s, int, int) {
+                parity ^= e.hashTable.SplitKey(f.order, f.groupStarts, f.groupSizes, g, bits, s).identity;
+                return true;
+            });
+        return visited == SplitsVisited::All;
+    }
+
+    ProcessAg& e;
+    FaceIdentity parity{};
+    boost::dynamic_bitset<> split;
+};
+
+// Pairs of facets whose hyperplanes agree within the tolerances: the same
+// facet listed twice, pieces of one facet, or two facets that meet at a very
+// small angle; their tied points tell them apart.
+std::vector<std::pair<std::size_t, std::size_t>> CloseHyperplanes(const ProcessAg& e, double tolerance) {
+    const std::size_t count = e.FacetCount();
+    const int d = e.dimension;
+    std::vector<std::size_t> byFirst(count);
+    std::iota(byFirst.begin(), byFirst.end(), 0);
+    std::sort(byFirst.begin(), byFirst.end(),
+              [&](std::size_t a, std::size_t b) { return HyperplaneOf(e, a).normal[0] < HyperplaneOf(e, b).normal[0]; });
+    constexpr double kNormalTolerance = 1e-5;
+    std::vector<std::pair<std::size_t, std::size_t>> close;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Hyperplane a = HyperplaneOf(e, byFirst[i]);
+        for (std::size_t j = i + 1; j < count; ++j) {
+            const Hyperplane b = HyperplaneOf(e, byFirst[j]);
+            if (static_cast<double>(b.normal[0]) - a.normal[0] > kNormalTolerance) break;
+            bool same = std::fabs(static_cast<double>(a.constant) - b.constant) <= tolerance;
+            for (int k = 1; same && k < d; ++k) same = std::fabs(static_cast<double>(a.normal[k]) - b.normal[k]) <= kNormalTolerance;
+            if (same) close.emplace_back(byFirst[i], byFirst[j]);
+        }
+    }
+    return close;
+}
+
+// The dimension of the affine hull of the points, in double precision, with
+// a tolerance relative to their extent far below any difference that
+// single-precision data can hold: points that lie in one hyperplane exactly
+// give at most d - 1.
+int AffineDimension(const ProcessAg& e, const std::vector<int>& indices) {
+    const int d = e.dimension;
+    if (indices.empty()) return -1;
+    const std::vector<float>& origin = e.points[static_cast<std::size_t>(indices[0])].coordinates;
+    std::vector<std::vector<double>> basis;
+    for (std::size_t i = 1; i < indices.size() && static_cast<int>(basis.size()) < d; ++i) {
+        const std::vector<float>& p = e.points[static_cast<std::size_t>(indices[i])].coordinates;
+        std::vector<double> v(static_cast<std::size_t>(d));
+        double length = 0.0;
+        for (int k = 0; k < d; ++k) {
+            v[k] = static_cast<double>(p[k]) - origin[k];
+            length = std::max(length, std::fabs(v[k]));
+        }
+        if (length == 0.0) continue;
+        // Two passes of Gram-Schmidt keep the residual accurate.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const std::vector<double>& b : basis) {
+                double dot = 0.0;
+                for (int k = 0; k < d; ++k) dot += v[k] * b[k];
+                for (int k = 0; k < d; ++k) v[k] -= dot * b[k];
+            }
+        }
+        double norm = 0.0;
+        for (double x : v) norm += x * x;
+        norm = std::sqrt(norm);
+        if (norm <= 1e-10 * length) continue;
+        for (double& x : v) x /= norm;
+        basis.push_back(std::move(v));
+    }
+    return static_cast<int>(basis.size());
+}
+
+}  // namespace
+
+double CertificateTolerance(const ProcessAg& engine) {
+    const DataSize size = SizeOf(engine);
+    // The single-precision walks sum in single precision along the walk;
+    // the careful walks compute in double and only round their results to
+    // single precision, which a few units in the last place of the
+    // coordinates cover. Their tighter tolerance also tells a facet from a
+    // chord that cuts off nearly collinear corners of rounded data.
+    const bool careful = engine.method == ProcessAg::WalkMethod::Precise || engine.method == ProcessAg::WalkMethod::Tied;
+    return careful ? 1e-6 * size.spread + 4e-7 * size.magnitude : 1e-4 * size.spread + 1e-6 * size.magnitude;
+}
+
+bool CertifyFacets(ProcessAg& engine, std::string& why) {
+    if (engine.FacetCount() == 0) {
+        why = "no facet";
+        return false;
+    }
+    // The ridges of the facets listed pair up. The tied method's facets
+    // have tie groups of any size, whose splits are not all ridges: it
+    // checks that its facets close up itself, by their volumes.
+    FaceIdentity parity{};
+    for (const FaceIdentity& ridges : engine.ridgeParities) parity ^= ridges;
+    const bool tallied = engine.method != ProcessAg::WalkMethod::Tied;
+    if (tallied && (engine.ridgeParities.size() != engine.FacetCount() || !parity.Zero())) {
+        why = "a ridge that is not shared by two facets";
+        return false;
+    }
+    const double tolerance = CertificateTolerance(engine);
+    const std::vector<std::pair<std::size_t, std::size_t>> close = CloseHyperplanes(engine, tolerance);
+    // The tied points of the facets of close pairs, gathered on the way.
+    std::vector<std::size_t> closeFacets;
+    for (const auto& [a, b] : close) {
+        closeFacets.push_back(a);
+        closeFacets.push_back(b);
+    }
+    std::sort(closeFacets.begin(), closeFacets.end());
+    closeFacets.erase(std::unique(closeFacets.begin(), closeFacets.end()), closeFacets.end());
+    std::vector<std::vector<int>> tied(closeFacets.size());
+
+    FacetCheck check(engine, tolerance);
+    const char* failure = nullptr;
+    engine.ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+        failure = check.Failure(f);
+        const auto at = std::lower_bound(closeFacets.begin(), closeFacets.end(), i);
+        if (at != closeFacets.end() && *at == i) {
+            std::vector<int>& points = tied[static_cast<std::size_t>(at - closeFacets.begin())];
+            for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+                for (int q = 0; q < f.groupSizes[g]; ++q) points.push_back(f.order[f.groupStarts[g] + q]);
+            }
+        }
+        return failure == nullptr;
+    });
+    if (failure != nullptr) {
+        why = failure;
+        return false;
+    }
+    // The tied method's facets are told apart exactly, by their exact
+    // normals (ExactlyFacets); two of them can be closer than the tolerance
+    // with tied points that the tolerance cannot tell from coplanar.
+    if (!tallied) return true;
+    for (const auto& [a, b] : close) {
+        const auto index = [&](std::size_t i) {
+            return static_cast<std::size_t>(std::lower_bound(closeFacets.begin(), closeFacets.end(), i) - closeFacets.begin());
+        };
+        std::vector<int> both = tied[index(a)];
+        both.insert(both.end(), tied[index(b)].begin(), tied[index(b)].end());
+        if (AffineDimension(engine, both) < engine.dimension) {
+            why = "a hyperplane listed twice";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Facet i's vertices: their number, and vertex v's coordinates.
+std::size_t VertexCountOf(const ProcessAg& e, std::size_t i) {
+    return e.compactFacets ? e.finishedFacets.VertexCount(i) : e.facets[i].vertices.size();
+}
+
+const float* VertexOf(const ProcessAg& e, std::size_t i, std::size_t v) {
+    if (!e.compactFacets) return e.facets[i].vertices[v].coordinates.data();
+    const FacetStore& s = e.finishedFacets;
+    return s.vertices.data() + (s.VertexStart(i) + v) * static_cast<std::size_t>(e.dimension);
+}
+
+// Whether facets given by their corners (in cyclic order in three
+// dimensions) close up: every corner of a facet is a distinct point, and
+// every side (an end in two dimensions, an edge between consecutive corners
+// in three) belongs to exactly two facets. Corners that agree within
+// `tolerance[k]` in every coordinate k are one point.
+bool CornersClose(const ProcessAg& e, const std::vector<double>& tolerance, std::string& why) {
+    const int d = e.dimension;
+    struct Occurrence {
+        const float* x;
+        std::size_t facet;
+        std::size_t index;  // among the facet's corners
+    };
+    std::vector<Occurrence> all;
+    for (std::size_t i = 0; i < e.FacetCount(); ++i)
+        for (std::size_t v = 0; v < VertexCountOf(e, i); ++v) all.push_back({VertexOf(e, i, v), i, v});
+    std::sort(all.begin(), all.end(), [](const Occurrence& a, const Occurrence& b) { return a.x[0] < b.x[0]; });
+    // Points: each occurrence joins the first earlier one it agrees with.
+    std::vector<std::size_t> point(all.size());
+    std::size_t points = 0;
+    for (std::size_t a = 0; a < all.size(); ++a) {
+        point[a] = static_cast<std::size_t>(-1);
+        for (std::size_t b = a; b-- > 0;) {
+            if (static_cast<double>(all[a].x[0]) - all[b].x[0] > tolerance[0]) break;
+            bool same = true;
+            for (int k = 1; same && k < d; ++k) same = std::fabs(static_cast<double>(all[a].x[k]) - all[b].x[k]) <= tolerance[k];
+            if (same) {
+                point[a] = point[b];
+                break;
+            }
+        }
+        if (point[a] == static_cast<std::size_t>(-1)) point[a] = points++;
+    }
+    std::vector<std::vector<std::size_t>> corners(e.FacetCount());
+    for (std::size_t i = 0; i < e.FacetCount(); ++i) corners[i].resize(VertexCountOf(e, i));
+    for (std::size_t a = 0; a < all.size(); ++a) corners[all[a].facet][all[a].index] = point[a];
+    std::vector<std::pair<std::size_t, std::size_t>> sides;
+    for (const std::vector<std::size_t>& c : corners) {
+        std::vector<std::size_t> distinct = c;
+        std::sort(distinct.begin(), distinct.end());
+        if (std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end() || c.size() < static_cast<std::size_t>(d)) {
+            why = "a facet whose corners repeat a point or are too few";
+            return false;
+        }
+        if (d == 2) {
+            if (c.size() != 2) {
+                why = "an edge of a plane region with other than two ends";
+                return false;
+            }
+            sides.emplace_back(c[0], c[0]);
+            sides.emplace_back(c[1], c[1]);
+        } else {
+            for (std::size_t v = 0; v < c.size(); ++v) {
+                const std::size_t a = c[v];
+                const std::size_t b = c[(v + 1) % c.size()];
+                sides.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        }
+    }
+    std::sort(sides.begin(), sides.end());
+    for (std::size_t a = 0; a < sides.size();) {
+        std::size_t b = a;
+        while (b < sides.size() && sides[b] == sides[a]) ++b;
+        if (b - a != 2) {
+            why = "a side of a facet that is not shared by exactly two facets";
+            return false;
+        }
+        a = b;
+    }
+    return true;
+}
+
+// In the plane: the edges, taken by the angle of their normals, meet one
+// after the other: the end of each (its corner farthest counter-clockwise)
+// agrees with the start of the next within `tolerance[k]` in coordinate k.
+// That no edge is missing is the exact check's concern; this one checks that
+// every corner is where both its edges put it, and holds for edges shorter
+// than the tolerance, which a clustering of all corners would merge.
+bool PlaneEdgesMeet(const ProcessAg& e, const std::vector<double>& tolerance, std::string& why) {
+    struct Edge {
+        double angle;
+        const float* start;
+        const float* end;
+    };
+    std::vector<Edge> edges;
+    for (std::size_t i = 0; i < e.FacetCount(); ++i) {
+        if (VertexCountOf(e, i) != 2) {
+            why = "an edge of a plane region with other than two ends";
+            return false;
+        }
+        const Hyperplane h = HyperplaneOf(e, i);
+        const double ux = h.normal[0];
+        const double uy = h.normal[1];
+        const float* a = VertexOf(e, i, 0);
+        const float* b = VertexOf(e, i, 1);
+        // Counter-clockwise along an edge with outward normal u is (-u_y, u_x).
+        const double along = -uy * (static_cast<double>(b[0]) - a[0]) + ux * (static_cast<double>(b[1]) - a[1]);
+        edges.push_back({std::atan2(uy, ux), along >= 0.0 ? a : b, along >= 0.0 ? b : a});
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) { return x.angle < y.angle; });
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& x = edges[i];
+        const Edge& y = edges[(i + 1) % edges.size()];
+        if (edges.size() > 1 && x.angle == y.angle) {
+            why = "two edges of a plane region with one normal";
+            return false;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (!(std::fabs(static_cast<double>(x.end[k]) - y.start[k]) <= tolerance[k])) {
+                why = "two edges of a plane region that follow each other but do not meet";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CertifyVertices(const ProcessAg& engine, std::string& why) {
+    const double tolerance = CertificateTolerance(engine);
+    const int d = engine.dimension;
+    const auto onFacet = [&](const Hyperplane& h, const float* v) {
+        double sum = h.constant;
+        for (int k = 0; k < d; ++k) {
+            if (!std::isfinite(v[k])) return false;
+            sum += static_cast<double>(h.normal[k]) * v[k];
+        }
+        return std::fabs(sum) <= tolerance;
+    };
+    for (std::size_t i = 0; i < engine.FacetCount(); ++i) {
+        const Hyperplane h = HyperplaneOf(engine, i);
+        for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v) {
+            if (onFacet(h, VertexOf(engine, i, v))) continue;
+            why = "a vertex that is not finite or does not lie on its facet";
+            return false;
+        }
+    }
+    // The tied method's facets have no ridge identities to pair up: their
+    // corners show that they close up (in the plane, edges that follow each
+    // other by angle meet; in space, its corners are in cyclic order and
+    // every edge is shared; in more, its own check of the facets' volumes
+    // holds).
+    // Copies of one corner in two facets come from double-precision sums
+    // that agree far below single precision, so they round to one float or
+    // to two neighbouring ones: the tolerance of each coordinate is two units
+    // in the last place of its largest value among the corners, and no
+    // coarser, so that the ends of two facets around a tiny missing one are
+    // not taken for one corner (coordinates may differ in scale by far).
+    if (engine.method == ProcessAg::WalkMethod::Tied && engine.dimension >= 2 && engine.dimension <= 3) {
+        std::vector<double> largest(static_cast<std::size_t>(d), 0.0);
+        for (std::size_t i = 0; i < engine.FacetCount(); ++i)
+            for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v)
+                for (int k = 0; k < d; ++k) largest[k] = std::max(largest[k], std::fabs(static_cast<double>(VertexOf(engine, i, v)[k])));
+        for (double& x : largest) x = std::ldexp(x, -22);
+        return d == 2 ? PlaneEdgesMeet(engine, largest, why) : CornersClose(engine, largest, why);
+    }
+    return true;
+}
+
+FaceIdentity RidgeParity(ProcessAg& engine) {
+    RidgeTally ridges(engine);
+    const bool complete = engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) { return ridges.Add(f); });
+    if (!complete) ridges.parity.low ^= 1;
+    return ridges.parity;
+}
+
+double FacetBound(const ProcessAg& engine) {
+    const double n = engine.pointCount;
+    const double pairs = n * (n - 1.0) / 2.0;
+    // 2 * C(pairs, d - 1), in logarithms so that it cannot overflow.
+    const int k = engine.dimension - 1;
+    if (pairs < k) return 2.0;
+    double logChoose = 0.0;
+    for (int i = 0; i < k; ++i) logChoose += std::log((pairs - i) / (i + 1.0));
+    return logChoose > 690.0 ? INFINITY : 2.0 * std::exp(logChoose) + 2.0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/process_ag.h"
+
+// Screens a set-up engine before the walk: QUORVEL_INVALID_ARGUMENT for
+// non-finite coordinates or weights, QUORVEL_SINGLE_POINT when all weights
+// are equal up to rounding (the region is the mean), QUORVEL_DEGENERATE_DATA
+// when the points lie in a lower-dimensional affine subspace (up to the
+// rounding of their coordinates), QUORVEL_NUMERICAL_BREAKDOWN when they are
+// full-dimensional but thinner in some direction than the walk can resolve
+// beside their largest coordinate, else QUORVEL_OK. Refusals found when the
+// engine was built (its setupOutcome) come after non-finite coordinates.
+int ScreenInput(const ProcessAg& engine);
+
+// The largest absolute coordinate of the points: the scale of the walk's
+// tolerances.
+double DataScale(const ProcessAg& engine);

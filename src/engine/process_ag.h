@@ -1,0 +1,284 @@
+#pragma once
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+#include "geometry/data_vector.h"
+#include "geometry/facet.h"
+#include "engine/storage/facet_store.h"
+#include "engine/storage/hash_table.h"
+#include "geometry/kface.h"
+#include "engine/storage/order_log.h"
+#include "quorvel/point.h"
+#include "quorvel/outcome.h"
+#include "quorvel/vector.h"
+
+struct VertexScratch;
+
+// The region engine: all the state of one computation of a trimmed region.
+class ProcessAg {
+public:
+    std::vector<Point> points;
+    Point centre;
+    std::string notion;
+    std::vector<Facet> facets;
+    float alpha;
+    std::deque<Facet> pendingFacets;
+    int dimension;
+    int pointCount;
+    Vector direction;
+    std::vector<float> weights;
+    HashTable hashTable;
+
+    // How the walk ended: QUORVEL_OK, QUORVEL_OK_ROBUST, QUORVEL_SINGLE_POINT,
+    // QUORVEL_TOO_MANY_TIES, QUORVEL_NUMERICAL_BREAKDOWN,
+    // QUORVEL_DEGENERATE_DATA, QUORVEL_INVALID_ARGUMENT or QUORVEL_CANCELLED.
+    int outcome = QUORVEL_OK;
+
+    // Why the engine's input gives no region, found when it was built:
+    // QUORVEL_ALPHA_OUT_OF_RANGE, QUORVEL_WEIGHT_COUNT or QUORVEL_BAD_WEIGHTS
+    // ("general" weights that are negative, not finite or all 0); QUORVEL_OK
+    // otherwise. The walk ends with it.
+    int setupOutcome = QUORVEL_OK;
+
+    // Optional: called with the number of facets finished so far, every
+    // `progressInterval` facets; a non-zero return cancels the walk.
+    std::function<int(std::size_t)> progress;
+    std::size_t progressInterval = 1024;
+    // The largest count reported so far.
+    std::size_t progressReported = 0;
+    // Optional: called by the vertex routines with the number of facets
+    // whose vertices are done, every `progressInterval` facets and every
+    // kVertexProgressStep vertices; a non-zero return stops them with the
+    // outcome QUORVEL_CANCELLED.
+    std::function<int(std::size_t)> vertexProgress;
+    static constexpr std::size_t kVertexProgressStep = 65536;
+
+    // Seconds from the start of ComputeHyperplanes to the first facet, and
+    // to its end, measured on a steady clock of the engine's own.
+    double firstFacetSeconds = 0.0;
+    double walkSeconds = 0.0;
+
+    // The largest disagreement between a facet's order and its normal seen
+    // by the walk's per-facet check, in the units of the data.
+    mutable double largestInconsistency = 0.0;
+
+    // When true (the file entry point), the engine assigns the exported
+    // `stat_direction` before it sorts and calls RecordTime after the first
+    // facet. When false it touches no process-wide state.
+    bool useGlobals = true;
+
+    // Which walk computes the region: the single-precision one, falling back
+    // on the double-precision one when it breaks down (Automatic), or only
+    // one of them.
+    enum class Precision { Automatic, Single, Double };
+    Precision precision = Precision::Automatic;
+
+    // The walks in the order they are tried: the literal walk, the walk
+    // with its mends in single precision (taken over in double precision when
+    // it breaks down), the double-precision walk from the start, and the
+    // walk of perturbed data whose facets are snapped back to the data's
+    // ties. ComputeHyperplanes starts at `firstMethod` and goes on to the next
+    // walk whenever one fails or its facets fail the checks (certificate.h);
+    // `method` is the walk whose facets the engine holds, and
+    // `certificateFailure` says why the last checked walk failed them.
+    enum class WalkMethod { Literal, Mended, Precise, Tied };
+    WalkMethod firstMethod = WalkMethod::Literal;
+    // The last walk ComputeHyperplanes tries under `precision` (the tied
+    // method comes after it, from RunEngine).
+    WalkMethod LastWalk() const {
+        return precision == Precision::Single ? WalkMethod::Mended : WalkMethod::Precise;
+    }
+    static WalkMethod NextWalk(WalkMethod m) { return static_cast<WalkMethod>(static_cast<int>(m) + 1); }
+    WalkMethod method = WalkMethod::Literal;
+    std::string certificateFailure;
+    // With 1 or more, the double-precision walk runs first, on that many
+    // threads; the sequential walks follow when its region fails. Its
+    // facets' identities are kept in `walkIdentities` (empty otherwise), so
+    // that the region can be put in their order.
+    int walkThreads = 0;
+    std::vector<FaceIdentity> walkIdentities;
+
+    // A walk stops with QUORVEL_NUMERICAL_BREAKDOWN past this many facets,
+    // more than the data can have.
+    double facetBound = std::numeric_limits<double>::infinity();
+
+    // For measurements only: walk without the mends of the ridge marks, the
+    // known-facet test, the released pairs and the per-facet check, stopping
+    // after `literalFacetLimit` facets when that is not 0.
+    bool literalWalk = false;
+    std::size_t literalFacetLimit = 0;
+
+    // When true (the library's entry points), the finished facets are kept
+    // compactly: in `finishedFacets`, flat, with their orders as the few
+    // positions where each differs from the facet it was reached from; `facets`
+    // stays empty. ForEachFacetWithOrder and the vertex routines visit them
+    // one at a time, and ReleaseFacets gives them as Facet values. A large
+    // region then takes memory in proportion to its facets and vertices, a
+    // few dozen bytes each. The ridge identities and slot bits of `hashTable`
+    // are freed when the walk ends (a new walk makes them again).
+    bool compactFacets = false;
+    FacetStore finishedFacets;
+    // With `compactFacets`: false when nothing needs the facets' orders once
+    // their vertices are computed (the library's entry points), so that the
+    // vertex routines free the orders when they are done.
+    bool keepOrders = true;
+
+    // The double-precision walks read the points centred and rescaled:
+    // (x - preciseMean) / preciseScale, one factor for every axis (so that
+    // normals are unchanged), row after row in the order of `points`; the
+    // tied method perturbs them. Empty: they read `points`.
+    std::vector<double> walkCoordinates;
+    // With `preciseSums` (set by the double-precision walks), extreme points
+    // and hyperplane constants are summed in double over the unperturbed
+    // centred points and mapped back (mean + scale * sum) before rounding
+    // to single precision; the single-precision walk leaves it false.
+    bool preciseSums = false;
+    std::vector<double> centredCoordinates;
+    std::vector<double> preciseMean;
+    double preciseScale = 1.0;
+    // Fills centredCoordinates, preciseMean and preciseScale from `points`.
+    void PrepareCentredCoordinates();
+    // The extreme point of an order, summed in double over the centred
+    // points and mapped back, into x (dimension values).
+    void PreciseExtremePoint(const std::vector<int>& order, double* x) const;
+
+    // The region of data not in general position (repeated points, lattices,
+    // coplanar groups, parallel differences): walked on symbolically-small
+    // perturbed points in double precision, each facet then snapped to the
+    // original points' ties, facets of one hyperplane merged, their corners
+    // taken as vertices. Leaves facets and vertices in the compact store;
+    // QUORVEL_OK_ROBUST or a failure outcome (also in `outcome`). The
+    // walk of the perturbed points is tried with offsets of 1e-10 of the
+    // spread, then 1e-8 where that walk or the method's own checks fail:
+    // nearly parallel differences of the perturbed points can be beyond
+    // double precision at the smaller offset.
+    int ComputeTiedRegion();
+
+    ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
+              std::vector<Point> points, std::vector<float> weights, bool useGlobals = true);
+
+    void WeightsGenerator();
+    std::vector<float> CurrentExtremePoint(const std::vector<int>& order) const;
+
+    // The extreme point of an order as CurrentExtremePoint computes it, with
+    // the positions of zero weight left out: with finite points their terms
+    // are signed zeros, and a sum that starts at +0 never becomes -0, so
+    // adding them never changes it; the result is the same to the bit. Uses
+    // the positions RecordWeightedPositions found for the current weights
+    // and points (all positions when a point is not finite).
+    std::vector<float> ExtremePointOf(const std::vector<int>& order) const;
+    // The same into x, whose room is reused.
+    void ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const;
+    void RecordWeightedPositions();
+
+    // The walk over the facets.
+    void ComputeHyperplanes();
+
+    std::vector<DataVector> GetCriticalVectors(const Facet& f) const;
+    std::vector<std::vector<float>> GetDefVectors_kFace(const kFace& f) const;
+    Vector FindRotDirection(const kFace& f) const;
+    // FindRotDirection into r, with `matrix` lending room for the system, so
+    // that the walk's rotations allocate nothing.
+    void FindRotDirectionInto(const kFace& f, Vector& r, std::vector<float>& matrix) const;
+    kFace RemoveOneDoF(kFace f, const Vector& r) const;
+
+    // Adds a finished facet to `facets` (or to `finishedFacets`): its
+    // hyperplane goes through the extreme point of its order, which is kept
+    // for the vertex routines to take as its first vertex instead of
+    // computing it again. With `compactFacets` the facet is copied and keeps
+    // its members (their room can serve again); otherwise it is moved from.
+    void StoreFacet(Facet& facet);
+    // The same for a facet reached from finished facet `parent`, whose order
+    // differs from the parent's exactly at `changes` (position, point);
+    // kNoParent (or any index not yet finished) for none.
+    static constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
+    // `ridges` is the XOR of the identities of the facet's ridges, kept in
+    // `ridgeParities`.
+    void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                    const FaceIdentity& ridges = FaceIdentity{});
+    // The same for a facet of a double-precision walk whose extreme point,
+    // PreciseExtremePoint of its order, is `point` (computed where the
+    // facet was found, on another thread).
+    void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                    const FaceIdentity& ridges, const double* point);
+    // Per finished facet, in their order: the XOR of its ridges' identities.
+    std::vector<FaceIdentity> ridgeParities;
+    // The number of finished facets.
+    std::size_t FacetCount() const { return compactFacets ? finishedFacets.Size() : facets.size(); }
+    // Removes every finished facet.
+    void ClearFacets();
+    // Calls visit(i, facet i) for every finished facet once, with its order
+    // in place while the call lasts, until it returns false; false when it
+    // stopped early. With `compactFacets` a facet comes after the one the
+    // walk reached it from, in no other fixed order. What a visit leaves in
+    // the facet's vertices and `polygonal` is kept.
+    // `lastVisit` with `keepOrders` false frees the orders afterwards.
+    bool ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit, bool lastVisit = false);
+    // The finished facets as Facet values (without their orders when
+    // `compactFacets` is set), leaving none in the engine.
+    std::vector<Facet> ReleaseFacets();
+
+    // Vertices of every facet.
+    void CalculateAllVertices();
+    void CalculateAllVertices3d();
+    template <typename T>
+    std::vector<std::vector<std::vector<T>>> SelectCombins(std::vector<T> v, int k) const;
+
+private:
+    // One attempt of the tied method, with points offset by `perturbation`
+    // times the spread; `started` is when the method began.
+    int TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started);
+    // The walk itself, without the timing of ComputeHyperplanes.
+    void Walk(std::chrono::steady_clock::time_point started);
+    // One walk of the given kind into the finished facets, setting
+    // `outcome`; false when it was a mended walk that had to start again in
+    // double precision.
+    bool RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet);
+    // Sorts `points` by ascending projection on `direction`, as
+    // Permutation::StaticPointOrder orders them.
+    void SortPoints();
+    // Turns f's normal along r to the first crossing and records the new tie;
+    // false, with f unchanged, when there is no crossing. When crossing a
+    // ridge, positions [releasedFirst, releasedEnd) hold the split tie group.
+    bool TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst = -1, int releasedEnd = -1) const;
+    // The vertices of finished facet i by the general enumeration; `scratch`
+    // keeps what one facet's enumeration can lend the next.
+    void CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const;
+    // How many vertices CalculateVerticesOf gives a facet of full order, and
+    // the three-dimensional routine.
+    std::size_t VertexCountOf(const Facet& facet, VertexScratch& scratch) const;
+    std::size_t VertexCount3dOf(const Facet& facet, VertexScratch& scratch) const;
+    // Tells the store how many vertices each finished facet will have,
+    // counted by `count`, so that their arrays are made once at their size
+    // and filled in any order.
+    void ExpectVertices(const std::function<std::size_t(const Facet&)>& count);
+    // A new last vertex of `facet` (coordinates to be filled), whose room
+    // comes from the vertices earlier facets gave back when there are some;
+    // and the giving back of a facet's vertices, which it then has none of.
+    ExtremePoint& AddVertex(Facet& facet) const;
+    void RecycleVertices(Facet& facet) const;
+    // The extreme point of the order of finished facet i, as stored with it;
+    // null when it was not.
+    const float* OwnVertexOf(std::size_t i) const;
+    // The lower end of a one-dimensional region.
+    void AddLowerEnd();
+
+    // Positions whose terms ExtremePointOf adds, ascending, and the points'
+    // coordinates row after row as RecordWeightedPositions found them (none
+    // when the points do not all have `dimension` coordinates).
+    std::vector<int> weightedPositions;
+    std::vector<float> weightedPoints;
+
+    // The orders of the finished facets when `compactFacets` is set.
+    OrderLog finishedOrders;
+    // The extreme points of the finished facets' own orders, facet after facet.
+    std::vector<float> ownVertices;
+    // The extreme point of the facet being stored.
+    Point storedPoint{0};
+    // Vertices whose room serves the next ones the vertex routines compute.
+    mutable std::vector<ExtremePoint> spareVertices;
+};

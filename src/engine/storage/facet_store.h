@@ -1,0 +1,66 @@
+#pragma once
+#include <cstddef>
+#include <utility>
+#include <vector>
+#include "geometry/facet.h"
+
+// Finished facets in flat arrays, facet after facet: everything a Facet
+// holds except its order, which an OrderLog keeps. A facet then takes a few
+// dozen bytes and its vertices, instead of an object with five heap arrays
+// and a heap array per vertex. The arrays are laid out as a Region's, so a
+// finished region moves into one without copying.
+struct FacetStore {
+    int dimension = 0;                       // of every facet, normal and vertex
+    std::vector<float> normals;              // Size() * dimension
+    std::vector<float> constants;            // the facets' absoluteMember
+    std::vector<int> removedDofCounts;
+    // Facet i's tie groups are the pairs (start, size) in
+    // groups[2 * groupEnds[i - 1], 2 * groupEnds[i]) (from 0 for i = 0).
+    std::vector<int> groups;
+    std::vector<std::size_t> groupEnds;
+    std::vector<unsigned char> polygonal;    // 1 for a polygonal facet
+    // Facet i's vertices are [vertexStarts[i], vertexStarts[i + 1]); Size() + 1
+    // entries, or none while no facet has a vertex.
+    std::vector<std::size_t> vertexStarts;
+    std::vector<float> vertices;             // dimension coordinates per vertex
+    // Where each facet's vertices will start once a VertexRewrite has
+    // written them (Size() + 1 entries), when known: the rewrite then makes
+    // its arrays once, at their size, and takes the facets in any order.
+    std::vector<std::size_t> plannedStarts;
+
+    std::size_t Size() const { return constants.size(); }
+    std::size_t VertexStart(std::size_t i) const { return vertexStarts.empty() ? 0 : vertexStarts[i]; }
+    std::size_t VertexCount(std::size_t i) const {
+        return vertexStarts.empty() ? 0 : vertexStarts[i + 1] - vertexStarts[i];
+    }
+    void Clear();
+    // Appends a facet, its vertices included, without its order. Every
+    // normal and vertex must have `dimension` coordinates.
+    void Append(const Facet& facet);
+    // Puts facet i, its vertices included, into `facet`, whose order is left
+    // as it is.
+    void Load(std::size_t i, Facet& facet) const;
+
+    // Replaces the vertices of the facets visited: facet i's vertices and
+    // `polygonal` become facet's, for each i given (once, in any order); at
+    // Finish, the facets not given keep theirs. With `plannedStarts` the
+    // vertices go to new arrays of the planned layout; without, vertex lists
+    // of unchanged length are written in place. A facet that fits neither
+    // is kept aside, and Finish lays the arrays out again.
+    class VertexRewrite {
+    public:
+        explicit VertexRewrite(FacetStore& store);
+        void Set(std::size_t i, const Facet& facet);
+        void Finish();
+    private:
+        enum : unsigned char { kUntouched, kWritten, kAside };
+        // Writes the facet's coordinates from `to` on.
+        void Write(const Facet& facet, float* to) const;
+        FacetStore& store;
+        bool planned = false;
+        std::vector<std::size_t> starts;       // the planned layout
+        std::vector<float> coordinates;
+        std::vector<unsigned char> states;     // per facet
+        std::vector<std::pair<std::size_t, std::vector<float>>> aside;
+    };
+};

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+#include "engine/storage/block_array.h"
+
+// The orders of a sequence of facets, each kept as the positions where it
+// differs from an earlier order, its parent. A walk reaches each facet
+// from one finished before it, and a crossing changes a facet's order in
+// a few positions only; so an order whose parent the walk names is kept as
+// its changes from that parent. Other orders are compared with the last
+// order of each of a few tracks (a walk finishes facets along a few fronts
+// at once) and kept as their changes from the closest, which they then
+// replace. A region of a million facets need not keep a million orders of
+// n points.
+class OrderLog {
+public:
+    // A position and the point the order has there.
+    using Change = std::pair<int, int>;
+
+    void Clear();
+    // The positions where `order` differs from `base`, with order's points
+    // there, into `found`.
+    static void ChangesBetween(const std::vector<int>& base, const std::vector<int>& order,
+                               std::vector<Change>& found);
+    // Appends the next order of the sequence; the orders of one log have one
+    // length (the point count).
+    void Append(const std::vector<int>& order);
+    // Appends the next order, which differs from order `parent` (appended
+    // before) exactly at the positions of `changes`; with a parent not
+    // appended yet, as Append(order).
+    void Append(const std::vector<int>& order, std::size_t parent, const std::vector<Change>& changes);
+    std::size_t Size() const { return parents.size(); }
+    // The number of changes stored, for measurements.
+    std::size_t ChangeCount() const { return changes.size() / (Narrow() ? 1 : 2); }
+    // Calls visit(i, order i) for every order once, each after its parent,
+    // until it returns false; false when it stopped early.
+    bool Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const;
+    // Replay for the last time: the log is empty afterwards, even when
+    // stopped early.
+    bool Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit);
+
+private:
+    static constexpr std::size_t kTracks = 4;
+    static constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
+    // Up to 65,536 points a change takes one 32-bit word: its position in
+    // the high half, its value in the low half; beyond, two words.
+    static constexpr std::size_t kNarrowLimit = 65536;
+    bool Narrow() const { return length <= kNarrowLimit; }
+    void AddChange(std::size_t position, int value);
+    // Writes the changes in words [from, to) into `order`; with `undo`, the
+    // values overwritten go there first, so that they can be put back.
+    void ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order,
+                      std::vector<Change>* undo = nullptr) const;
+    void Record(std::size_t parent);
+
+    std::size_t length = 0;
+    std::vector<std::vector<int>> last;     // the last order of each track
+    std::vector<std::size_t> lastEntry;     // and its index
+    std::size_t lastTrack = 0;              // the track of the last order
+    BlockArray<std::uint32_t> parents;      // each order's, or kNoParent
+    BlockArray<std::size_t> ends;           // one past each order's last change, in words
+    BlockArray<std::uint32_t> changes;      // the changes, order after order
+    std::vector<Change> recorded;           // room for an order's changes
+};

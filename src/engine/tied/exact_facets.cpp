@@ -1,0 +1,313 @@
+#include "engine/tied/exact_facets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <set>
+#include <vector>
+#include "engine/tied/exact_arithmetic.h"
+
+using exact::Integer;
+using exact::Row;
+
+namespace {
+
+// Whether a normal lies in the upper half of the circle (angle in [0, pi)).
+bool UpperHalf(const Row& u) { return u[1] > 0 || (u[1] == 0 && u[0] > 0); }
+
+// Whether u comes before v by angle from the positive first axis.
+bool BeforeByAngle(const Row& u, const Row& v) {
+    const bool uUpper = UpperHalf(u);
+    const bool vUpper = UpperHalf(v);
+    if (uUpper != vUpper) return uUpper;
+    return u[0] * v[1] - u[1] * v[0] > 0;
+}
+
+// Sorts `order` by ascending key: by insertion from a nearly sorted start,
+// or by a full sort when that takes too many moves.
+void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key) {
+    const std::size_t n = order.size();
+    std::size_t moves = 0;
+    const std::size_t budget = 64 * n + 1024;
+    for (std::size_t i = 1; i < n; ++i) {
+        const int x = order[i];
+        const double kx = key[static_cast<std::size_t>(x)];
+        std::size_t j = i;
+        while (j > 0 && key[static_cast<std::size_t>(order[j - 1])] > kx) {
+            order[j] = order[j - 1];
+            --j;
+            if (++moves > budget) break;
+        }
+        order[j] = x;
+        if (moves > budget) {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return key[static_cast<std::size_t>(a)] < key[static_cast<std::size_t>(b)];
+            });
+            return;
+        }
+    }
+}
+
+// The data and the scratch that orders along directions share.
+struct Orders {
+    const std::vector<Row>& points;
+    const std::vector<double>& inDouble;
+    const std::vector<long long>& small;
+    std::vector<double> approximate;
+
+    // `order` sorted exactly by projection on `first`, ties broken by the
+    // projection on `second`; it may start nearly sorted.
+    void Along(const Row& first, const Row& second, std::vector<int>& order) {
+        const double apart = exact::ApproximateProjections(inDouble, first, approximate);
+        SortNearlySorted(order, approximate);
+        const exact::ExactProjection along(points, small, first);
+        const exact::ExactProjection across(points, small, second);
+        auto before = [&](int a, int b) {
+            const int c = along.Compare(a, b);
+            return c < 0 || (c == 0 && across.Compare(a, b) < 0);
+        };
+        const std::size_t n = order.size();
+        for (std::size_t i = 0; i < n;) {
+            std::size_t e = i + 1;
+            while (e < n && !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] > apart)) ++e;
+            if (e - i >= 2) std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(e), before);
+            i = e;
+        }
+    }
+};
+
+// Whether two orders give the region the same point: each run of equal
+// weights receives the same points. Compared by index first; points that
+// only one of them gives a run must then be repeated points, equal as
+// coordinates to those the other gives it.
+bool SamePoint(const std::vector<Row>& points, const std::vector<float>& w, const std::vector<int>& a,
+               const std::vector<int>& b) {
+    const std::size_t n = a.size();
+    std::vector<int> fromA;
+    std::vector<int> fromB;
+    std::vector<int> onlyA;
+    std::vector<int> onlyB;
+    std::vector<Row> rowsA;
+    std::vector<Row> rowsB;
+    for (std::size_t start = 0; start < n;) {
+        std::size_t end = start + 1;
+        while (end < n && !(w[end] > w[end - 1])) ++end;
+        fromA.clear();
+        fromB.clear();
+        for (std::size_t q = start; q < end; ++q) {
+            if (a[q] == b[q]) continue;
+            fromA.push_back(a[q]);
+            fromB.push_back(b[q]);
+        }
+        std::sort(fromA.begin(), fromA.end());
+        std::sort(fromB.begin(), fromB.end());
+        if (fromA != fromB) {
+            onlyA.clear();
+            onlyB.clear();
+            std::set_difference(fromA.begin(), fromA.end(), fromB.begin(), fromB.end(), std::back_inserter(onlyA));
+            std::set_difference(fromB.begin(), fromB.end(), fromA.begin(), fromA.end(), std::back_inserter(onlyB));
+            rowsA.clear();
+            rowsB.clear();
+            for (int i : onlyA) rowsA.push_back(points[static_cast<std::size_t>(i)]);
+            for (int i : onlyB) rowsB.push_back(points[static_cast<std::size_t>(i)]);
+            std::sort(rowsA.begin(), rowsA.end());
+            std::sort(rowsB.begin(), rowsB.end());
+            if (rowsA != rowsB) return false;
+        }
+        start = end;
+    }
+    return true;
+}
+
+// Whether the edges of a plane region, given by their exact normals, meet
+// one after the other around it: between two edges that follow each other
+// by angle the region has one vertex, so the orders along the first edge's
+// normal turned towards the second and along the second's turned back give
+// the same point. An edge missing between them would separate the two.
+bool ClosedPolygon(Orders& orders, const std::vector<float>& w, std::vector<Row> normals) {
+    if (normals.size() < 3) return false;
+    std::sort(normals.begin(), normals.end(), BeforeByAngle);
+    const std::size_t n = orders.points.size();
+    std::vector<int> towards(n);
+    for (std::size_t i = 0; i < n; ++i) towards[i] = static_cast<int>(i);
+    std::vector<int> back;
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        const Row& a = normals[i];
+        const Row& b = normals[(i + 1) % normals.size()];
+        orders.Along(a, b, towards);
+        back = towards;
+        orders.Along(b, a, back);
+        if (!SamePoint(orders.points, w, towards, back)) return false;
+        towards.swap(back);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ExactlyFacets(ProcessAg& engine, std::string& why) {
+    const int d = engine.dimension;
+    const int n = engine.pointCount;
+    const std::vector<Row> points = exact::IntegerPoints(engine);
+    const std::vector<float>& w = engine.weights;
+    std::set<Row> normals;
+    std::vector<Row> inOrder;  // the exact normal of each facet
+    const std::vector<double> inDouble = exact::PointsInDouble(points);
+    const std::vector<long long> small = exact::PointsInSixtyFourBits(points);
+    std::vector<double> approximate;
+    const char* failure = nullptr;
+    std::vector<double> alongListed(static_cast<std::size_t>(n));
+    engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
+        // The differences within the facet's tie groups, then those of
+        // neighbouring positions level within rounding on the facet's
+        // normal (the most nearly level first): d - 1 independent ones give
+        // the exact normal. Groups come first because repeated points make
+        // many pairs exactly level that say nothing of the normal, and a
+        // pair only nearly level may then be taken before the true tie.
+        std::vector<Row> rows;
+        auto take = [&](int lower, int upper) {
+            if (static_cast<int>(rows.size()) == d - 1) return;
+            const Row& a = points[static_cast<std::size_t>(f.order[lower])];
+            const Row& b = points[static_cast<std::size_t>(f.order[upper])];
+            Row difference(static_cast<std::size_t>(d));
+            bool zero = true;
+            for (int k = 0; k < d; ++k) {
+                difference[k] = b[k] - a[k];
+                zero = zero && difference[k] == 0;
+            }
+            if (zero) return;
+            std::vector<Row> trial = rows;
+            trial.push_back(difference);
+            if (exact::Eliminate(trial, d) == static_cast<int>(rows.size()) + 1) rows.push_back(std::move(difference));
+        };
+        for (std::size_t g = 0; g < f.groupStarts.size(); ++g)
+            for (int q = f.groupStarts[g] + 1; q < f.groupStarts[g] + f.groupSizes[g]; ++q) take(f.groupStarts[g], q);
+        if (static_cast<int>(rows.size()) < d - 1) {
+            for (int i = 0; i < n; ++i) {
+                const std::vector<float>& x = engine.points[static_cast<std::size_t>(f.order[i])].coordinates;
+                double sum = 0.0;
+                for (int k = 0; k < d; ++k) sum += static_cast<double>(f.normal.coordinates[k]) * x[k];
+                alongListed[static_cast<std::size_t>(i)] = sum;
+            }
+            std::vector<std::pair<double, int>> pairs;  // (gap, lower position)
+            double extent = 0.0;
+            for (int i = 0; i + 1 < n; ++i) extent = std::max(extent, std::fabs(alongListed[i + 1] - alongListed[i]));
+            for (int q = 0; q + 1 < n; ++q) {
+                const double gap = std::fabs(alongListed[q + 1] - alongListed[q]);
+                if (gap <= 1e-5 * (std::fabs(alongListed[q]) + extent)) pairs.emplace_back(gap, q);
+            }
+            std::sort(pairs.begin(), pairs.end());
+            for (const auto& pair : pairs) take(pair.second, pair.second + 1);
+        }
+        if (static_cast<int>(rows.size()) != d - 1) {
+            failure = "a facet whose tied points do not span a hyperplane exactly";
+            return false;
+        }
+        Row normal = exact::CrossOf(rows, d);
+        // Oriented as the facet's normal, and reduced, so that one hyperplane
+        // has one exact normal.
+        const std::vector<double> orientation(f.normal.coordinates.begin(), f.normal.coordinates.end());
+        exact::ReduceAndOrient(normal, orientation);
+        // Projections in double decide wherever they are farther apart
+        // than their rounding; exact comparisons decide the rest.
+        const double apart = exact::ApproximateProjections(inDouble, normal, approximate);
+        const exact::ExactProjection exactly(points, small, normal);
+        auto at = [&](int position) { return approximate[static_cast<std::size_t>(f.order[position])]; };
+        // The listed normal is the exact one to single precision.
+        {
+            double squares = 0.0;
+            std::vector<double> unit(static_cast<std::size_t>(d));
+            for (int k = 0; k < d; ++k) {
+                unit[k] = normal[k].convert_to<double>();
+                squares += unit[k] * unit[k];
+            }
+            const double length = std::sqrt(squares);
+            for (int k = 0; k < d; ++k) {
+                if (!(std::fabs(unit[k] / length - f.normal.coordinates[k]) <= 1e-6)) {
+                    failure = "a facet whose normal is not the exact normal of its ties";
+                    return false;
+                }
+            }
+        }
+        // Every tie group is level on the normal.
+        for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+            const int first = f.groupStarts[g];
+            for (int q = first + 1; q < first + f.groupSizes[g]; ++q) {
+                if (std::fabs(at(q) - at(first)) > apart || exactly.Compare(f.order[q], f.order[first]) != 0) {
+                    failure = "a tie group that is not level on the facet's exact normal";
+                    return false;
+                }
+            }
+        }
+        // Across each increase of the weights, no lower position above an
+        // upper one: for each run of equal weights, its highest point at
+        // most the lowest of the next run (which chains to every later run).
+        // Where the two are level, the points at that level in both runs
+        // are a level set at different weights: rearranged, they move the
+        // region's point within the hyperplane, so their differences must
+        // span it, or the facet is a lower face seen at a nearby normal.
+        std::vector<Row> spanning;
+        auto addDifference = [&](int point, int base) {
+            const Row& x = points[static_cast<std::size_t>(point)];
+            const Row& o = points[static_cast<std::size_t>(base)];
+            Row difference(static_cast<std::size_t>(d));
+            for (int k = 0; k < d; ++k) difference[k] = x[k] - o[k];
+            spanning.push_back(std::move(difference));
+        };
+        for (int start = 0; start < n;) {
+            int end = start + 1;
+            while (end < n && !(w[end] > w[end - 1])) ++end;
+            if (end == n) break;
+            int next = end + 1;
+            while (next < n && !(w[next] > w[next - 1])) ++next;
+            double high = -INFINITY;
+            for (int q = start; q < end; ++q) high = std::max(high, at(q));
+            double low = INFINITY;
+            for (int q = end; q < next; ++q) low = std::min(low, at(q));
+            if (!(high + apart < low)) {
+                // Only points within rounding of the extremes can be them.
+                int highest = -1;
+                for (int q = start; q < end; ++q)
+                    if (at(q) >= high - apart && (highest < 0 || exactly.Compare(f.order[q], highest) > 0)) highest = f.order[q];
+                int lowest = -1;
+                for (int q = end; q < next; ++q)
+                    if (at(q) <= low + apart && (lowest < 0 || exactly.Compare(f.order[q], lowest) < 0)) lowest = f.order[q];
+                const int side = highest < 0 || lowest < 0 ? 1 : exactly.Compare(highest, lowest);
+                if (side > 0) {
+                    failure = "an order that does not sort the points exactly along the facet's normal";
+                    return false;
+                }
+                if (side == 0) {
+                    for (int q = start; q < end; ++q)
+                        if (at(q) >= high - apart && f.order[q] != highest && exactly.Compare(f.order[q], highest) == 0)
+                            addDifference(f.order[q], highest);
+                    for (int q = end; q < next; ++q)
+                        if (at(q) <= low + apart && exactly.Compare(f.order[q], highest) == 0) addDifference(f.order[q], highest);
+                }
+            }
+            start = end;
+        }
+        if (exact::Eliminate(spanning, d) != d - 1) {
+            failure = "a facet whose level points do not span it: a lower face";
+            return false;
+        }
+        inOrder.push_back(normal);
+        if (!normals.insert(normal).second) {
+            failure = "a hyperplane listed twice";
+            return false;
+        }
+        return true;
+    });
+    if (failure != nullptr) {
+        why = failure;
+        return false;
+    }
+    Orders orders{points, inDouble, small, {}};
+    if (d == 2 && !ClosedPolygon(orders, w, inOrder)) {
+        why = "two facets of the plane region that follow each other by angle but do not meet";
+        return false;
+    }
+    return true;
+}

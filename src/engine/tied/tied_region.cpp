@@ -1,0 +1,344 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include "engine/process_ag.h"
+#include "engine/checks/certificate.h"
+#include "engine/checks/data_checks.h"
+#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/facet_corners.h"
+#include "engine/walk/facet_walk.h"
+#include "engine/tied/tied_arrangements.h"
+#include "engine/tied/tied_checks.h"
+#include "engine/tied/tied_merge.h"
+#include "engine/tied/tied_perturbation.h"
+#include "engine/tied/tied_snap.h"
+
+namespace {
+
+// Offsets of the perturbed points, in units of the data's spread: far below
+// the resolution of single-precision data, so that only exact ties are
+// broken, and far above the rounding of the double-precision walk. The
+// second is tried where the first fails.
+constexpr double kPerturbations[] = {1e-10, 1e-8};
+// A tie group of the perturbed walk has at most d points; larger ones are
+// not enumerated.
+constexpr int kLargestGroup = 10;
+
+// The unit normal in double of an exact normal.
+std::vector<double> UnitNormal(const exact::Row& normal) {
+    std::vector<double> u(normal.size());
+    double squares = 0.0;
+    for (std::size_t k = 0; k < normal.size(); ++k) {
+        u[k] = normal[k].convert_to<double>();
+        squares += u[k] * u[k];
+    }
+    const double length = std::sqrt(squares);
+    for (double& x : u) x /= length;
+    return u;
+}
+
+}  // namespace
+
+int ProcessAg::ComputeTiedRegion() {
+    const auto started = std::chrono::steady_clock::now();
+    int result = QUORVEL_NUMERICAL_BREAKDOWN;
+    for (double perturbation : kPerturbations) {
+        result = TiedRegionAt(perturbation, started);
+        if (result != QUORVEL_NUMERICAL_BREAKDOWN) break;
+    }
+    return result;
+}
+
+int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started) {
+    outcome = QUORVEL_OK;
+    ClearFacets();
+    pendingFacets.clear();
+    preciseSums = false;
+    walkCoordinates = std::vector<double>();
+    auto finish = [&](int result) {
+        if (result != QUORVEL_OK_ROBUST) ClearFacets();
+        walkCoordinates = std::vector<double>();
+        walkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        outcome = result;
+        return result;
+    };
+    if (pointCount < 1 || dimension < 1) return finish(QUORVEL_BAD_SIZE);
+    SortPoints();
+    const int screened = ScreenInput(*this);
+    if (screened != QUORVEL_OK) return finish(screened);
+    RecordWeightedPositions();
+    // Marks an earlier walk left would stop this one.
+    hashTable.ClearMarks();
+
+    const int d = dimension;
+    const int n = pointCount;
+    const auto du = static_cast<std::size_t>(d);
+    PrepareCentredCoordinates();
+    // The points as recorded: their shortest decimals, centred and scaled
+    // like the single-precision coordinates, so that the ties the facets
+    // are snapped to hold to double rounding in the vertices too.
+    {
+        const std::vector<double> decimals = exact::DecimalCoordinates(*this);
+        for (std::size_t i = 0; i < decimals.size(); ++i) {
+            centredCoordinates[i] = (decimals[i] - preciseMean[i % du]) / preciseScale;
+        }
+    }
+    preciseSums = true;
+    // Tolerances in units of the spread: ties of the original points are
+    // exact ties up to the rounding of the double-precision sums.
+    const double tieTolerance = 1e-9;
+    const double vertexTolerance = 4.0 * tieTolerance;
+    // The walk sees each coordinate scaled to a range of 1, then offset: a
+    // coordinate of far smaller range than the others (a ratio against an
+    // area) would otherwise be offset by a large part of its range. Scaling
+    // a coordinate keeps every order and tie of the walk; the facets are
+    // snapped to the points as they are.
+    {
+        std::vector<double> scaled = centredCoordinates;
+        for (std::size_t k = 0; k < du; ++k) {
+            double low = INFINITY;
+            double high = -INFINITY;
+            for (std::size_t i = k; i < scaled.size(); i += du) {
+                low = std::min(low, scaled[i]);
+                high = std::max(high, scaled[i]);
+            }
+            const double range = high - low;
+            if (!(range > 0.0)) continue;
+            for (std::size_t i = k; i < scaled.size(); i += du) scaled[i] /= range;
+        }
+        walkCoordinates = PerturbedCoordinates(scaled, d, perturbation);
+    }
+
+    // The perturbed points are in general position: the double-precision
+    // walk lists their facets, up to the bound of any region's.
+    const double bound = FacetBound(*this);
+    bool overBound = false;
+    const auto userProgress = progress;
+    const std::size_t userInterval = progressInterval;
+    if (!userProgress) progressInterval = 1024;
+    progress = [&](std::size_t count) {
+        if (static_cast<double>(count) > bound) {
+            overBound = true;
+            return 1;
+        }
+        return userProgress ? userProgress(count) : 0;
+    };
+    int walked = QUORVEL_OK;
+    {
+        WalkSettings<double> settings{{1e-13, INFINITY}, -1e-12, 1e-12};
+        FacetWalk<PreciseFace> walk(*this, settings, [&] {
+            firstFacetSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        });
+        walked = walk.Run();
+    }
+    progress = userProgress;
+    progressInterval = userInterval;
+    if (compactFacets) hashTable.ReleaseMarks();
+    if (overBound) walked = QUORVEL_NUMERICAL_BREAKDOWN;
+    if (walked != QUORVEL_OK) return finish(walked);
+    if (d == 1) {
+        AddLowerEnd();
+        CalculateAllVertices();
+        return finish(QUORVEL_OK_ROBUST);
+    }
+
+    // Each perturbed facet snapped to the original points: its exact normal
+    // from the original points of its ties, as the data's decimals (none
+    // when they span fewer than d - 1 dimensions: a sliver of no volume),
+    // its vertices from its rearrangements with the original points, in
+    // centred units.
+    const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this);
+    std::vector<TiedPiece> pieces;
+    std::vector<double> pieceVertices;
+    std::vector<std::size_t> pieceOf(FacetCount(), static_cast<std::size_t>(-1));
+    bool tooLarge = false;
+    {
+        std::vector<double> orientation(du);
+        std::vector<double> base(du);
+        const double* c = centredCoordinates.data();
+        ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+            for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
+            TiedPiece piece;
+            if (!SnappedNormal(integerPoints, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
+            std::fill(base.begin(), base.end(), 0.0);
+            for (int p : weightedPositions) {
+                const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
+                for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
+            }
+            piece.firstVertex = pieceVertices.size() / du;
+            const bool listed = ForEachArrangement(
+                f.order, f.groupStarts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
+                    const std::size_t at = pieceVertices.size();
+                    pieceVertices.insert(pieceVertices.end(), base.begin(), base.end());
+                    for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+                        for (int q = f.groupStarts[g]; q < f.groupStarts[g] + f.groupSizes[g]; ++q) {
+                            if (arranged[q] == f.order[q]) continue;
+                            const double w = weights[q];
+                            const double* now = c + static_cast<std::size_t>(arranged[q]) * du;
+                            const double* was = c + static_cast<std::size_t>(f.order[q]) * du;
+                            for (std::size_t k = 0; k < du; ++k) pieceVertices[at + k] += w * (now[k] - was[k]);
+                        }
+                    }
+                    ++piece.vertexCount;
+                });
+            if (!listed) {
+                tooLarge = true;
+                return false;
+            }
+            pieceOf[i] = pieces.size();
+            pieces.push_back(std::move(piece));
+            return true;
+        });
+    }
+    if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
+
+    // Pieces with one exact normal make one facet; its corners are those of
+    // the union of their vertices, and its unit normal is the exact one's.
+    std::size_t hyperplaneCount = 0;
+    const std::vector<std::size_t> hyperplaneOf = MergePieces(pieces, hyperplaneCount);
+    std::vector<std::vector<double>> candidates(hyperplaneCount);
+    std::vector<const exact::Row*> exactNormals(hyperplaneCount, nullptr);
+    std::vector<std::vector<double>> normals(hyperplaneCount);
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const std::size_t h = hyperplaneOf[p];
+        if (exactNormals[h] == nullptr) {
+            exactNormals[h] = &pieces[p].normal;
+            normals[h] = UnitNormal(pieces[p].normal);
+        }
+        const auto from = pieceVertices.begin() + static_cast<std::ptrdiff_t>(pieces[p].firstVertex * du);
+        candidates[h].insert(candidates[h].end(), from, from + static_cast<std::ptrdiff_t>(pieces[p].vertexCount * du));
+    }
+    std::vector<std::vector<double>> corners(hyperplaneCount);
+    std::vector<double> volumes(hyperplaneCount, 0.0);
+    std::vector<bool> alive(hyperplaneCount, false);
+    const HullMessages messages;
+    for (std::size_t h = 0; h < hyperplaneCount; ++h) {
+        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h], messages);
+        candidates[h] = std::vector<double>();
+    }
+
+    // The facets, each with the order of the points exactly along its
+    // normal, the maximal runs of exactly equal projection as its tie
+    // groups, its constant from the support function and its corners as
+    // vertices. A hyperplane whose level points do not span it meets the
+    // region in a lower face only, and is no facet.
+    std::vector<bool> emitted(hyperplaneCount, false);
+    std::vector<Facet> plain;
+    FacetStore store;
+    OrderLog orders;
+    std::vector<int> sorted;
+    std::vector<double> projection(static_cast<std::size_t>(n));
+    const std::vector<double> integerInDouble = exact::PointsInDouble(integerPoints);
+    const std::vector<long long> integerInSixtyFourBits = exact::PointsInSixtyFourBits(integerPoints);
+    std::vector<int> groupStarts;
+    std::vector<int> groupSizes;
+    std::vector<TiedFacet> checked;
+    bool offFacet = false;
+    // The region's points are the weighted sums divided by the weights' sum,
+    // as the double-precision walk takes them: single-precision weights of
+    // many points can miss a sum of 1 by more than the certificate allows.
+    double weightSum = 0.0;
+    for (int p : weightedPositions) weightSum += weights[p];
+    const double scaleOfSums = weightSum > 0.0 ? preciseScale / weightSum : preciseScale;
+    // The two ends of a plane edge, exactly: the order along its exact
+    // normal with each tie group sorted along the edge one way and the
+    // other (the region's points just before and after the edge's normal),
+    // summed in double over the centred points.
+    std::vector<int> arranged;
+    auto PlaneCorners = [&](const exact::Row& normal, const std::vector<int>& along, const std::vector<int>& starts,
+                            const std::vector<int>& sizes, std::vector<double>& ends) {
+        const exact::Row edge{-normal[1], normal[0]};
+        const exact::ExactProjection onEdge(integerPoints, integerInSixtyFourBits, edge);
+        ends.clear();
+        for (int direction : {-1, 1}) {
+            arranged = along;
+            for (std::size_t g = 0; g < starts.size(); ++g) {
+                std::stable_sort(arranged.begin() + starts[g], arranged.begin() + starts[g] + sizes[g],
+                                 [&](int a, int b) { return direction * onEdge.Compare(a, b) < 0; });
+            }
+            double end[2] = {0.0, 0.0};
+            for (int q : weightedPositions) {
+                const double* x = centredCoordinates.data() + static_cast<std::size_t>(arranged[q]) * 2;
+                end[0] += static_cast<double>(weights[q]) * x[0];
+                end[1] += static_cast<double>(weights[q]) * x[1];
+            }
+            ends.insert(ends.end(), end, end + 2);
+        }
+    };
+    ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+        const std::size_t p = pieceOf[i];
+        if (p == static_cast<std::size_t>(-1)) return true;
+        const std::size_t h = hyperplaneOf[p];
+        // In the plane the corners come from the exact order below, whatever
+        // the candidates gave.
+        if ((!alive[h] && d != 2) || emitted[h]) return true;
+        emitted[h] = true;
+        const std::vector<double>& u = normals[h];
+        for (int j = 0; j < n; ++j) {
+            const double* x = centredCoordinates.data() + static_cast<std::size_t>(j) * du;
+            double s = 0.0;
+            for (std::size_t k = 0; k < du; ++k) s += u[k] * x[k];
+            projection[static_cast<std::size_t>(j)] = s;
+        }
+        if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
+        exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, *exactNormals[h], sorted, groupStarts,
+                           groupSizes);
+        if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return true;
+        double level = 0.0;
+        for (int q : weightedPositions) level += static_cast<double>(weights[q]) * projection[static_cast<std::size_t>(sorted[q])];
+        if (d == 2) PlaneCorners(*exactNormals[h], sorted, groupStarts, groupSizes, corners[h]);
+        const std::size_t count = corners[h].size() / du;
+        for (std::size_t v = 0; v < count; ++v) {
+            double s = 0.0;
+            for (std::size_t k = 0; k < du; ++k) s += u[k] * corners[h][v * du + k];
+            if (!(std::fabs(s - level) <= vertexTolerance)) offFacet = true;
+        }
+        Facet out{kFace()};
+        out.dimension = d;
+        out.removedDofCount = d - 1;
+        out.normal = Vector(d);
+        double meanDot = 0.0;
+        for (std::size_t k = 0; k < du; ++k) {
+            out.normal.coordinates[k] = static_cast<float>(u[k]);
+            meanDot += u[k] * preciseMean[k];
+        }
+        out.absoluteMember = static_cast<float>(-(meanDot + scaleOfSums * level));
+        out.groupStarts = groupStarts;
+        out.groupSizes = groupSizes;
+        out.order = sorted;
+        for (std::size_t v = 0; v < count; ++v) {
+            ExtremePoint corner(d, std::vector<float>(du));
+            for (std::size_t k = 0; k < du; ++k) {
+                corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * corners[h][v * du + k]);
+            }
+            out.vertices.push_back(std::move(corner));
+        }
+        out.polygonal = d == 3 && count > 3;
+        out.visited = true;
+        checked.push_back(TiedFacet{u, level, corners[h], volumes[h]});
+        if (compactFacets) {
+            orders.Append(out.order);
+            store.Append(out);
+        } else {
+            plain.push_back(std::move(out));
+        }
+        return true;
+    });
+    if (offFacet || !Closed(checked, d, 1e-5)) return finish(QUORVEL_NUMERICAL_BREAKDOWN);
+
+    ClearFacets();
+    if (compactFacets) {
+        finishedFacets = std::move(store);
+        finishedOrders = std::move(orders);
+    } else {
+        facets = std::move(plain);
+    }
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return finish(QUORVEL_OK_ROBUST);
+}

@@ -1,0 +1,592 @@
+#pragma once
+// Operations on faces written once for both precisions of the walk: the
+// single-precision face (kFace) and the double-precision one (PreciseFace).
+// Instantiated for float they perform exactly the arithmetic of the engine's
+// named operations.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <utility>
+#include <vector>
+#include <boost/dynamic_bitset.hpp>
+#include "engine/process_ag.h"
+#include "engine/numerics/blocks.h"
+#include "engine/numerics/candidate_pairs.h"
+#include "engine/numerics/fixed_dimension.h"
+
+template <typename Face>
+using ScalarOf = typename std::decay_t<decltype(std::declval<Face>().normal.coordinates)>::value_type;
+
+// A face of one precision as a face of the other: the same tie groups and
+// order, the normal converted coordinate by coordinate.
+template <typename To, typename From>
+To ConvertedFace(From from) {
+    To to;
+    to.dimension = from.dimension;
+    to.removedDofCount = from.removedDofCount;
+    to.normal.dimension = from.normal.dimension;
+    to.normal.coordinates.assign(from.normal.coordinates.begin(), from.normal.coordinates.end());
+    to.groupStarts = std::move(from.groupStarts);
+    to.groupSizes = std::move(from.groupSizes);
+    to.order = std::move(from.order);
+    return to;
+}
+
+// Calls visit(lower, upper) with the indices of the points at consecutive
+// positions of each tie group of a face, group after group, for at most
+// `limit` pairs: their differences are the face's definition vectors.
+template <typename Face, typename Visit>
+void ForEachTiedPair(const Face& f, std::size_t limit, Visit&& visit) {
+    std::size_t count = 0;
+    for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+        const int s = f.groupStarts[g];
+        for (int j = 0; j + 1 < f.groupSizes[g] && count < limit; ++j, ++count) visit(f.order[s + j], f.order[s + j + 1]);
+    }
+}
+
+// Calls visit(x, y, lowerInGroup, upperInGroup, c) for every critical pair of
+// a face whose blocks are `blocks`, in list order: every member of a block
+// with every member of the next block, c being the point at position y minus
+// the point at position x. A tie group is represented by its first position only.
+// With `flat` the points' coordinates are read from it (row after row)
+// instead of from the engine's points.
+template <typename T, typename Visit>
+void ForEachCriticalPairIn(const ProcessAg& engine, const std::vector<Block>& blocks, const std::vector<int>& order,
+                           std::vector<T>& c, Visit&& visit, const T* flat = nullptr) {
+    const int d = engine.dimension;
+    c.resize(static_cast<std::size_t>(d));
+    const auto du = static_cast<std::size_t>(d);
+    auto pairs = [&](auto pointAt) {
+        for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+            const Block& lower = blocks[i];
+            const Block& upper = blocks[i + 1];
+            const int lowerEnd = lower.isGroup ? lower.first + 1 : lower.end;
+            const int upperEnd = upper.isGroup ? upper.first + 1 : upper.end;
+            for (int x = lower.first; x < lowerEnd; ++x) {
+                const auto* px = pointAt(order[x]);
+                for (int y = upper.first; y < upperEnd; ++y) {
+                    const auto* py = pointAt(order[y]);
+                    for (int k = 0; k < d; ++k) c[k] = static_cast<T>(py[k]) - static_cast<T>(px[k]);
+                    visit(x, y, lower.isGroup, upper.isGroup, c.data());
+                }
+            }
+        }
+    };
+    if (flat != nullptr) {
+        pairs([&](int i) { return flat + static_cast<std::size_t>(i) * du; });
+    } else {
+        pairs([&](int i) { return engine.points[i].coordinates.data(); });
+    }
+}
+
+// The same for a face given by its tie groups and order.
+template <typename T, typename Visit>
+void ForEachCriticalPair(const ProcessAg& engine, const std::vector<int>& groupStarts,
+                         const std::vector<int>& groupSizes, const std::vector<int>& order,
+                         std::vector<Block>& blocks, std::vector<T>& c, Visit&& visit) {
+    CollectBlocks(engine.weights, groupStarts, groupSizes, engine.pointCount, blocks);
+    ForEachCriticalPairIn(engine, blocks, order, c, visit);
+}
+
+// The critical pair chosen for a turn.
+struct Crossing {
+    int lowerPosition = 0;
+    int upperPosition = 0;
+    bool lowerInGroup = false;
+    bool upperInGroup = false;
+    bool found = false;
+};
+
+// Records the tie between positions a < b of the chosen critical pair. When
+// `moved` is given, every position whose point the update exchanges is
+// added to it with the point it held before, once.
+template <typename Face>
+void UpdateTies(Face& f, const Crossing& c, const std::vector<float>& w, int n,
+                std::vector<std::pair<int, int>>* moved = nullptr) {
+    auto exchange = [&](int x, int y) {
+        if (moved != nullptr) {
+            for (int position : {x, y}) {
+                bool known = false;
+                for (const auto& m : *moved) known = known || m.first == position;
+                if (!known) moved->emplace_back(position, f.order[position]);
+            }
+        }
+        std::swap(f.order[x], f.order[y]);
+    };
+    int a = c.lowerPosition;
+    int b = c.upperPosition;
+    std::vector<int>& starts = f.groupStarts;
+    std::vector<int>& sizes = f.groupSizes;
+    std::size_t g = 0;  // first group whose start is greater than a
+    while (g < starts.size() && starts[g] <= a) ++g;
+    const bool hasG = g < starts.size();
+    const bool hasH = g > 0;
+    const std::size_t h = g - 1;  // the group before it, when there is one
+
+    if (c.lowerInGroup && c.upperInGroup && hasG && hasH) {
+        sizes[h] += sizes[g];
+        starts.erase(starts.begin() + static_cast<std::ptrdiff_t>(g));
+        sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(g));
+    } else if (c.lowerInGroup && !c.upperInGroup && hasH) {
+        const int m = sizes[h];
+        sizes[h] = m + 1;
+        if (b > a + m) exchange(a + m, b);
+    } else if (!c.lowerInGroup && c.upperInGroup && hasG) {
+        starts[g] -= 1;
+        sizes[g] += 1;
+        if (starts[g] > a) exchange(a, starts[g]);
+    } else {
+        int last = a;
+        while (last + 1 < n && w[last + 1] == w[last]) ++last;
+        if (last > a) {
+            exchange(a, last);
+            a = last;
+        }
+        if (b > 0 && w[b - 1] == w[b]) {
+            int first = b;
+            while (first > 0 && w[first - 1] == w[first]) --first;
+            if (first < b) {
+                exchange(b, first);
+                b = first;
+            }
+        }
+        starts.insert(starts.begin() + static_cast<std::ptrdiff_t>(g), a);
+        sizes.insert(sizes.begin() + static_cast<std::ptrdiff_t>(g), 2);
+    }
+}
+
+// Buffers that a walk lends to the operations below, so that a turn or a
+// check allocates nothing once they have grown.
+template <typename T>
+struct FaceScratch {
+    std::vector<Block> blocks;
+    std::vector<T> difference;
+    CandidateScratch candidates;
+    // The positions whose points the last turn exchanged, with the points
+    // they held before it.
+    std::vector<std::pair<int, int>> moved;
+    // The engine's points in precision T, row after row, so that the inner
+    // loop of a turn reads them without converting or following pointers.
+    // A scratch serves the points of one engine, which do not change.
+    std::vector<T> coordinates;
+    // The positions where the engine's weight increases, once known.
+    std::vector<int> increases;
+    bool increasesKnown = false;
+    // The two scalar products and the parameter of each pair of one point
+    // with a block, in a turn.
+    std::vector<T> alongs;
+    std::vector<T> acrosses;
+    std::vector<T> parameters;
+};
+
+// The blocks of a face, from the increases of the weights the scratch keeps.
+template <typename T, typename Face>
+void BlocksOf(const ProcessAg& engine, const Face& f, FaceScratch<T>& scratch) {
+    if (!scratch.increasesKnown) {
+        scratch.increases = WeightIncreases(engine.weights, engine.pointCount);
+        scratch.increasesKnown = true;
+    }
+    CollectBlocksAt(scratch.increases, f.groupStarts, f.groupSizes, engine.pointCount, scratch.blocks);
+}
+
+// In double precision the engine's `walkCoordinates` (centred, rescaled,
+// perhaps perturbed) stand in for the points when it has them.
+template <typename T>
+const T* CoordinatesFor(const ProcessAg& engine, FaceScratch<T>& scratch) {
+    const auto d = static_cast<std::size_t>(engine.dimension);
+    const std::size_t size = engine.points.size() * d;
+    if constexpr (std::is_same<T, double>::value) {
+        if (engine.walkCoordinates.size() == size) {
+            if (scratch.coordinates.size() != size) scratch.coordinates = engine.walkCoordinates;
+            return scratch.coordinates.data();
+        }
+    }
+    if (scratch.coordinates.size() != size) {
+        scratch.coordinates.resize(size);
+        for (std::size_t i = 0; i < engine.points.size(); ++i)
+            for (std::size_t k = 0; k < d; ++k) scratch.coordinates[i * d + k] = static_cast<T>(engine.points[i].coordinates[k]);
+    }
+    return scratch.coordinates.data();
+}
+
+// The two scalar products n.c and c.r of c = py - px for points already in
+// precision T, with D coordinates known at compile time: the same operations
+// in the same order as CrossingParameter, whose parameter is -along / across.
+template <typename T, int D>
+void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& along, T& across) {
+    T c[D];
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) c[k] = py[k] - px[k];
+    along = T(0);
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) along += n[k] * c[k];
+    across = T(0);
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) across += c[k] * r[k];
+}
+
+// The crossing parameter -(n.c) / (c.r) from those products.
+template <typename T, int D>
+T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
+    T along;
+    T across;
+    FixedCrossingProducts<T, D>(n, r, px, py, along, across);
+    return -along / across;
+}
+
+// parameters[i] = -alongs[i] / acrosses[i] for i < count, several at a
+// time: each lane rounds its quotient as a single division does.
+template <typename T>
+void Quotients(const T* alongs, const T* acrosses, T* parameters, std::size_t count) {
+    typedef T Lanes __attribute__((vector_size(16)));
+    constexpr std::size_t kWidth = sizeof(Lanes) / sizeof(T);
+    std::size_t i = 0;
+    for (; i + kWidth <= count; i += kWidth) {
+        Lanes a;
+        Lanes b;
+        std::memcpy(&a, alongs + i, sizeof a);
+        std::memcpy(&b, acrosses + i, sizeof b);
+        const Lanes t = -a / b;
+        std::memcpy(parameters + i, &t, sizeof t);
+    }
+    for (; i < count; ++i) parameters[i] = -alongs[i] / acrosses[i];
+}
+
+// The crossing parameter of the critical pair from px to py when a face's
+// normal n turns along r: -(n.c) / (c.r) with c = py - px, in precision T.
+template <typename T, typename P>
+T CrossingParameter(const T* n, int nd, const T* r, int rd, const P* px, const P* py, int d, T* c) {
+    for (int k = 0; k < d; ++k) c[k] = static_cast<T>(py[k]) - static_cast<T>(px[k]);
+    const T along = ScalarProductOf(n, nd, c, d);
+    const T across = ScalarProductOf(c, d, r, rd);
+    return -along / across;
+}
+
+// Whether lower < t < upper, for lower >= +0 and upper > lower, with one
+// comparison instead of two: about half of all crossing parameters are
+// positive, so a branch on t > lower alone would be mispredicted half the
+// time, while t rarely lies in the interval. Non-negative floating-point
+// numbers compare as their bit patterns do; -0, negative numbers and NaNs
+// with the sign bit have patterns below +0's once the sign bit is flipped,
+// other NaNs patterns above infinity's, so none of them lies in between.
+template <typename T>
+bool StrictlyBetween(T t, T lower, T upper) {
+    using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    constexpr Bits kSign = Bits(1) << (8 * sizeof(T) - 1);
+    auto ordered = [](T x) {
+        Bits b;
+        std::memcpy(&b, &x, sizeof b);
+        return b ^ kSign;
+    };
+    const Bits low = ordered(lower);
+    const Bits high = ordered(upper);
+    if (!(low < high)) return false;
+    return ordered(t) - low - 1 < high - low - 1;
+}
+
+// The double-precision walks' start: a direction in general position, so
+// that no tie of the data lies on it, and `order` (of n points, `points`
+// row after row in d coordinates) sorted along it.
+template <typename Face>
+void PreciseStartDirection(const double* points, int n, int d, Face& start) {
+    start.normal.dimension = d;
+    start.normal.coordinates.resize(static_cast<std::size_t>(d));
+    double square = 0.0;
+    for (int k = 0; k < d; ++k) {
+        const double x = 1.0 + 0.0137 * (k + 1) + 0.000173 * (k + 1) * (k + 1);
+        start.normal.coordinates[k] = x;
+        square += x * x;
+    }
+    for (double& x : start.normal.coordinates) x /= std::sqrt(square);
+    std::vector<double> projection(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double s = 0.0;
+        const double* p = points + static_cast<std::size_t>(i) * static_cast<std::size_t>(d);
+        for (int k = 0; k < d; ++k) s += start.normal.coordinates[k] * p[k];
+        projection[i] = s;
+    }
+    std::stable_sort(start.order.begin(), start.order.end(), [&](int a, int b) { return projection[a] < projection[b]; });
+}
+
+// The ridge of facet f where tie group g is split in two: the split's
+// first part (its s set bits, in group order) at the front of the group's
+// positions, the rest at the back, each part of two or more a group of its
+// own, one degree of freedom fewer removed. Written into q, whose room is
+// reused.
+template <typename Face>
+void RidgeInto(const Face& f, std::size_t g, const boost::dynamic_bitset<>& split, int s, Face& q) {
+    const int K = f.groupStarts[g];
+    const int L = f.groupSizes[g];
+    q.dimension = f.dimension;
+    q.normal = f.normal;
+    q.removedDofCount = f.removedDofCount > 0 ? f.removedDofCount - 1 : f.removedDofCount;
+    q.groupStarts.clear();
+    q.groupSizes.clear();
+    q.groupStarts.reserve(f.groupStarts.size() + 1);
+    q.groupSizes.reserve(f.groupSizes.size() + 1);
+    for (std::size_t i = 0; i < f.groupStarts.size(); ++i) {
+        if (i != g) {
+            q.groupStarts.push_back(f.groupStarts[i]);
+            q.groupSizes.push_back(f.groupSizes[i]);
+            continue;
+        }
+        if (s > 1) {
+            q.groupStarts.push_back(K);
+            q.groupSizes.push_back(s);
+        }
+        if (L - s > 1) {
+            q.groupStarts.push_back(K + s);
+            q.groupSizes.push_back(L - s);
+        }
+    }
+    q.order = f.order;
+    int front = K;
+    int back = K + L - 1;
+    for (int bit = 0; bit < L; ++bit) {
+        if (split[static_cast<std::size_t>(bit)]) {
+            q.order[front++] = f.order[K + bit];
+        } else {
+            q.order[back--] = f.order[K + bit];
+        }
+    }
+}
+
+// Block pairs with at least this many critical pairs, and at least four per
+// member (below that, narrowing down costs about what it saves), are
+// narrowed down before their pairs are evaluated.
+constexpr std::size_t kLargeBlockPair = 256;
+
+// Thresholds of a turn: forward crossings must exceed `forward` (or 0 when a
+// split group is released), backward ones lie at or below `-forward`.
+template <typename T>
+struct TurnLimits {
+    T forward;
+    T infinity;
+};
+
+// Turns f's normal along r to the first crossing and records the new tie;
+// false, with f unchanged, when there is no crossing. Pairs inside
+// [releasedFirst, releasedEnd) are the tie being broken when crossing a ridge.
+template <typename Face>
+bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<Face>>& r, int rd,
+                   const TurnLimits<ScalarOf<Face>>& limits, int releasedFirst, int releasedEnd,
+                   FaceScratch<ScalarOf<Face>>& scratch) {
+    using T = ScalarOf<Face>;
+    const int nd = f.normal.dimension;
+    const int d = engine.dimension;
+    const T* n = f.normal.coordinates.data();
+    // The released pairs have a crossing parameter of zero up to rounding and
+    // are never a new tie; with them set aside, every other positive
+    // parameter is a real crossing.
+    const bool releasing = releasedFirst >= 0;
+    const T forwardThreshold = releasing ? T(0) : limits.forward;
+
+    std::vector<Block>& blocks = scratch.blocks;
+    std::vector<T>& buffer = scratch.difference;
+    std::size_t pairCount = 0;
+    Crossing best;
+    T t1 = limits.infinity;
+    constexpr bool kPrecise = std::is_same<T, double>::value;
+    auto released = [&](int x, int y) { return releasing && x >= releasedFirst && y < releasedEnd; };
+    // The double-precision walk reads its own coordinates; converted from
+    // the points they are the same values.
+    const T* preciseFlat = nullptr;
+    if constexpr (kPrecise) preciseFlat = CoordinatesFor(engine, scratch);
+    const auto du = static_cast<std::size_t>(d);
+    auto parameter = [&](int x, int y) {
+        if constexpr (kPrecise) {
+            return CrossingParameter(n, nd, r.data(), rd, preciseFlat + static_cast<std::size_t>(f.order[x]) * du,
+                                     preciseFlat + static_cast<std::size_t>(f.order[y]) * du, d, buffer.data());
+        } else {
+            return CrossingParameter(n, nd, r.data(), rd, engine.points[f.order[x]].coordinates.data(),
+                                     engine.points[f.order[y]].coordinates.data(), d, buffer.data());
+        }
+    };
+    // Forward: the smallest crossing above the threshold. In double precision
+    // an infinite parameter is a crossing a quarter turn ahead, which the
+    // robust walk takes too.
+    auto considerForward = [&](T t, const Crossing& c) {
+        const bool taken = kPrecise && !best.found ? t > forwardThreshold && t <= t1
+                                                   : StrictlyBetween(t, forwardThreshold, t1);
+        if (taken) {
+            t1 = t;
+            best = c;
+        }
+    };
+    buffer.resize(static_cast<std::size_t>(d));
+    // With the normal and the rotation of the data's dimension the scalar
+    // products run over all d coordinates, which the fixed-size loop unrolls.
+    const bool fixedDimension = nd == d && rd == d && static_cast<int>(r.size()) >= d;
+    const T* flat = fixedDimension ? CoordinatesFor(engine, scratch) : nullptr;
+    BlocksOf(engine, f, scratch);
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+        const Block& lower = blocks[i];
+        const Block& upper = blocks[i + 1];
+        const BlockPairRange range{lower.first, lower.isGroup ? lower.first + 1 : lower.end, upper.first,
+                                   upper.isGroup ? upper.first + 1 : upper.end};
+        const auto lowerCount = static_cast<std::size_t>(range.lowerEnd - range.lowerFirst);
+        const auto upperCount = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+        const std::size_t count = lowerCount * upperCount;
+        pairCount += count;
+        auto consider = [&](int x, int y) {
+            if (!released(x, y)) considerForward(parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
+        };
+        // Every pair of the block pair, in list order. With several pairs per
+        // point the divisions are made side by side once the products are
+        // known, and the pairs are then taken in list order.
+        auto considerAll = [&](auto fixed) {
+            constexpr int D = decltype(fixed)::value;
+            const auto width = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+            if (width < 4) {
+                for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+                    const T* px = flat + static_cast<std::size_t>(f.order[x]) * D;
+                    for (int y = range.upperFirst; y < range.upperEnd; ++y) {
+                        if (released(x, y)) continue;
+                        const T t = FixedCrossingParameter<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D);
+                        considerForward(t, Crossing{x, y, lower.isGroup, upper.isGroup, true});
+                    }
+                }
+                return;
+            }
+            scratch.alongs.resize(width);
+            scratch.acrosses.resize(width);
+            scratch.parameters.resize(width);
+            for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+                const T* px = flat + static_cast<std::size_t>(f.order[x]) * D;
+                for (std::size_t k = 0; k < width; ++k) {
+                    const int y = range.upperFirst + static_cast<int>(k);
+                    FixedCrossingProducts<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D,
+                                                scratch.alongs[k], scratch.acrosses[k]);
+                }
+                Quotients(scratch.alongs.data(), scratch.acrosses.data(), scratch.parameters.data(), width);
+                for (std::size_t k = 0; k < width; ++k) {
+                    const int y = range.upperFirst + static_cast<int>(k);
+                    if (released(x, y)) continue;
+                    considerForward(scratch.parameters[k], Crossing{x, y, lower.isGroup, upper.isGroup, true});
+                }
+            }
+        };
+        if (count >= kLargeBlockPair && count >= 4 * (lowerCount + upperCount)) {
+            T bound = T(0);
+            auto usable = [&](int x, int y, T t) {
+                return !released(x, y) && t > forwardThreshold && t < limits.infinity;
+            };
+            const Crossing before = best;
+            const T t1Before = t1;
+            auto pointAt = [&](int index) {
+                if constexpr (kPrecise) {
+                    return preciseFlat + static_cast<std::size_t>(index) * du;
+                } else {
+                    return engine.points[index].coordinates.data();
+                }
+            };
+            if (SelectCandidatePairsAt<T>(pointAt, f.order, range, n, nd, r.data(), rd, d, best.found, t1,
+                                          parameter, usable, bound, scratch.candidates)) {
+                for (const auto& [x, y] : scratch.candidates.pairs) consider(x, y);
+                if (best.found && t1 <= bound) continue;
+            }
+            // The selection did not settle it: evaluate every pair, from the
+            // state before this block pair.
+            best = before;
+            t1 = t1Before;
+        }
+        if (fixedDimension && WithFixedDimension(d, considerAll)) continue;
+        for (int x = range.lowerFirst; x < range.lowerEnd; ++x)
+            for (int y = range.upperFirst; y < range.upperEnd; ++y) consider(x, y);
+    }
+    const bool forward = best.found;
+    // Backward, when nothing lies ahead: the most negative crossing.
+    T t2 = T(1);
+    if (!forward && pairCount > 0) {
+        // The blocks collected for the forward search still hold.
+        ForEachCriticalPairIn<T>(engine, blocks, f.order, buffer,
+                                 [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
+                                     if (released(x, y)) return;
+                                     const T t = -ScalarProductOf(n, nd, c, d) / ScalarProductOf(c, d, r.data(), rd);
+                                     if (t <= -limits.forward && t < t2) {
+                                         t2 = t;
+                                         best = Crossing{x, y, lowerInGroup, upperInGroup, true};
+                                     }
+                                 },
+                                 preciseFlat);
+    }
+    if (!best.found) return false;
+
+    std::vector<T>& nc = f.normal.coordinates;
+    if constexpr (kPrecise) {
+        // The new normal as a n + b r with a^2 + b^2 = 1, without overflow
+        // for very large or infinite parameters.
+        double a = 0.0;
+        double b = 0.0;
+        const double t = forward ? t1 : t2;
+        if (std::isinf(t)) {
+            b = forward ? 1.0 : -std::copysign(1.0, t);
+        } else {
+            const double h = std::hypot(1.0, t);
+            a = forward ? 1.0 / h : -1.0 / h;
+            b = forward ? t / h : -t / h;
+        }
+        for (int i = 0; i < nd; ++i) nc[i] = a * nc[i] + b * r[i];
+    } else {
+        const T t = forward ? t1 : t2;
+        for (int i = 0; i < nd; ++i) nc[i] = forward ? nc[i] + t1 * r[i] : -nc[i] + r[i] * -t2;
+        const T s = t * t + T(1);
+        const T factor = static_cast<T>(1.0 / std::sqrt(static_cast<double>(s)));
+        for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
+    }
+
+    scratch.moved.clear();
+    UpdateTies(f, best, engine.weights, engine.pointCount, &scratch.moved);
+    if (f.removedDofCount < d - 1) f.removedDofCount += 1;
+    return true;
+}
+
+// The largest disagreement between a face's order and the projections on its
+// normal: a point of a block above a point of the next block, or the spread
+// of a tie group. Infinite for a non-finite normal.
+template <typename Face>
+double Inconsistency(const ProcessAg& engine, const Face& f, FaceScratch<ScalarOf<Face>>& scratch) {
+    const int d = engine.dimension;
+    for (int k = 0; k < d; ++k) {
+        if (!std::isfinite(static_cast<double>(f.normal.coordinates[k]))) return INFINITY;
+    }
+    BlocksOf(engine, f, scratch);
+    const auto* points = CoordinatesFor(engine, scratch);
+    const auto* normal = f.normal.coordinates.data();
+    // The projections in double precision, k = 0 to d - 1 in turn; with d
+    // known at compile time the loop is unrolled, in the same order.
+    auto worstWith = [&](auto fixed) {
+        constexpr int D = decltype(fixed)::value;
+        const int dims = D > 0 ? D : d;
+        auto projection = [&](int position) {
+            const auto* p = points + static_cast<std::size_t>(f.order[position]) * static_cast<std::size_t>(dims);
+            double sum = 0.0;
+#pragma GCC unroll 8
+            for (int k = 0; k < dims; ++k) sum += static_cast<double>(normal[k]) * static_cast<double>(p[k]);
+            return sum;
+        };
+        double previousHighest = -INFINITY;
+        double worst = 0.0;
+        for (const Block& b : scratch.blocks) {
+            double lowest = INFINITY;
+            double highest = -INFINITY;
+            for (int j = b.first; j < b.end; ++j) {
+                const double x = projection(j);
+                lowest = std::min(lowest, x);
+                highest = std::max(highest, x);
+            }
+            worst = std::max(worst, previousHighest - lowest);
+            if (b.isGroup) worst = std::max(worst, highest - lowest);
+            previousHighest = highest;
+        }
+        return worst;
+    };
+    double worst = 0.0;
+    if (!WithFixedDimension(d, [&](auto fixed) { worst = worstWith(fixed); })) {
+        worst = worstWith(std::integral_constant<int, 0>{});
+    }
+    return worst;
+}

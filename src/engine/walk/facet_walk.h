@@ -1,0 +1,475 @@
+#pragma once
+// The walk from facet to facet, written once for the single-precision faces
+// of the engine's contract and the double-precision faces of the robust walk.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <numeric>
+#include <type_traits>
+#include <utility>
+#include <vector>
+#include <boost/dynamic_bitset.hpp>
+#include "engine/storage/compact_identity_set.h"
+#include "engine/process_ag.h"
+#include "engine/walk/face_ops.h"
+#include "engine/numerics/precise_face.h"
+#include "engine/numerics/precise_rotation.h"
+#include "engine/walk/splits.h"
+
+// The numeric settings of one walk.
+template <typename T>
+struct WalkSettings {
+    TurnLimits<T> turn;           // thresholds of the crossing parameter
+    T orientation;                // r.v below this turns r around
+    double tolerance;             // largest inconsistency a facet may show
+    bool literal = false;         // walk without the mends, for measurements
+    std::size_t literalLimit = 0; // facets after which a literal walk stops
+};
+
+// Tie groups of this size or more stop the literal walk (see ForEachSplit).
+constexpr int kLiteralLargestGroup = 16;
+
+template <typename Face>
+class FacetWalk {
+public:
+    using T = ScalarOf<Face>;
+    static constexpr bool kSingle = std::is_same<Face, kFace>::value;
+
+    FacetWalk(ProcessAg& engine, WalkSettings<T> settings, std::function<void()> onFirstFacet)
+        : e(engine), settings(settings), onFirstFacet(std::move(onFirstFacet)) {}
+
+    // Walks the facets into the engine's list; returns the outcome. A walk
+    // that took over another one's state goes on from where that one stopped.
+    int Run() {
+        if (!pending.empty()) return Walk();
+        Face start = StartFace();
+        for (int step = 0; step + 1 < e.dimension; ++step) {
+            const std::vector<T> r = Rotation(start);
+            if (r.empty() || !TurnToNextTie(e, start, r, e.dimension, settings.turn, -1, -1, scratch)) return QUORVEL_NUMERICAL_BREAKDOWN;
+            Refine(start);
+        }
+        if (!settings.literal && !Consistent(start)) return QUORVEL_NUMERICAL_BREAKDOWN;
+        AddFound(std::move(start));
+        if (onFirstFacet) onFirstFacet();
+        return Walk();
+    }
+
+    // Takes over the state of a single-precision walk that broke down: its
+    // finished facets stay, its marks and known facets stay, and every facet
+    // still on its work list (the one whose crossing failed first) is carried
+    // over with its normal recomputed from its ties.
+    // False, with nothing taken, when a facet of the other walk does not pass
+    // this walk's check: the other walk went astray before it stopped.
+    template <typename Other>
+    bool TakeOver(FacetWalk<Other>& from) {
+        // Every facet must pass, so the order of the checks changes nothing
+        // but how soon a failure shows: the facets still pending, which the
+        // other walk reached last, go first.
+        std::deque<Pending> carried;
+        for (const auto& p : from.pending) {
+            Face face = ConvertedFace<Face>(p.face);
+            if (!Carried(face)) return false;
+            carried.push_back(
+                Pending{std::move(face), p.visited, p.keys, p.identity, p.identified, p.parent, p.changes});
+        }
+        const bool allCarried = e.ForEachFacetWithOrder([&](std::size_t, Facet& finished) {
+            Face face = ConvertedFace<Face>(finished);
+            return Carried(face);
+        });
+        if (!allCarried) return false;
+        found = std::move(from.found);
+        pending = std::move(carried);
+        from.pending.clear();
+        return true;
+    }
+
+    // Frees what the walk holds, for a walk that will not go on (one that
+    // broke down and that the other walk does not take over).
+    void Release() {
+        found.clear();
+        pending = std::deque<Pending>();
+        spareFaces = std::vector<Face>();
+        spareKeys = std::vector<std::vector<RidgeKey>>();
+        spareChanges = std::vector<std::vector<OrderLog::Change>>();
+        newKeys = std::vector<RidgeKey>();
+        deferred = std::vector<RidgeKey>();
+    }
+
+private:
+    template <typename>
+    friend class FacetWalk;
+
+    // Recomputes the normal of a facet of another walk from its ties, and
+    // tells whether it then passes this walk's check.
+    bool Carried(Face& face) const {
+        Refine(face);
+        return Inconsistency(e, face, scratch) <= settings.tolerance;
+    }
+
+    int Walk() {
+        const int result = WalkSteps();
+        RegisterDeferred();
+        return result;
+    }
+
+    // The walk's steps. A first visit's registrations are made one step
+    // later, so that the memory of their marks is loaded meanwhile; they are
+    // all made before any ridge is looked up, and registrations do not
+    // depend on each other's order, so the walk sees the same marks.
+    int WalkSteps() {
+        while (!pending.empty()) {
+            Pending f = std::move(pending.front());
+            pending.pop_front();
+            if (!f.visited) {
+                if (f.identified) {
+                    e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes, f.identity);
+                } else {
+                    e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes);
+                }
+                newKeys.clear();
+                const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int, int) {
+                    newKeys.push_back(e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s));
+                    return true;
+                });
+                if (!complete) return outcome;
+                // The new keys' memory is loaded while the last step's keys
+                // are registered.
+                e.hashTable.Prefetch(newKeys);
+                RegisterDeferred();
+                deferred.swap(newKeys);
+                if (!spareKeys.empty()) {
+                    f.keys = std::move(spareKeys.back());
+                    spareKeys.pop_back();
+                }
+                f.keys.assign(deferred.begin(), deferred.end());
+                f.visited = true;
+                pending.push_back(std::move(f));
+                continue;
+            }
+            // The keys of the first visit name the same ridges, in the same
+            // order. The next facet to be finished is most often the one now
+            // in front: its marks are loaded too.
+            e.hashTable.Prefetch(f.keys);
+            if (!pending.empty() && pending.front().visited) e.hashTable.Prefetch(pending.front().keys);
+            RegisterDeferred();
+            std::size_t next = 0;
+            // The facets found now are reached from this one, which is
+            // finished next, with the next index.
+            crossingFrom = &f.face.order;
+            const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
+                const RidgeKey& key = f.keys[next++];
+                const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwiceOnceRegistered(key);
+                return seen || Cross(MakeRidge(f.face, g, split, s), K, L, key.identity);
+            });
+            crossingFrom = nullptr;
+            if (!complete) {
+                // Kept for a walk that takes over: it visits this facet's
+                // ridges again, and finds again only facets already known.
+                pending.push_front(std::move(f));
+                return outcome;
+            }
+            if (settings.literal && settings.literalLimit != 0 && e.FacetCount() >= settings.literalLimit) break;
+            // More facets than the data can have: the walk goes round in circles.
+            if (static_cast<double>(e.FacetCount()) >= e.facetBound) return QUORVEL_NUMERICAL_BREAKDOWN;
+            Finish(f);
+            // A walk that starts again after another reports only counts the
+            // other did not reach, so that the caller sees the count grow.
+            if (e.progress && e.FacetCount() % e.progressInterval == 0 && e.FacetCount() > e.progressReported) {
+                e.progressReported = e.FacetCount();
+                if (e.progress(e.FacetCount()) != 0) return QUORVEL_CANCELLED;
+            }
+        }
+        return QUORVEL_OK;
+    }
+
+private:
+    struct Pending {
+        Face face;
+        bool visited;
+        std::vector<RidgeKey> keys;  // of the facet's ridges, from its first visit
+        FaceIdentity identity{};      // the facet's own, when `identified`
+        bool identified = false;
+        // The finished facet it was reached from, and where its order
+        // differs from that one's; ProcessAg::kNoParent for a facet reached
+        // otherwise.
+        std::size_t parent = ProcessAg::kNoParent;
+        std::vector<OrderLog::Change> changes{};
+    };
+
+    void RegisterDeferred() {
+        e.hashTable.Register(deferred);
+        deferred.clear();
+    }
+
+    Face StartFace() const {
+        const int d = e.dimension;
+        const int n = e.pointCount;
+        Face start;
+        start.dimension = d;
+        start.removedDofCount = 0;
+        start.order.resize(static_cast<std::size_t>(n));
+        std::iota(start.order.begin(), start.order.end(), 0);
+        if constexpr (kSingle) {
+            start.normal = Vector(d);
+            Normalize(start.normal);
+        } else {
+            PreciseStartDirection(CoordinatesFor(e, scratch), n, d, start);
+        }
+        return start;
+    }
+
+    // The direction in which to turn a face's normal without breaking its ties.
+    std::vector<T> Rotation(const Face& f) const {
+        std::vector<T> r;
+        RotationInto(f, r);
+        return r;
+    }
+
+    // The rotation into r, whose room is reused; empty when there is none.
+    void RotationInto(const Face& f, std::vector<T>& r) const {
+        if constexpr (kSingle) {
+            e.FindRotDirectionInto(f, rotationVector, rotationMatrix);
+            r.assign(rotationVector.coordinates.begin(), rotationVector.coordinates.end());
+        } else {
+            const int rows = FlatTieDifferences(f);
+            const auto d = static_cast<std::size_t>(e.dimension);
+            tieRows.resize((static_cast<std::size_t>(rows) + 1) * d);
+            std::copy(f.normal.coordinates.begin(), f.normal.coordinates.begin() + e.dimension,
+                      tieRows.begin() + static_cast<std::ptrdiff_t>(rows * d));
+            r.resize(d);
+            if (!DirectionOutside(tieRows.data(), rows + 1, e.dimension, r.data(), outside)) r.clear();
+        }
+    }
+
+    // The differences of consecutive tied points of a face in double
+    // precision, at most d of them, into `tieRows`; their number.
+    int FlatTieDifferences(const Face& f) const {
+        const int d = e.dimension;
+        const double* points = CoordinatesFor(e, scratch);
+        tieRows.clear();
+        int rows = 0;
+        ForEachTiedPair(f, static_cast<std::size_t>(d), [&](int lower, int upper) {
+            const double* pl = points + static_cast<std::size_t>(lower) * d;
+            const double* pu = points + static_cast<std::size_t>(upper) * d;
+            for (int k = 0; k < d; ++k) tieRows.push_back(pu[k] - pl[k]);
+            ++rows;
+        });
+        return rows;
+    }
+
+    // In double precision a facet's normal is recomputed from its ties, so
+    // that no rounding accumulates along the walk.
+    void Refine(Face& f) const {
+        if constexpr (!kSingle) {
+            if (f.removedDofCount != e.dimension - 1) return;
+            const int rows = FlatTieDifferences(f);
+            std::vector<double>& normal = refined;
+            normal.resize(static_cast<std::size_t>(e.dimension));
+            if (!DirectionOutside(tieRows.data(), rows, e.dimension, normal.data(), outside)) return;
+            double dot = 0.0;
+            for (int k = 0; k < e.dimension; ++k) dot += normal[k] * f.normal.coordinates[k];
+            if (dot < 0.0) {
+                for (double& x : normal) x = -x;
+            }
+            f.normal.coordinates.assign(normal.begin(), normal.end());
+        } else {
+            (void)f;
+        }
+    }
+
+    bool Consistent(const Face& f) const {
+        const double worst = Inconsistency(e, f, scratch);
+        e.largestInconsistency = std::max(e.largestInconsistency, worst);
+        return worst <= settings.tolerance;
+    }
+
+    Face MakeRidge(const Face& f, std::size_t g, const boost::dynamic_bitset<>& split, int s) {
+        Face q = SpareFace();
+        RidgeInto(f, g, split, s, q);
+        return q;
+    }
+
+    // Calls visit(g, split, s, K, L) for every accepted split of every tie
+    // group (K, L) of f, g being its index, in order; false when a visit or a
+    // too large group stops it.
+    template <typename Visit>
+    bool ForEachSplit(const Face& f, Visit&& visit) {
+        // The literal walk crosses every split of a tie group, 2^L of them,
+        // each at the cost of a turn over all points; a group this large
+        // makes it run for minutes on rounded data, where a careful walk
+        // takes over anyway.
+        if (settings.literal) {
+            for (int size : f.groupSizes) {
+                if (size >= kLiteralLargestGroup) {
+                    outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+                    return false;
+                }
+            }
+        }
+        const SplitsVisited visited = ForEachAcceptedSplit(e.weights, f.groupStarts, f.groupSizes, split, visit);
+        if (visited == SplitsVisited::GroupTooLarge) outcome = QUORVEL_TOO_MANY_TIES;
+        return visited == SplitsVisited::All;
+    }
+
+    // Crosses the ridge Q, of identity `ridge`, of a split of group (K, L) to
+    // the facet beyond it.
+    bool Cross(Face Q, int K, int L, const FaceIdentity& ridge) {
+        const int d = e.dimension;
+        std::vector<T>& v = across;
+        v.resize(static_cast<std::size_t>(d));
+        if constexpr (kSingle) {
+            const std::vector<float>& pa = e.points[Q.order[K + L - 1]].coordinates;
+            const std::vector<float>& pb = e.points[Q.order[K]].coordinates;
+            for (int i = 0; i < d; ++i) v[i] = static_cast<T>(pa[i]) - static_cast<T>(pb[i]);
+        } else {
+            const T* points = CoordinatesFor(e, scratch);
+            const T* pa = points + static_cast<std::size_t>(Q.order[K + L - 1]) * static_cast<std::size_t>(d);
+            const T* pb = points + static_cast<std::size_t>(Q.order[K]) * static_cast<std::size_t>(d);
+            for (int i = 0; i < d; ++i) v[i] = pa[i] - pb[i];
+        }
+        std::vector<T>& r = crossRotation;
+        RotationInto(Q, r);
+        if (r.empty()) {
+            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            return false;
+        }
+        // Turn away from the facet, keeping the split's first part ahead.
+        if (ScalarProductOf(r.data(), d, v.data(), d) < settings.orientation) {
+            for (T& c : r) c = -c;
+        }
+        Face next = std::move(Q);
+        ridgeStarts.assign(next.groupStarts.begin(), next.groupStarts.end());
+        ridgeSizes.assign(next.groupSizes.begin(), next.groupSizes.end());
+        const int releasedFirst = settings.literal ? -1 : K;
+        const int releasedEnd = settings.literal ? -1 : K + L;
+        if (!TurnToNextTie(e, next, r, d, settings.turn, releasedFirst, releasedEnd, scratch)) {
+            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            return false;
+        }
+        // The new facet differs from the ridge only in a few positions. Its
+        // entry among the known facets is loaded while the facet is checked.
+        const FaceIdentity identity = e.hashTable.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, next.order,
+                                                                next.groupStarts, next.groupSizes);
+        if (settings.literal) return AddLiteral(std::move(next), identity);
+        found.Prefetch(identity);
+        Refine(next);
+        if (!Consistent(next)) {
+            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            return false;
+        }
+        AddFound(std::move(next), identity);
+        return true;
+    }
+
+    // Puts a new facet on the work list unless it was found before: a facet
+    // with the same tied point sets and weight groups is that facet again.
+    void AddFound(Face face) {
+        const FaceIdentity identity = e.hashTable.Identity(face.order, face.groupStarts, face.groupSizes);
+        if (settings.literal) {
+            AddLiteral(std::move(face), identity);
+            return;
+        }
+        AddFound(std::move(face), identity);
+    }
+
+    // The literal walk puts every facet it reaches on the work list, and
+    // would list a facet it reaches twice twice: it stops there instead,
+    // so that a more careful walk takes over.
+    bool AddLiteral(Face face, const FaceIdentity& identity) {
+        if (AddFound(std::move(face), identity)) return true;
+        outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+        return false;
+    }
+
+    // False when the facet was known.
+    bool AddFound(Face face, const FaceIdentity& identity) {
+        if (!found.insert(identity)) return false;
+        Pending p{std::move(face), false, {}, identity, true};
+        if (crossingFrom != nullptr && e.compactFacets) {
+            p.parent = e.FacetCount();
+            if (!spareChanges.empty()) {
+                p.changes = std::move(spareChanges.back());
+                spareChanges.pop_back();
+            }
+            OrderLog::ChangesBetween(*crossingFrom, p.face.order, p.changes);
+        }
+        pending.push_front(std::move(p));
+        return true;
+    }
+
+    // Stores a finished facet, in single precision, with its hyperplane
+    // constant: the Facet its face makes, as Facet(kFace) makes it. The
+    // room of the face and of its keys is kept for the faces and keys still
+    // to come, so that a facet costs no allocation once the walk is going.
+    void Finish(Pending& f) {
+        Face& face = f.face;
+        Facet& out = finishing;
+        out.dimension = face.dimension;
+        out.removedDofCount = face.removedDofCount;
+        out.normal.dimension = face.normal.dimension;
+        out.normal.coordinates.assign(face.normal.coordinates.begin(), face.normal.coordinates.end());
+        out.groupStarts.swap(face.groupStarts);
+        out.groupSizes.swap(face.groupSizes);
+        out.order.swap(face.order);
+        out.vertices.clear();
+        out.polygonal = false;
+        out.visited = false;
+        out.absoluteMember = 0.0f;
+        // The identities of its ridges, for the check that the stored
+        // facets close up.
+        FaceIdentity ridges{};
+        for (const RidgeKey& key : f.keys) ridges ^= key.identity;
+        e.StoreFacet(out, f.parent, f.changes, ridges);
+        face.groupStarts.swap(out.groupStarts);
+        face.groupSizes.swap(out.groupSizes);
+        face.order.swap(out.order);
+        if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(face));
+        if (spareKeys.size() < kSpares) spareKeys.push_back(std::move(f.keys));
+        if (spareChanges.size() < kSpares) spareChanges.push_back(std::move(f.changes));
+    }
+
+    // A face whose room a finished one left, or a new one.
+    Face SpareFace() {
+        if (spareFaces.empty()) return Face();
+        Face face = std::move(spareFaces.back());
+        spareFaces.pop_back();
+        return face;
+    }
+
+    ProcessAg& e;
+    WalkSettings<T> settings;
+    std::function<void()> onFirstFacet;
+    std::deque<Pending> pending;
+    CompactIdentitySet found;
+    // Buffers reused by every turn, check and split.
+    mutable FaceScratch<T> scratch;
+    // Buffers of the double-precision rotation and normal.
+    mutable std::vector<double> tieRows;
+    mutable std::vector<double> refined;
+    mutable OutsideScratch outside;
+    boost::dynamic_bitset<> split;
+    // The keys of a first visit being collected, and those whose
+    // registration is deferred to the next step.
+    std::vector<RidgeKey> newKeys;
+    std::vector<RidgeKey> deferred;
+    // What finished facets leave for the next: a Facet to store them through,
+    // and the room of their faces and keys.
+    static constexpr std::size_t kSpares = 16;
+    Facet finishing{kFace()};
+    std::vector<Face> spareFaces;
+    std::vector<std::vector<RidgeKey>> spareKeys;
+    std::vector<std::vector<OrderLog::Change>> spareChanges;
+    // The order of the facet whose ridges are being crossed.
+    const std::vector<int>* crossingFrom = nullptr;
+    // The difference of the split group's outer points, when crossing.
+    std::vector<T> across;
+    // The rotation of the ridge being crossed, and room for its system.
+    std::vector<T> crossRotation;
+    mutable Vector rotationVector{0};
+    mutable std::vector<float> rotationMatrix;
+    // The tie groups of the ridge being crossed, before the turn changes them.
+    std::vector<int> ridgeStarts;
+    std::vector<int> ridgeSizes;
+    int outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+};

@@ -1,0 +1,144 @@
+#include <utility>
+#include "engine/process_ag.h"
+
+void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, kNoParent, {}); }
+
+void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                           const FaceIdentity& ridges) {
+    facet.visited = true;
+    ridgeParities.push_back(ridges);
+    Point& p = storedPoint;
+    ExtremePointInto(facet.order, p.coordinates);
+    p.dimension = dimension;
+    if (ownVertices.size() == FacetCount() * static_cast<std::size_t>(dimension)) {
+        ownVertices.insert(ownVertices.end(), p.coordinates.begin(), p.coordinates.end());
+    }
+    if (preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension) &&
+        facet.normal.coordinates.size() == static_cast<std::size_t>(dimension)) {
+        // The constant from the point in double, before it is rounded.
+        std::vector<double> x(static_cast<std::size_t>(dimension));
+        PreciseExtremePoint(facet.order, x.data());
+        double dot = 0.0;
+        for (int k = 0; k < dimension; ++k) dot += static_cast<double>(facet.normal.coordinates[k]) * x[k];
+        facet.absoluteMember = static_cast<float>(-dot);
+    } else {
+        facet.CalculateAbsoluteMemberH(p);
+    }
+    if (compactFacets) {
+        finishedOrders.Append(facet.order, parent, changes);
+        finishedFacets.Append(facet);
+    } else {
+        facets.push_back(std::move(facet));
+    }
+}
+
+void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
+                           const FaceIdentity& ridges, const double* point) {
+    facet.visited = true;
+    ridgeParities.push_back(ridges);
+    Point& p = storedPoint;
+    p.coordinates.resize(static_cast<std::size_t>(dimension));
+    for (int k = 0; k < dimension; ++k) p.coordinates[k] = static_cast<float>(point[k]);
+    p.dimension = dimension;
+    if (ownVertices.size() == FacetCount() * static_cast<std::size_t>(dimension)) {
+        ownVertices.insert(ownVertices.end(), p.coordinates.begin(), p.coordinates.end());
+    }
+    // The constant from the point in double, before it is rounded, as above.
+    double dot = 0.0;
+    for (int k = 0; k < dimension; ++k) dot += static_cast<double>(facet.normal.coordinates[k]) * point[k];
+    facet.absoluteMember = static_cast<float>(-dot);
+    if (compactFacets) {
+        finishedOrders.Append(facet.order, parent, changes);
+        finishedFacets.Append(facet);
+    } else {
+        facets.push_back(std::move(facet));
+    }
+}
+
+void ProcessAg::ClearFacets() {
+    facets.clear();
+    ridgeParities = std::vector<FaceIdentity>();
+    finishedFacets.Clear();
+    finishedOrders.Clear();
+    ownVertices.clear();
+}
+
+const float* ProcessAg::OwnVertexOf(std::size_t i) const {
+    const auto d = static_cast<std::size_t>(dimension);
+    if (i >= FacetCount() || ownVertices.size() != FacetCount() * d) return nullptr;
+    return ownVertices.data() + i * d;
+}
+
+bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit, bool lastVisit) {
+    if (!compactFacets) {
+        for (std::size_t i = 0; i < facets.size(); ++i) {
+            if (!visit(i, facets[i])) return false;
+        }
+        return true;
+    }
+    // One facet value lends its room to each finished facet in turn.
+    Facet working{kFace()};
+    FacetStore::VertexRewrite rewrite(finishedFacets);
+    const auto visitStored = [&](std::size_t i, const std::vector<int>& order) {
+        finishedFacets.Load(i, working);
+        working.order.assign(order.begin(), order.end());
+        const bool goOn = visit(i, working);
+        rewrite.Set(i, working);
+        RecycleVertices(working);
+        return goOn;
+    };
+    const bool complete =
+        lastVisit && !keepOrders ? finishedOrders.Consume(visitStored) : finishedOrders.Replay(visitStored);
+    rewrite.Finish();
+    return complete;
+}
+
+std::vector<Facet> ProcessAg::ReleaseFacets() {
+    std::vector<Facet> released;
+    if (compactFacets) {
+        released.reserve(finishedFacets.Size());
+        for (std::size_t i = 0; i < finishedFacets.Size(); ++i) {
+            released.emplace_back(kFace());
+            finishedFacets.Load(i, released.back());
+        }
+    } else {
+        released = std::move(facets);
+    }
+    ClearFacets();
+    return released;
+}
+
+void ProcessAg::ExpectVertices(const std::function<std::size_t(const Facet&)>& count) {
+    if (!compactFacets) return;
+    Facet working{kFace()};
+    std::vector<std::size_t> starts;
+    starts.reserve(finishedFacets.Size() + 1);
+    starts.push_back(0);
+    for (std::size_t i = 0; i < finishedFacets.Size(); ++i) {
+        finishedFacets.Load(i, working);
+        starts.push_back(starts.back() + count(working));
+    }
+    finishedFacets.plannedStarts = std::move(starts);
+}
+
+ExtremePoint& ProcessAg::AddVertex(Facet& facet) const {
+    if (spareVertices.empty()) {
+        facet.vertices.emplace_back(dimension, std::vector<float>());
+    } else {
+        facet.vertices.push_back(std::move(spareVertices.back()));
+        spareVertices.pop_back();
+    }
+    ExtremePoint& v = facet.vertices.back();
+    v.dimension = dimension;
+    return v;
+}
+
+void ProcessAg::RecycleVertices(Facet& facet) const {
+    // Enough for the largest facet's; more would only hold memory.
+    constexpr std::size_t kKept = 4096;
+    for (ExtremePoint& v : facet.vertices) {
+        if (spareVertices.size() >= kKept) break;
+        spareVertices.push_back(std::move(v));
+    }
+    facet.vertices.clear();
+}

@@ -1,0 +1,626 @@
+#include "engine/walk/parallel_walk.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+#include <boost/dynamic_bitset.hpp>
+#include "engine/storage/compact_identity_set.h"
+#include "engine/storage/hash_table.h"
+#include "engine/storage/identity_set.h"
+#include "engine/storage/order_log.h"
+#include "engine/walk/face_ops.h"
+#include "engine/numerics/precise_face.h"
+#include "engine/numerics/precise_rotation.h"
+#include "engine/walk/splits.h"
+
+namespace {
+
+// The thresholds of the double-precision walk (as the sequential one).
+constexpr TurnLimits<double> kTurn{1e-13, INFINITY};
+constexpr double kOrientation = -1e-12;
+constexpr double kTolerance = 1e-9;
+
+constexpr std::size_t kShardCount = 256;
+// More threads than this share the work of this many.
+constexpr int kMaxThreads = 256;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+std::size_t ShardOf(const FaceIdentity& id) {
+    // The top bits of a product, so that a shard's members spread over the
+    // whole range of the bits the sets themselves hash on.
+    return static_cast<std::size_t>(((id.high ^ (id.low >> 7)) * 0x9E3779B97F4A7C15ull) >> 56) % kShardCount;
+}
+
+// The facets known so far, shared by every thread: each shard has its own
+// lock, so threads rarely wait for one another.
+class SharedFacetSet {
+public:
+    // True when the facet was not known before.
+    bool Insert(const FaceIdentity& id) {
+        Shard& s = shards[ShardOf(id)];
+        std::lock_guard<std::mutex> lock(s.mutex);
+        return s.set.insert(id);
+    }
+
+private:
+    struct alignas(64) Shard {
+        std::mutex mutex;
+        CompactIdentitySet set;
+    };
+    std::vector<Shard> shards = std::vector<Shard>(kShardCount);
+};
+
+// How many known facets registered each ridge, up to two: a ridge
+// registered twice has both its facets known and needs no crossing.
+class SharedRidgeTally {
+public:
+    void Register(const FaceIdentity& id) {
+        Shard& s = shards[ShardOf(id)];
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.tally.Register(id);
+    }
+    // For a ridge registered before (by the facet that asks).
+    bool SeenTwiceOnceRegistered(const FaceIdentity& id) {
+        Shard& s = shards[ShardOf(id)];
+        std::lock_guard<std::mutex> lock(s.mutex);
+        return s.tally.SeenTwiceOnceRegistered(id);
+    }
+
+private:
+    struct alignas(64) Shard {
+        std::mutex mutex;
+        IdentityTally tally;
+    };
+    std::vector<Shard> shards = std::vector<Shard>(kShardCount);
+};
+
+// A known facet whose ridges are still to be crossed.
+struct Pending {
+    PreciseFace face;
+    std::vector<RidgeKey> keys;  // of its ridges, in the order of its splits
+    FaceIdentity identity;
+    // The facet it was reached from: its thread and index there (kNone for
+    // the start facet), and where the orders differ.
+    std::size_t parentThread = kNone;
+    std::size_t parentIndex = kNone;
+    std::vector<OrderLog::Change> changes;
+};
+
+// The facets one thread finished, in the order it finished them.
+struct FinishedFacets {
+    OrderLog orders;
+    std::vector<double> normals;
+    std::vector<double> points;          // each facet's extreme point
+    std::vector<int> removedDofCounts;
+    std::vector<int> groups;             // (start, size) pairs
+    std::vector<std::size_t> groupEnds;  // in pairs, per facet
+    std::vector<FaceIdentity> identities;
+    std::vector<FaceIdentity> ridges;    // XOR of each facet's ridge identities
+    std::vector<std::size_t> parents;    // index among these, or kNone
+    std::vector<OrderLog::Change> changes;
+    std::vector<std::size_t> changeEnds;
+    std::size_t Size() const { return identities.size(); }
+};
+
+// A thread's own work list; others take from its far end when theirs is empty.
+struct alignas(64) WorkQueue {
+    std::mutex mutex;
+    std::deque<Pending> items;
+};
+
+// What the threads share.
+struct WalkState {
+    explicit WalkState(std::size_t threads) : queues(threads) {}
+    SharedFacetSet facets;
+    SharedRidgeTally ridges;
+    std::vector<WorkQueue> queues;
+    // Facets known and not yet finished: the walk has ended when it is zero.
+    std::atomic<long long> outstanding{0};
+    std::atomic<std::size_t> finished{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> failure{QUORVEL_OK};
+    std::mutex errorMutex;
+    std::exception_ptr error;
+
+    void Fail(int outcome) {
+        int expected = QUORVEL_OK;
+        failure.compare_exchange_strong(expected, outcome);
+        stop = true;
+    }
+};
+
+// One thread of the walk, with the buffers of its turns and checks.
+class Walker {
+public:
+    Walker(ProcessAg& engine, WalkState& state, std::size_t index)
+        : e(engine), state(state), index(index), table(engine.pointCount) {
+        table.weights = engine.hashTable.weights;
+        table.weightGroups = engine.hashTable.weightGroups;
+    }
+
+    FinishedFacets done;
+
+    // The first facet, reached from a direction in general position as the
+    // sequential double-precision walk reaches it; false on a breakdown.
+    bool Start() {
+        PreciseFace start = StartFace();
+        for (int step = 0; step + 1 < e.dimension; ++step) {
+            RotationInto(start, rotation);
+            if (rotation.empty() || !TurnToNextTie(e, start, rotation, e.dimension, kTurn, -1, -1, scratch)) {
+                return false;
+            }
+            Refine(start);
+        }
+        const FaceIdentity identity = table.Identity(start.order, start.groupStarts, start.groupSizes);
+        return Found(std::move(start), identity, nullptr);
+    }
+
+    void Run() {
+        try {
+            std::size_t idle = 0;
+            while (!state.stop.load(std::memory_order_relaxed)) {
+                Pending item;
+                if (Take(item)) {
+                    idle = 0;
+                    Process(item);
+                    state.outstanding.fetch_sub(1);
+                    continue;
+                }
+                if (state.outstanding.load() == 0) return;
+                // Others still work: some of their facets will come free.
+                if (++idle < 64) {
+                    std::this_thread::yield();
+                } else {
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                }
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(state.errorMutex);
+            if (!state.error) state.error = std::current_exception();
+            state.Fail(QUORVEL_OUT_OF_MEMORY);
+        }
+    }
+
+private:
+    // From its own queue's near end, else from another's far end.
+    bool Take(Pending& item) {
+        {
+            WorkQueue& own = state.queues[index];
+            std::lock_guard<std::mutex> lock(own.mutex);
+            if (!own.items.empty()) {
+                item = std::move(own.items.back());
+                own.items.pop_back();
+                return true;
+            }
+        }
+        const std::size_t count = state.queues.size();
+        for (std::size_t k = 1; k < count; ++k) {
+            WorkQueue& other = state.queues[(index + k) % count];
+            std::lock_guard<std::mutex> lock(other.mutex);
+            if (!other.items.empty()) {
+                item = std::move(other.items.front());
+                other.items.pop_front();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Finishes a facet, then crosses those of its ridges whose other facet
+    // is not known yet.
+    void Process(Pending& f) {
+        const std::size_t local = Finish(f);
+        const std::size_t total = state.finished.fetch_add(1) + 1;
+        // More facets than the data can have: the walk goes round in circles.
+        if (static_cast<double>(total) >= e.facetBound) {
+            state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
+            return;
+        }
+        std::size_t next = 0;
+        const SplitsVisited visited = ForEachAcceptedSplit(
+            e.weights, f.face.groupStarts, f.face.groupSizes, split,
+            [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int K, int L) {
+                const RidgeKey& key = f.keys[next++];
+                if (state.ridges.SeenTwiceOnceRegistered(key.identity)) return true;
+                if (state.stop.load(std::memory_order_relaxed)) return false;
+                return Cross(f, MakeRidge(f.face, g, s, count), K, L, key.identity, local);
+            });
+        if (visited == SplitsVisited::GroupTooLarge) state.Fail(QUORVEL_TOO_MANY_TIES);
+        // Their room serves the facets still to come.
+        if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(f.face));
+        if (spareKeys.size() < kSpares) spareKeys.push_back(std::move(f.keys));
+        if (spareChanges.size() < kSpares) spareChanges.push_back(std::move(f.changes));
+    }
+
+    std::size_t Finish(const Pending& f) {
+        const PreciseFace& face = f.face;
+        const std::size_t local = done.Size();
+        const bool ownParent = f.parentThread == index;
+        if (ownParent) {
+            done.orders.Append(face.order, f.parentIndex, f.changes);
+        } else {
+            done.orders.Append(face.order);
+        }
+        done.parents.push_back(ownParent ? f.parentIndex : kNone);
+        if (ownParent) done.changes.insert(done.changes.end(), f.changes.begin(), f.changes.end());
+        done.changeEnds.push_back(done.changes.size());
+        done.normals.insert(done.normals.end(), face.normal.coordinates.begin(), face.normal.coordinates.end());
+        const std::size_t d = static_cast<std::size_t>(e.dimension);
+        done.points.resize(done.points.size() + d);
+        e.PreciseExtremePoint(face.order, done.points.data() + local * d);
+        done.removedDofCounts.push_back(face.removedDofCount);
+        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
+            done.groups.push_back(face.groupStarts[g]);
+            done.groups.push_back(face.groupSizes[g]);
+        }
+        done.groupEnds.push_back(done.groups.size() / 2);
+        done.identities.push_back(f.identity);
+        FaceIdentity ridges{};
+        for (const RidgeKey& key : f.keys) ridges ^= key.identity;
+        done.ridges.push_back(ridges);
+        return local;
+    }
+
+    // A facet reached (or the start): put in its canonical form, checked,
+    // and, when no thread knew it, its ridges registered and the facet put
+    // on this thread's queue. `parent` is the facet it was reached from,
+    // finished by this thread as `parentIndex`.
+    bool Found(PreciseFace face, const FaceIdentity& identity, const Pending* parent, std::size_t parentIndex = kNone) {
+        // Every facet reached is checked, as the sequential walk checks it.
+        Refine(face);
+        const double worst = Inconsistency(e, face, scratch);
+        largestInconsistency = std::max(largestInconsistency, worst);
+        if (!(worst <= kTolerance)) {
+            state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
+            return false;
+        }
+        if (!state.facets.Insert(identity)) {
+            if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(face));
+            return true;
+        }
+        // The points of a tie group in ascending order, and the normal from
+        // their differences: the facet's bits then depend on its ties alone,
+        // not on the ridge it was reached through.
+        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
+            const auto first = face.order.begin() + face.groupStarts[g];
+            std::sort(first, first + face.groupSizes[g]);
+        }
+        SortWeightGroups(face);
+        Refine(face);
+        Pending p;
+        p.identity = identity;
+        if (!spareKeys.empty()) {
+            p.keys = std::move(spareKeys.back());
+            p.keys.clear();
+            spareKeys.pop_back();
+        }
+        if (!spareChanges.empty()) {
+            p.changes = std::move(spareChanges.back());
+            p.changes.clear();
+            spareChanges.pop_back();
+        }
+        table.SetFacet(face.order, face.groupStarts, face.groupSizes, identity);
+        const SplitsVisited visited = ForEachAcceptedSplit(
+            e.weights, face.groupStarts, face.groupSizes, keySplit,
+            [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int, int) {
+                p.keys.push_back(table.SplitKey(face.order, face.groupStarts, face.groupSizes, g, s, count));
+                return true;
+            });
+        if (visited != SplitsVisited::All) {
+            state.Fail(QUORVEL_TOO_MANY_TIES);
+            return false;
+        }
+        for (const RidgeKey& key : p.keys) state.ridges.Register(key.identity);
+        if (parent != nullptr) {
+            p.parentThread = index;
+            p.parentIndex = parentIndex;
+            OrderLog::ChangesBetween(parent->face.order, face.order, p.changes);
+        }
+        p.face = std::move(face);
+        state.outstanding.fetch_add(1);
+        WorkQueue& own = state.queues[index];
+        std::lock_guard<std::mutex> lock(own.mutex);
+        own.items.push_back(std::move(p));
+        return true;
+    }
+
+    // The points of each weight group outside the ties in ascending order,
+    // for the groups of non-zero weight: the region's sums add them in the
+    // order of the positions, so that their bits then depend on the facet
+    // alone. (Points of zero weight are not summed and keep their places,
+    // so that the orders of neighbouring facets still differ little.)
+    void SortWeightGroups(PreciseFace& face) {
+        const int n = e.pointCount;
+        tied.assign(static_cast<std::size_t>(n), 0);
+        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
+            for (int j = face.groupStarts[g]; j < face.groupStarts[g] + face.groupSizes[g]; ++j) tied[j] = 1;
+        }
+        const std::vector<int>& groups = table.weightGroups;
+        int j = 0;
+        while (j < n) {
+            int end = j + 1;
+            while (end < n && groups[end] == groups[j]) ++end;
+            if (e.weights[j] != 0.0f) {
+                members.clear();
+                for (int k = j; k < end; ++k) {
+                    if (tied[k] == 0) members.push_back(face.order[k]);
+                }
+                // Sorted by insertion: a facet reached from a sorted one is
+                // out of order in the few points the crossing moved.
+                for (std::size_t a = 1; a < members.size(); ++a) {
+                    const int x = members[a];
+                    std::size_t b = a;
+                    for (; b > 0 && members[b - 1] > x; --b) members[b] = members[b - 1];
+                    members[b] = x;
+                }
+                std::size_t next = 0;
+                for (int k = j; k < end; ++k) {
+                    if (tied[k] == 0) face.order[k] = members[next++];
+                }
+            }
+            j = end;
+        }
+    }
+
+    // Crosses the ridge Q of a split of group (K, L) of facet f to the facet
+    // beyond it.
+    bool Cross(const Pending& f, PreciseFace Q, int K, int L, const FaceIdentity& ridge, std::size_t local) {
+        const int d = e.dimension;
+        const double* points = CoordinatesFor(e, scratch);
+        const double* pa = points + static_cast<std::size_t>(Q.order[K + L - 1]) * static_cast<std::size_t>(d);
+        const double* pb = points + static_cast<std::size_t>(Q.order[K]) * static_cast<std::size_t>(d);
+        across.resize(static_cast<std::size_t>(d));
+        for (int i = 0; i < d; ++i) across[i] = pa[i] - pb[i];
+        RotationInto(Q, rotation);
+        if (rotation.empty()) {
+            state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
+            return false;
+        }
+        // Turn away from the facet, keeping the split's first part ahead.
+        if (ScalarProductOf(rotation.data(), d, across.data(), d) < kOrientation) {
+            for (double& c : rotation) c = -c;
+        }
+        ridgeStarts.assign(Q.groupStarts.begin(), Q.groupStarts.end());
+        ridgeSizes.assign(Q.groupSizes.begin(), Q.groupSizes.end());
+        if (!TurnToNextTie(e, Q, rotation, d, kTurn, K, K + L, scratch)) {
+            state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
+            return false;
+        }
+        const FaceIdentity identity = table.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, Q.order,
+                                                          Q.groupStarts, Q.groupSizes);
+        return Found(std::move(Q), identity, &f, local);
+    }
+
+    PreciseFace StartFace() const {
+        const int d = e.dimension;
+        const int n = e.pointCount;
+        PreciseFace start;
+        start.dimension = d;
+        start.removedDofCount = 0;
+        start.order.resize(static_cast<std::size_t>(n));
+        std::iota(start.order.begin(), start.order.end(), 0);
+        // The direction in general position the sequential walk starts from.
+        PreciseStartDirection(CoordinatesFor(e, scratch), n, d, start);
+        return start;
+    }
+
+    // The differences of consecutive tied points, at most d, into `tieRows`;
+    // their number.
+    int FlatTieDifferences(const PreciseFace& f) const {
+        const int d = e.dimension;
+        const double* points = CoordinatesFor(e, scratch);
+        tieRows.clear();
+        int rows = 0;
+        ForEachTiedPair(f, static_cast<std::size_t>(d), [&](int lower, int upper) {
+            const double* pl = points + static_cast<std::size_t>(lower) * d;
+            const double* pu = points + static_cast<std::size_t>(upper) * d;
+            for (int k = 0; k < d; ++k) tieRows.push_back(pu[k] - pl[k]);
+            ++rows;
+        });
+        return rows;
+    }
+
+    // The direction in which to turn a face's normal without breaking its
+    // ties, into r; empty when there is none.
+    void RotationInto(const PreciseFace& f, std::vector<double>& r) const {
+        const int rows = FlatTieDifferences(f);
+        const auto d = static_cast<std::size_t>(e.dimension);
+        tieRows.resize((static_cast<std::size_t>(rows) + 1) * d);
+        std::copy(f.normal.coordinates.begin(), f.normal.coordinates.begin() + e.dimension,
+                  tieRows.begin() + static_cast<std::ptrdiff_t>(rows * d));
+        r.resize(d);
+        if (!DirectionOutside(tieRows.data(), rows + 1, e.dimension, r.data(), outside)) r.clear();
+    }
+
+    // A facet's normal recomputed from its ties, on the side of the old one.
+    void Refine(PreciseFace& f) const {
+        if (f.removedDofCount != e.dimension - 1) return;
+        const int rows = FlatTieDifferences(f);
+        refined.resize(static_cast<std::size_t>(e.dimension));
+        if (!DirectionOutside(tieRows.data(), rows, e.dimension, refined.data(), outside)) return;
+        double dot = 0.0;
+        for (int k = 0; k < e.dimension; ++k) dot += refined[k] * f.normal.coordinates[k];
+        if (dot < 0.0) {
+            for (double& x : refined) x = -x;
+        }
+        f.normal.coordinates.assign(refined.begin(), refined.end());
+    }
+
+    PreciseFace MakeRidge(const PreciseFace& f, std::size_t g, const boost::dynamic_bitset<>& s, int count) {
+        PreciseFace q = SpareFace();
+        RidgeInto(f, g, s, count, q);
+        return q;
+    }
+
+    PreciseFace SpareFace() {
+        if (spareFaces.empty()) return PreciseFace();
+        PreciseFace face = std::move(spareFaces.back());
+        spareFaces.pop_back();
+        return face;
+    }
+
+    ProcessAg& e;
+    WalkState& state;
+    std::size_t index;
+    // For the identities of this thread's facets and ridges.
+    HashTable table;
+    mutable FaceScratch<double> scratch;
+    mutable std::vector<double> tieRows;
+    mutable std::vector<double> refined;
+    mutable OutsideScratch outside;
+    // The splits of the facet whose ridges are crossed, and of a facet
+    // found meanwhile, whose ridges' keys are made.
+    boost::dynamic_bitset<> split;
+    boost::dynamic_bitset<> keySplit;
+    std::vector<double> rotation;
+    std::vector<double> across;
+    std::vector<int> ridgeStarts;
+    std::vector<int> ridgeSizes;
+    std::vector<char> tied;
+    std::vector<int> members;
+    static constexpr std::size_t kSpares = 16;
+    std::vector<PreciseFace> spareFaces;
+    std::vector<std::vector<RidgeKey>> spareKeys;
+    std::vector<std::vector<OrderLog::Change>> spareChanges;
+
+public:
+    double largestInconsistency = 0.0;
+};
+
+// Joins the threads it holds when it goes, however the walk ends: when the
+// caller's progress callback throws, the walk is stopped first.
+class Threads {
+public:
+    explicit Threads(std::atomic<bool>& stop) : stop(stop) {}
+    ~Threads() {
+        stop = true;
+        Join();
+    }
+    void Start(std::function<void()> work) { threads.emplace_back(std::move(work)); }
+    void Join() {
+        for (std::thread& t : threads) {
+            if (t.joinable()) t.join();
+        }
+    }
+
+private:
+    std::atomic<bool>& stop;
+    std::vector<std::thread> threads;
+};
+
+// Stores every thread's facets in the engine, each after the one it was
+// reached from, with its identity.
+void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers, std::vector<FaceIdentity>& identities) {
+    const auto d = static_cast<std::size_t>(e.dimension);
+    Facet out{kFace()};
+    std::vector<OrderLog::Change> changes;
+    std::vector<std::size_t> stored;
+    for (auto& walker : walkers) {
+        FinishedFacets& done = walker->done;
+        stored.assign(done.Size(), ProcessAg::kNoParent);
+        done.orders.Consume([&](std::size_t i, const std::vector<int>& order) {
+            out.dimension = e.dimension;
+            out.removedDofCount = done.removedDofCounts[i];
+            out.normal = Vector(e.dimension);
+            for (std::size_t k = 0; k < d; ++k) out.normal.coordinates[k] = static_cast<float>(done.normals[i * d + k]);
+            out.groupStarts.clear();
+            out.groupSizes.clear();
+            for (std::size_t g = i == 0 ? 0 : done.groupEnds[i - 1]; g < done.groupEnds[i]; ++g) {
+                out.groupStarts.push_back(done.groups[2 * g]);
+                out.groupSizes.push_back(done.groups[2 * g + 1]);
+            }
+            out.order = order;
+            out.vertices.clear();
+            out.polygonal = false;
+            out.visited = false;
+            out.absoluteMember = 0.0f;
+            const std::size_t first = i == 0 ? 0 : done.changeEnds[i - 1];
+            changes.assign(done.changes.begin() + static_cast<std::ptrdiff_t>(first),
+                           done.changes.begin() + static_cast<std::ptrdiff_t>(done.changeEnds[i]));
+            const std::size_t parent = done.parents[i] == kNone ? ProcessAg::kNoParent : stored[done.parents[i]];
+            stored[i] = e.FacetCount();
+            e.StoreFacet(out, parent, changes, done.ridges[i], done.points.data() + i * d);
+            identities.push_back(done.identities[i]);
+            return true;
+        });
+        done = FinishedFacets();
+    }
+}
+
+}  // namespace
+
+int ParallelPreciseWalk(ProcessAg& e, int threadCount, std::vector<FaceIdentity>& identities,
+                        const std::function<void()>& onFirstFacet) {
+    identities.clear();
+    e.ClearFacets();
+    const auto count = static_cast<std::size_t>(std::min(std::max(threadCount, 1), kMaxThreads));
+    WalkState state(count);
+    std::vector<std::unique_ptr<Walker>> walkers;
+    for (std::size_t t = 0; t < count; ++t) walkers.push_back(std::make_unique<Walker>(e, state, t));
+    if (!walkers[0]->Start()) {
+        const int failure = state.failure.load();
+        return failure == QUORVEL_OK ? QUORVEL_NUMERICAL_BREAKDOWN : failure;
+    }
+    if (onFirstFacet) onFirstFacet();
+    bool cancelled = false;
+    {
+        Threads threads(state.stop);
+        std::size_t started = 0;
+        for (auto& walker : walkers) {
+            try {
+                threads.Start([&w = *walker] { w.Run(); });
+                ++started;
+            } catch (const std::system_error&) {
+                // No more threads to be had: those started share the work.
+                break;
+            }
+        }
+        if (started == 0) walkers[0]->Run();
+        // The calling thread reports the count of finished facets as it
+        // grows, in steps of the engine's interval, and stops the walk when
+        // the caller cancels it.
+        const std::size_t interval = std::max<std::size_t>(e.progressInterval, 1);
+        while (!state.stop.load() && state.outstanding.load() > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            if (!e.progress) continue;
+            const std::size_t finished = state.finished.load();
+            const std::size_t reached = finished - finished % interval;
+            if (reached > e.progressReported) {
+                e.progressReported = reached;
+                if (e.progress(reached) != 0) {
+                    cancelled = true;
+                    state.stop = true;
+                }
+            }
+        }
+        threads.Join();
+    }
+    // The last step's count, as the sequential walk reports it.
+    if (!cancelled && e.progress && state.failure.load() == QUORVEL_OK && !state.error) {
+        const std::size_t finished = state.finished.load();
+        const std::size_t reached = finished - finished % std::max<std::size_t>(e.progressInterval, 1);
+        if (reached > e.progressReported) {
+            e.progressReported = reached;
+            cancelled = e.progress(reached) != 0;
+        }
+    }
+    if (state.error) std::rethrow_exception(state.error);
+    for (const auto& walker : walkers) {
+        e.largestInconsistency = std::max(e.largestInconsistency, walker->largestInconsistency);
+    }
+    if (cancelled) return QUORVEL_CANCELLED;
+    if (state.failure.load() != QUORVEL_OK) return state.failure.load();
+    StoreAll(e, walkers, identities);
+    return QUORVEL_OK;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The double-precision walk spread over several threads. Each thread crosses
+// the ridges of the facets it takes from its own queue (and from the others'
+// when its own is empty); the known facets and the ridges registered by
+// them are shared, in sets split into shards of their own lock.
+//
+// The result does not depend on the number of threads or on their timing:
+// each facet's tie groups are put in ascending point order and its normal is
+// recomputed from them, and the caller puts the finished region in the
+// order of the facets' exact identities (SortRegionFacets).
+#include <functional>
+#include <vector>
+#include "engine/storage/face_identity.h"
+#include "engine/process_ag.h"
+
+// Walks the region into the engine's finished facets (which it clears first)
+// with `threads` threads (at least 1), on the centred coordinates the
+// double-precision walk reads (the caller prepares them). The engine's
+// `progress` is called from the calling thread alone, with growing counts.
+// Returns QUORVEL_OK, QUORVEL_CANCELLED, QUORVEL_TOO_MANY_TIES or
+// QUORVEL_NUMERICAL_BREAKDOWN; `identities` gets each finished facet's
+// identity, in the order of the engine's facets. `onFirstFacet` is called
+// once the first facet is known.
+int ParallelPreciseWalk(ProcessAg& engine, int threads, std::vector<FaceIdentity>& identities,
+                        const std::function<void()>& onFirstFacet);
