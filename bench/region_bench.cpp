@@ -13,9 +13,13 @@
 //                  slicing on a busy machine leaves out
 //   vertices_s     seconds of the vertex computation alone (run once more
 //                  after the computation, on its facets)
-//   measures_s     seconds of the region's measures: volume, surface and
-//                  barycenter, and its distinct vertices
+//   measures_s     seconds of MeasureRegion(region): volume, surface and
+//                  barycenter; in four or more dimensions this includes the
+//                  distinct-vertex table it builds for the facets' shapes
 //   R_measures     measures_s / vertices_s
+//   distinct_s     seconds of DistinctVertices(region) alone, the table a
+//                  front end needs for meshes
+//   R_distinct     distinct_s / vertices_s
 //   peak_MiB       peak resident size of the process while the case ran
 //   growth_MiB     that peak less the resident size before the case began
 //   threads        the walk's thread count (0: sequential)
@@ -111,7 +115,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0;
     double walkCpu = 0.0, totalCpu = 0.0, cepCpu = 0.0;
     double facetCount = 0.0;
-    double verticesSeconds = 0.0, measuresSeconds = 0.0;
+    double verticesSeconds = 0.0, measuresSeconds = 0.0, distinctSeconds = 0.0;
     for (auto _ : state) {
         const Clock::time_point built = Clock::now();
         ProcessAg engine(c.notion, c.alpha, c.dimension, c.pointCount, points, weights, /*useGlobals=*/false);
@@ -163,11 +167,13 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
         quorvel::Region region;
         quorvel::detail::TakeResults(engine, region);
         if (!engine.walkIdentities.empty()) quorvel::detail::SortRegionFacets(region, engine.walkIdentities);
-        const Clock::time_point measuresStart = Clock::now();
+        const Clock::time_point distinctStart = Clock::now();
         const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(region);
-        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region, table);
-        if (std::getenv("QUORVEL_BENCH_SIZES")) std::fprintf(stderr, "entries %zu distinct %zu\n", region.VertexCount(), table.Count());
+        distinctSeconds += SecondsSince(distinctStart);
+        const Clock::time_point measuresStart = Clock::now();
+        const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
         measuresSeconds += SecondsSince(measuresStart);
+        if (std::getenv("QUORVEL_BENCH_SIZES")) std::fprintf(stderr, "entries %zu distinct %zu\n", region.VertexCount(), table.Count());
         benchmark::DoNotOptimize(measures.volume);
         benchmark::DoNotOptimize(table.coordinates.data());
     }
@@ -188,6 +194,8 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     state.counters["vertices_s"] = verticesSeconds / iterations;
     state.counters["measures_s"] = measuresSeconds / iterations;
     state.counters["R_measures"] = measuresSeconds / verticesSeconds;
+    state.counters["distinct_s"] = distinctSeconds / iterations;
+    state.counters["R_distinct"] = distinctSeconds / verticesSeconds;
     const double peak = PeakResidentMiB();
     state.counters["peak_MiB"] = peak;
     state.counters["growth_MiB"] = peakRestarted ? peak - residentBefore : 0.0;

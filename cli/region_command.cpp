@@ -265,9 +265,12 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         const bool countDistinct = format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
         const quorvel::DistinctVertexTable distinct =
             countDistinct ? quorvel::DistinctVertices(region) : quorvel::DistinctVertexTable{};
-        // The measures likewise: they triangulate every facet.
+        // The measures likewise: they triangulate every facet, taking the
+        // facets' shapes from the same table in four or more dimensions.
         const bool measure = format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
-        const quorvel::RegionMeasures measures = measure ? quorvel::MeasureRegion(region) : quorvel::RegionMeasures{};
+        const quorvel::RegionMeasures measures = !measure      ? quorvel::RegionMeasures{}
+                                                 : countDistinct ? quorvel::MeasureRegion(region, distinct)
+                                                                 : quorvel::MeasureRegion(region);
         try {
             MakeDirectory(entry.directory, "output directory");
             const int written = quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag);

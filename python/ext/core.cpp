@@ -187,12 +187,21 @@ int ComputeFile(std::string fileName, std::string dirPath, int flag) {
     return ComputeQuorvel(&namePointer, &dirPointer, &flag);
 }
 
-// Volume, surface and barycenter, computed by the library with the GIL released.
-py::tuple Measures(const quorvel::Region& r) {
+// The region's distinct-vertex table, kept as the library built it so that
+// the measures and the vertex arrays take it from one computation.
+quorvel::DistinctVertexTable DistinctTable(const quorvel::Region& r) {
+    py::gil_scoped_release release;
+    return quorvel::DistinctVertices(r);
+}
+
+// Volume, surface and barycenter, computed by the library with the GIL
+// released; in four or more dimensions from `table` (the region's distinct
+// vertices) when it is given.
+py::tuple Measures(const quorvel::Region& r, const quorvel::DistinctVertexTable* table) {
     quorvel::RegionMeasures measures;
     {
         py::gil_scoped_release release;
-        measures = quorvel::MeasureRegion(r);
+        measures = table != nullptr ? quorvel::MeasureRegion(r, *table) : quorvel::MeasureRegion(r);
     }
     py::array_t<double> barycenter(measures.barycenter.size());
     if (!measures.barycenter.empty())
@@ -200,13 +209,11 @@ py::tuple Measures(const quorvel::Region& r) {
     return py::make_tuple(measures.volume, measures.surface, barycenter);
 }
 
-// The distinct vertices (k, d) and, for each facet, the indices of its corners.
-py::tuple Distinct(const quorvel::Region& r) {
-    quorvel::DistinctVertexTable table;
-    {
-        py::gil_scoped_release release;
-        table = quorvel::DistinctVertices(r);
-    }
+// The distinct vertices (k, d) and, for each facet, the indices of its
+// corners, from the region's table.
+py::tuple Distinct(const quorvel::Region& r, const quorvel::DistinctVertexTable& table) {
+    if (table.entryIndex.size() != r.VertexCount())
+        throw py::value_error("the distinct-vertex table is not the region's");
     const auto d = static_cast<std::size_t>(r.dimension);
     py::array_t<float> coordinates = FloatCopy(table.coordinates, table.Count(), d);
     py::list facets;
@@ -275,8 +282,13 @@ PYBIND11_MODULE(_core, m) {
     m.def("compute", &Compute, py::arg("points"), py::arg("notion"), py::arg("alpha"), py::arg("weights") = py::none(),
           py::arg("progress") = py::none(), py::arg("progress_interval") = 256,
           "Computes the region of a (n, d) array of points; the region's outcome says whether it was computed.");
-    m.def("measures", &Measures, "(volume, surface, barycenter) of a region.");
-    m.def("distinct_vertices", &Distinct, "(vertices, facets): the distinct vertices and each facet's corner indices.");
+    py::class_<quorvel::DistinctVertexTable>(m, "DistinctTable")
+        .def_property_readonly("count", &quorvel::DistinctVertexTable::Count);
+    m.def("distinct_table", &DistinctTable, "The distinct-vertex table of a region, for measures and distinct_vertices.");
+    m.def("measures", &Measures, py::arg("region"), py::arg("table") = nullptr,
+          "(volume, surface, barycenter) of a region; in d >= 4 from its distinct_table when given.");
+    m.def("distinct_vertices", &Distinct, py::arg("region"), py::arg("table"),
+          "(vertices, facets) from the region's distinct_table: each corner once and each facet's corner indices.");
     m.def("contains", &ContainsPoints, py::arg("region"), py::arg("points"), py::arg("tolerance") = 1e-6,
           "For each row of points: whether it satisfies every facet within tolerance times the data's spread.");
     m.def("outcome_message", [](int outcome) { return std::string(QuorvelOutcomeMessage(outcome)); });

@@ -117,16 +117,25 @@ class Region:
         self.notion = notion
         self.alpha = alpha
         self._measures = None
+        self._table = None
         self._distinct = None
+
+    # The library's distinct-vertex table, built once: the vertex arrays
+    # come from it, and so do the measures in four or more dimensions.
+    def _distinct_core(self):
+        if self._table is None:
+            self._table = _core.distinct_table(self._core)
+        return self._table
 
     def _measured(self):
         if self._measures is None:
-            self._measures = _core.measures(self._core)
+            table = self._distinct_core() if self._core.dimension >= 4 else None
+            self._measures = _core.measures(self._core, table)
         return self._measures
 
     def _distinct_table(self):
         if self._distinct is None:
-            self._distinct = _core.distinct_vertices(self._core)
+            self._distinct = _core.distinct_vertices(self._core, self._distinct_core())
         return self._distinct
 
     # What was computed.

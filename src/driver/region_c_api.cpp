@@ -43,8 +43,10 @@ int ComputeHandle(const float* points, int pointCount, int dimension, const char
         handle->region = quorvel::ComputeRegion(points, pointCount, dimension, notion, alpha, weights, weightCount, options);
         const int outcome = handle->region.outcome;
         if (handle->region.Computed()) {
-            handle->measures = quorvel::MeasureRegion(handle->region);
+            // The measures take the facets' shapes from the same table in
+            // four or more dimensions, so it is built once.
             handle->distinctVertices = quorvel::DistinctVertices(handle->region);
+            handle->measures = quorvel::MeasureRegion(handle->region, handle->distinctVertices);
             *region = handle.release();
         }
         return outcome;

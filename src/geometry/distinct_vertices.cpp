@@ -33,8 +33,10 @@ constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
 // The largest magnitude of each coordinate of the rows of d values.
 std::vector<double> LargestMagnitudes(const std::vector<float>& values, std::size_t d) {
     std::vector<double> largest(d, 0.0);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        largest[i % d] = std::max(largest[i % d], std::fabs(static_cast<double>(values[i])));
+    for (std::size_t row = 0; row < values.size(); row += d) {
+        const std::size_t width = std::min(d, values.size() - row);
+        for (std::size_t j = 0; j < width; ++j) largest[j] = std::max(largest[j], std::fabs(static_cast<double>(values[row + j])));
+    }
     return largest;
 }
 
@@ -153,6 +155,20 @@ public:
         }
     }
 
+    // The last facet that took vertex k, its coordinates (its first
+    // entry's), and whether they equal p in every coordinate.
+    std::uint32_t Facet(std::uint32_t k) const { return records_[static_cast<std::size_t>(k) * stride_ + d_ + 1]; }
+    const float* Coordinates(std::uint32_t k) const {
+        return reinterpret_cast<const float*>(records_.data() + static_cast<std::size_t>(k) * stride_);
+    }
+    bool Equal(std::uint32_t k, const float* p) const {
+        const float* q = Coordinates(k);
+        for (std::size_t j = 0; j < d_; ++j) {
+            if (q[j] != p[j]) return false;
+        }
+        return true;
+    }
+
     // The entry that leads vertex k, and its first coordinate.
     std::size_t Lead(std::size_t k) const { return records_[k * stride_ + d_ + 2]; }
     float LeadX(std::size_t k) const {
@@ -172,6 +188,93 @@ private:
     std::vector<std::uint32_t> head_;
     std::vector<std::uint32_t> records_;
     std::vector<std::int64_t> low_, span_, at_;
+};
+
+// The vertices found so far by the exact bits of their coordinates (-0 as
+// 0), in an open-addressing table of vertex numbers. Most entries of a
+// corner carry the same float bits as its first entry: such an entry is at
+// distance 0 from that vertex, the least distance there is, so the vertex
+// found here is the one the radius search finds, and the search is needed
+// only for the entries with no exact match. A slot holds a vertex number
+// and the upper half of its hash, so that a probe reads a vertex's record
+// only when the halves agree.
+class ExactCorners {
+public:
+    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+
+    ExactCorners(std::size_t dimension, std::size_t expected) : d_(dimension) {
+        std::size_t slots = 16;
+        while (slots < 2 * expected) slots *= 2;
+        mask_ = slots - 1;
+        slots_.assign(slots, kEmpty);
+    }
+
+    // Whether all coordinates of p are finite: an entry with a coordinate
+    // that is not is within no radius of anything, exact bits or not.
+    bool Finite(const float* p) const {
+        for (std::size_t j = 0; j < d_; ++j) {
+            if (!std::isfinite(p[j])) return false;
+        }
+        return true;
+    }
+
+    // The lowest vertex whose coordinates equal p (finite) that `facet` has
+    // not taken, by the grid's records; kNone when there is none.
+    template <typename Grid>
+    std::uint32_t Find(const float* p, std::uint32_t facet, const Grid& grid) const {
+        std::uint32_t best = kNone;
+        const std::uint64_t hash = Hash(p);
+        const std::uint64_t tag = hash & kTagBits;
+        for (std::size_t s = static_cast<std::size_t>(hash) & mask_; slots_[s] != kEmpty; s = (s + 1) & mask_) {
+            const std::uint64_t slot = slots_[s];
+            const auto k = static_cast<std::uint32_t>(slot);
+            if ((slot & kTagBits) == tag && k < best && grid.Facet(k) != facet && grid.Equal(k, p)) best = k;
+        }
+        return best;
+    }
+
+    // Adds vertex k at p (finite), growing the table to keep it at most half full.
+    template <typename Grid>
+    void Add(std::uint32_t k, const float* p, const Grid& grid) {
+        if (2 * ++count_ > slots_.size()) {
+            std::vector<std::uint64_t> old(2 * slots_.size(), kEmpty);
+            old.swap(slots_);
+            mask_ = slots_.size() - 1;
+            for (const std::uint64_t slot : old) {
+                if (slot != kEmpty) Place(static_cast<std::uint32_t>(slot), grid.Coordinates(static_cast<std::uint32_t>(slot)));
+            }
+        }
+        Place(k, p);
+    }
+
+private:
+    static constexpr std::uint64_t kEmpty = static_cast<std::uint64_t>(-1);
+    static constexpr std::uint64_t kTagBits = 0xffffffff00000000ull;
+
+    void Place(std::uint32_t k, const float* p) {
+        const std::uint64_t hash = Hash(p);
+        std::size_t s = static_cast<std::size_t>(hash) & mask_;
+        while (slots_[s] != kEmpty) s = (s + 1) & mask_;
+        slots_[s] = (hash & kTagBits) | k;
+    }
+
+    // The slot in the low bits, the tag in the high half.
+    std::uint64_t Hash(const float* p) const {
+        std::uint64_t hash = 0x243f6a8885a308d3ull;
+        for (std::size_t j = 0; j < d_; ++j) {
+            float x = p[j];
+            if (x == 0.0f) x = 0.0f;
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &x, sizeof bits);
+            hash = (hash ^ bits) * 0x9e3779b97f4a7c15ull;
+        }
+        return hash ^ hash >> 29;
+    }
+
+    std::size_t d_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+    std::vector<std::uint64_t> slots_;
 };
 
 }  // namespace
@@ -198,14 +301,18 @@ DistinctVertexTable DistinctVertices(const Region& region) {
     // entry never joins a vertex its facet already has.
     // Every corner lies on d facets or more, so there are about entries / d.
     CornerGrid grid(d, std::move(radius), entries / d + 1);
+    ExactCorners exact(d, entries / d + 1);
     for (std::size_t f = 0; f + 1 < region.vertexStarts.size(); ++f) {
         const std::size_t end = std::min(region.vertexStarts[f + 1], entries);
         const auto facet = static_cast<std::uint32_t>(f);
         for (std::size_t e = region.vertexStarts[f]; e < end; ++e) {
             const float* p = v + e * d;
-            std::uint32_t k = grid.Nearest(p, facet);
+            const bool finite = exact.Finite(p);
+            std::uint32_t k = finite ? exact.Find(p, facet, grid) : CornerGrid::kNone;
+            if (k == CornerGrid::kNone) k = grid.Nearest(p, facet);
             if (k == CornerGrid::kNone) {
                 k = grid.Add(p, facet, e);
+                if (finite) exact.Add(k, p, grid);
             } else {
                 grid.Take(k, facet, e, p);
             }

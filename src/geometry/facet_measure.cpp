@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
-#include "engine/numerics/facet_corners.h"
 #include "geometry/pulling_triangulation.h"
 
 #include <libqhull_r/qhull_ra.h>
@@ -33,6 +32,40 @@ double AbsDeterminant(std::vector<double>& rows, std::size_t m) {
         }
     }
     return std::fabs(det);
+}
+
+// |det| of the m x m matrix held row after row in `rows`: written out for
+// m up to 4 (the facets of regions up to five dimensions), by elimination
+// in `rows` (overwritten) beyond.
+double SmallAbsDeterminant(std::vector<double>& rows, std::size_t m) {
+    const double* a = rows.data();
+    switch (m) {
+        case 1:
+            return std::fabs(a[0]);
+        case 2:
+            return std::fabs(a[0] * a[3] - a[1] * a[2]);
+        case 3:
+            return std::fabs(a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
+                             a[2] * (a[3] * a[7] - a[4] * a[6]));
+        case 4: {
+            // By the 2 x 2 minors of the first two rows and of the last two.
+            const double s0 = a[0] * a[5] - a[1] * a[4];
+            const double s1 = a[0] * a[6] - a[2] * a[4];
+            const double s2 = a[0] * a[7] - a[3] * a[4];
+            const double s3 = a[1] * a[6] - a[2] * a[5];
+            const double s4 = a[1] * a[7] - a[3] * a[5];
+            const double s5 = a[2] * a[7] - a[3] * a[6];
+            const double c5 = a[10] * a[15] - a[11] * a[14];
+            const double c4 = a[9] * a[15] - a[11] * a[13];
+            const double c3 = a[9] * a[14] - a[10] * a[13];
+            const double c2 = a[8] * a[15] - a[11] * a[12];
+            const double c1 = a[8] * a[14] - a[10] * a[12];
+            const double c0 = a[8] * a[13] - a[9] * a[12];
+            return std::fabs(s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
+        }
+        default:
+            return AbsDeterminant(rows, m);
+    }
 }
 
 double Factorial(std::size_t m) {
@@ -100,10 +133,9 @@ const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, 
         result_.area = 1.0;
         return result_;
     }
-    if (lattice_ != nullptr && d >= 4 && count > d && MeasureByLattice(corners)) return result_;
     PlaneBasisOf();
     const std::size_t m = d - 1;
-    projected_.assign(count * m, 0.0);
+    projected_.resize(count * m);
     for (std::size_t i = 0; i < count; ++i) {
         for (std::size_t r = 0; r < m; ++r) {
             double s = 0.0;
@@ -111,6 +143,7 @@ const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, 
             projected_[i * m + r] = s;
         }
     }
+    if (lattice_ != nullptr && d >= 4 && count > d && MeasureByLattice(corners)) return result_;
     if (d == 2) {
         MeasureSegment(count);
     } else if (d == 3) {
@@ -145,7 +178,32 @@ void FacetMeasurer::PlaneBasisOf() {
         basis_.assign({a[0], a[1], a[2], n[1] * a[2] - n[2] * a[1], n[2] * a[0] - n[0] * a[2],
                        n[0] * a[1] - n[1] * a[0]});
     } else {
-        basis_ = PlaneBasis(dimension_, normal_);
+        // The rows of the Householder reflection that takes the axis most
+        // along the normal to the unit normal, but that axis's: an
+        // orthonormal basis of the hyperplane, with no search.
+        double length = 0.0;
+        for (std::size_t k = 0; k < d; ++k) length += normal_[k] * normal_[k];
+        length = std::sqrt(length);
+        normalLength_ = length;
+        std::size_t axis = 0;
+        for (std::size_t k = 1; k < d; ++k) {
+            if (std::fabs(normal_[k]) > std::fabs(normal_[axis])) axis = k;
+        }
+        // w = n / |n| + sign(n_axis) e_axis; the reflection is I - 2 w w^T / (w . w).
+        reflector_.resize(d);
+        for (std::size_t k = 0; k < d; ++k) reflector_[k] = length > 0.0 ? normal_[k] / length : 0.0;
+        reflector_[axis] += reflector_[axis] < 0.0 ? -1.0 : 1.0;
+        double squared = 0.0;
+        for (const double w : reflector_) squared += w * w;
+        const double scale = squared > 0.0 ? 2.0 / squared : 0.0;
+        basis_.resize((d - 1) * d);
+        std::size_t r = 0;
+        for (std::size_t i = 0; i < d; ++i) {
+            if (i == axis) continue;
+            double* row = basis_.data() + r * d;
+            for (std::size_t k = 0; k < d; ++k) row[k] = (i == k ? 1.0 : 0.0) - scale * reflector_[i] * reflector_[k];
+            ++r;
+        }
     }
 }
 
@@ -226,6 +284,16 @@ void FacetMeasurer::MeasurePolygon(std::size_t count) {
 void FacetMeasurer::MeasureHull(std::size_t count) {
     const auto d = static_cast<std::size_t>(dimension_);
     const std::size_t m = d - 1;
+    if (count == d) {
+        // A simplex: its volume from its corners directly, its centroid their mean.
+        scratch_.resize(m * m);
+        for (std::size_t r = 0; r < m; ++r) {
+            for (std::size_t k = 0; k < m; ++k) scratch_[r * m + k] = projected_[(r + 1) * m + k] - projected_[k];
+        }
+        result_.area = SmallAbsDeterminant(scratch_, m) / Factorial(m);
+        return;
+    }
+    if (count < d) return;
     std::vector<double> centre(m, 0.0);
     auto addSimplex = [&](const double* const* corner) {
         // The simplex of the facet's mean (the plane's origin) and m corners.
@@ -238,16 +306,6 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
         }
     };
     std::vector<const double*> corner(m);
-    if (count == d) {
-        // A simplex: its volume from its corners directly, its centroid their mean.
-        std::vector<double> edges(m * m);
-        for (std::size_t r = 0; r < m; ++r) {
-            for (std::size_t k = 0; k < m; ++k) edges[r * m + k] = projected_[(r + 1) * m + k] - projected_[k];
-        }
-        result_.area = AbsDeterminant(edges, m) / Factorial(m);
-        return;
-    }
-    if (count < d) return;
     if (messages_ == nullptr) messages_ = std::tmpfile();
     std::vector<coordT> flat(projected_.begin(), projected_.begin() + count * m);
     HullRun run(static_cast<FILE*>(messages_));
@@ -275,29 +333,28 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
     ToSpace(centre.data());
 }
 
-// The facet's pulling triangulation. Each simplex's (d-1)-volume is the
-// d-volume of its edges and the unit normal, / (d-1)!: the edges' volume
-// times the cosine between the normal and theirs, so float corners a
-// little off the hyperplane change it only to second order. Its centroid
-// is the mean of its corners. False when the face lattice does not hold
-// together, so that the hull of the corners is taken instead.
+// The facet's pulling triangulation. Each simplex's (d-1)-volume is that of
+// its edges in the hyperplane's orthonormal coordinates, times the normal's
+// length, / (d-1)!: the d-volume of its edges and the normal, so float
+// corners a little off the hyperplane change it only to second order. Its
+// centroid is the mean of its corners. False when the face lattice does
+// not hold together, so that the hull of the corners is taken instead.
 bool FacetMeasurer::MeasureByLattice(const float* corners) {
     const auto d = static_cast<std::size_t>(dimension_);
     const std::size_t m = d - 1;
     if (!lattice_->Triangulate(facet_, static_cast<int>(m), simplices_)) return false;
-    const double scale = 1.0 / Factorial(m);
+    const double scale = normalLength_ / Factorial(m);
     std::vector<double>& centre = result_.centroid;
     std::fill(centre.begin(), centre.end(), 0.0);
     double area = 0.0;
-    scratch_.resize(d * d);
+    scratch_.resize(m * m);
     for (std::size_t s = 0; s + m < simplices_.size(); s += m + 1) {
-        const float* base = corners + simplices_[s] * d;
+        const double* base = projected_.data() + simplices_[s] * m;
         for (std::size_t r = 0; r < m; ++r) {
-            const float* corner = corners + simplices_[s + r + 1] * d;
-            for (std::size_t j = 0; j < d; ++j) scratch_[r * d + j] = static_cast<double>(corner[j]) - static_cast<double>(base[j]);
+            const double* corner = projected_.data() + simplices_[s + r + 1] * m;
+            for (std::size_t j = 0; j < m; ++j) scratch_[r * m + j] = corner[j] - base[j];
         }
-        std::copy(normal_.begin(), normal_.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(m * d));
-        const double volume = AbsDeterminant(scratch_, d) * scale;
+        const double volume = SmallAbsDeterminant(scratch_, m) * scale;
         area += volume;
         const double share = volume / static_cast<double>(m + 1);
         for (std::size_t r = 0; r <= m; ++r) {

@@ -47,6 +47,8 @@ private:
     FacetMeasure result_;
     std::vector<double> normal_;
     std::vector<double> basis_;      // d - 1 rows of d coordinates
+    std::vector<double> reflector_;  // d >= 4: the reflection's vector
+    double normalLength_ = 1.0;      // d >= 4: the length of the float normal
     std::vector<double> origin_;     // the corners' mean, d coordinates
     std::vector<double> projected_;  // corners in the hyperplane's coordinates, relative to origin_
     std::vector<double> scratch_;
