@@ -178,4 +178,61 @@ TEST(CandidatePairs, KnownBestBoundsTheSelection) {
     }
 }
 
+// Large blocks, as at a vertex of a zonoid region of many points: the
+// selection looks only at the members near the other block, and still
+// chooses what every pair chooses, also when the two nearest members move
+// apart and the first crossing comes from members farther away.
+TEST(CandidatePairs, LargeBlocksAreNarrowedToTheMembersNearTheOtherBlock) {
+    std::mt19937 rng(2024);
+    int narrowed = 0;
+    int trials = 0;
+    for (int dimension : {2, 3}) {
+        for (int grid : {0, 100}) {
+            for (int trial = 0; trial < 4; ++trial, ++trials) {
+                Scene s = MakeScene(rng, dimension, 1500, 1000, grid);
+                // A rotation orthogonal to the normal, as the walk turns it.
+                float along = 0.0f;
+                for (int k = 0; k < dimension; ++k) along += s.rotation[k] * s.normal[k];
+                float square = 0.0f;
+                for (int k = 0; k < dimension; ++k) {
+                    s.rotation[k] -= along * s.normal[k];
+                    square += s.rotation[k] * s.rotation[k];
+                }
+                for (float& c : s.rotation) c /= std::sqrt(square);
+                // In odd trials the pair at the blocks' boundary is released,
+                // as when a ridge is crossed.
+                const float threshold = 1e-7f;
+                const int releasedX = trial % 2 == 1 ? s.range.lowerEnd - 1 : -1;
+                const int releasedY = trial % 2 == 1 ? s.range.upperFirst : -1;
+                auto isReleased = [&](int x, int y) { return x == releasedX && y == releasedY; };
+                const Choice all = Smallest(s, threshold, [&](auto&& visit) {
+                    for (int x = s.range.lowerFirst; x < s.range.lowerEnd; ++x)
+                        for (int y = s.range.upperFirst; y < s.range.upperEnd; ++y)
+                            if (!isReleased(x, y)) visit(x, y);
+                });
+                ASSERT_TRUE(all.found);
+                CandidateScratch scratch;
+                float bound = 0.0f;
+                auto parameter = [&](int x, int y) { return Parameter(s, x, y); };
+                auto usable = [&](int x, int y, float t) { return !isReleased(x, y) && t > threshold && t < 1000001.0f; };
+                ASSERT_TRUE(SelectCandidatePairs<float>(s.points, s.order, s.range, s.normal.data(), dimension,
+                                                        s.rotation.data(), dimension, dimension, false, 0.0f, parameter,
+                                                        usable, bound, scratch));
+                const Choice some = Smallest(s, threshold, [&](auto&& visit) {
+                    for (const auto& [x, y] : scratch.pairs)
+                        if (!isReleased(x, y)) visit(x, y);
+                });
+                ASSERT_TRUE(some.found) << "d " << dimension << " grid " << grid << " trial " << trial;
+                EXPECT_EQ(all.x, some.x) << "d " << dimension << " grid " << grid << " trial " << trial;
+                EXPECT_EQ(all.y, some.y) << "d " << dimension << " grid " << grid << " trial " << trial;
+                EXPECT_EQ(all.t, some.t);
+                ExpectComplete(s, threshold, bound, scratch);
+                if (scratch.window.size() < 250u) ++narrowed;
+            }
+        }
+    }
+    // Most of these block pairs are settled from a tenth of their members or fewer.
+    EXPECT_GT(narrowed, trials / 2) << narrowed << " of " << trials;
+}
+
 }  // namespace

@@ -56,6 +56,8 @@ struct Orders {
     const std::vector<double>& inDouble;
     const std::vector<long long>& small;
     std::vector<double> approximate;
+    // One entry per point, clear between uses (SamePoint).
+    std::vector<unsigned char> marks;
 
     // `order` sorted exactly by projection on `first`, ties broken by the
     // projection on `second`; it may start nearly sorted.
@@ -79,38 +81,47 @@ struct Orders {
 };
 
 // Whether two orders give the region the same point: each run of equal
-// weights receives the same points. Compared by index first; points that
-// only one of them gives a run must then be repeated points, equal as
-// coordinates to those the other gives it.
-bool SamePoint(const std::vector<Row>& points, const std::vector<float>& w, const std::vector<int>& a,
-               const std::vector<int>& b) {
+// weights receives the same points. Compared by index first, each run's
+// differing positions marked in `marks` (one entry per point, all clear
+// before and after); points that only one of them gives a run must then be
+// repeated points, equal as coordinates to those the other gives it.
+bool SamePoint(const std::vector<Row>& points, std::vector<unsigned char>& marks, const std::vector<float>& w,
+               const std::vector<int>& a, const std::vector<int>& b) {
     const std::size_t n = a.size();
+    marks.resize(points.size(), 0);
     std::vector<int> fromA;
-    std::vector<int> fromB;
-    std::vector<int> onlyA;
     std::vector<int> onlyB;
     std::vector<Row> rowsA;
     std::vector<Row> rowsB;
+    constexpr unsigned char kInA = 1;
+    constexpr unsigned char kInBoth = 2;
     for (std::size_t start = 0; start < n;) {
         std::size_t end = start + 1;
         while (end < n && !(w[end] > w[end - 1])) ++end;
         fromA.clear();
-        fromB.clear();
+        onlyB.clear();
         for (std::size_t q = start; q < end; ++q) {
             if (a[q] == b[q]) continue;
             fromA.push_back(a[q]);
-            fromB.push_back(b[q]);
+            marks[static_cast<std::size_t>(a[q])] = kInA;
         }
-        std::sort(fromA.begin(), fromA.end());
-        std::sort(fromB.begin(), fromB.end());
-        if (fromA != fromB) {
-            onlyA.clear();
-            onlyB.clear();
-            std::set_difference(fromA.begin(), fromA.end(), fromB.begin(), fromB.end(), std::back_inserter(onlyA));
-            std::set_difference(fromB.begin(), fromB.end(), fromA.begin(), fromA.end(), std::back_inserter(onlyB));
-            rowsA.clear();
+        for (std::size_t q = start; q < end; ++q) {
+            if (a[q] == b[q]) continue;
+            unsigned char& mark = marks[static_cast<std::size_t>(b[q])];
+            if (mark == kInA) {
+                mark = kInBoth;
+            } else {
+                onlyB.push_back(b[q]);
+            }
+        }
+        rowsA.clear();
+        for (int i : fromA) {
+            unsigned char& mark = marks[static_cast<std::size_t>(i)];
+            if (mark == kInA) rowsA.push_back(points[static_cast<std::size_t>(i)]);
+            mark = 0;
+        }
+        if (!rowsA.empty() || !onlyB.empty()) {
             rowsB.clear();
-            for (int i : onlyA) rowsA.push_back(points[static_cast<std::size_t>(i)]);
             for (int i : onlyB) rowsB.push_back(points[static_cast<std::size_t>(i)]);
             std::sort(rowsA.begin(), rowsA.end());
             std::sort(rowsB.begin(), rowsB.end());
@@ -139,7 +150,7 @@ bool ClosedPolygon(Orders& orders, const std::vector<float>& w, std::vector<Row>
         orders.Along(a, b, towards);
         back = towards;
         orders.Along(b, a, back);
-        if (!SamePoint(orders.points, w, towards, back)) return false;
+        if (!SamePoint(orders.points, orders.marks, w, towards, back)) return false;
         towards.swap(back);
     }
     return true;
@@ -304,7 +315,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
         why = failure;
         return false;
     }
-    Orders orders{points, inDouble, small, {}};
+    Orders orders{points, inDouble, small, {}, {}};
     if (d == 2 && !ClosedPolygon(orders, w, inOrder)) {
         why = "two facets of the plane region that follow each other by angle but do not meet";
         return false;
