@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-#include "engine/fixed_dimension.h"
+#include "engine/numerics/fixed_dimension.h"
 
 // Buffers of the selection, reused from turn to turn.
 struct CandidateScratch {
