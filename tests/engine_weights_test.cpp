@@ -174,7 +174,9 @@ TEST(EngineWeights, GeneralWeightsThatGiveNoRegionAreRefused) {
         } else {
             EXPECT_EQ(engine.outcome, c.outcome);
         }
-        if (c.outcome != QUORVEL_OK) EXPECT_EQ(engine.finishedFacets.Size() + engine.facets.size(), 0u);
+        if (c.outcome != QUORVEL_OK) {
+            EXPECT_EQ(engine.finishedFacets.Size() + engine.facets.size(), 0u);
+        }
     }
 }
 
@@ -239,7 +241,7 @@ TEST(EngineWeights, EchStarWeightsOfASmallAlphaDoNotOverflow) {
             sum += w;
             const double x = expected[i] / kept;
             // (Weights at the threshold may fall on either side of it.)
-            if (expected[i] > 1.01 / (100.0 * c.n) || expected[i] == 0.0 && w == 0.0f) {
+            if (expected[i] > 1.01 / (100.0 * c.n) || (expected[i] == 0.0 && w == 0.0f)) {
                 EXPECT_NEAR(w, x, 1e-6 * x) << i;
             }
         }

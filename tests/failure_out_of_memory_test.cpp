@@ -122,7 +122,9 @@ TEST_P(MemoryRunsOut, AtEveryAllocationOfARun) {
         long long made = 0;
         const int outcome = RunWithMemoryUntil(dir.Prefix(), k, &made);
         EXPECT_EQ(outcome, QUORVEL_OUT_OF_MEMORY) << "allocations from " << k << " of " << total << " refused";
-        if (outcome == QUORVEL_OK) EXPECT_EQ(FilesIn(dir.Prefix()), expected) << k;
+        if (outcome == QUORVEL_OK) {
+            EXPECT_EQ(FilesIn(dir.Prefix()), expected) << k;
+        }
     }
 
     // With enough memory the run is the same as without any limit.

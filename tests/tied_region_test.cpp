@@ -280,7 +280,9 @@ TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
         quorvel::Region region;
         quorvel::detail::TakeResults(engine, region);
         EXPECT_EQ(region.outcome, QUORVEL_OK_ROBUST) << c.notion << ": " << engine.certificateFailure;
-        if (c.exactEdges != 0) EXPECT_EQ(region.FacetCount(), c.exactEdges) << c.notion;
+        if (c.exactEdges != 0) {
+            EXPECT_EQ(region.FacetCount(), c.exactEdges) << c.notion;
+        }
     }
 }
 

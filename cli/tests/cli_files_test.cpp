@@ -248,7 +248,9 @@ TEST_F(CliTest, RegionFilesDoNotDependOnTheThreadCount) {
             Run({"region", points, "--notion", "zonoid", "--alpha", "0.3", "--out", out, "--threads", threads, "-q"});
         ASSERT_EQ(result.status, 0) << threads << ": " << result.err;
         EXPECT_FALSE(FilesIn(Path(out)).empty());
-        if (out != "t1") EXPECT_TRUE(SameFiles(Path("t1"), Path(out))) << threads;
+        if (out != "t1") {
+            EXPECT_TRUE(SameFiles(Path("t1"), Path(out))) << threads;
+        }
     }
     const Invocation negative = Run({"region", points, "--notion", "zonoid", "--alpha", "0.3", "--threads", "-2", "-q"});
     EXPECT_EQ(negative.status, 2);
