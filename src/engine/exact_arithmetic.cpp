@@ -301,17 +301,36 @@ double ApproximateProjections(const std::vector<double>& inDouble, const Row& no
     return finite ? 2.0 * (d + 4) * std::ldexp(largest, -52) : INFINITY;
 }
 
+void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key) {
+    const std::size_t n = order.size();
+    std::size_t moves = 0;
+    const std::size_t budget = 64 * n + 1024;
+    for (std::size_t i = 1; i < n; ++i) {
+        const int x = order[i];
+        const double kx = key[static_cast<std::size_t>(x)];
+        std::size_t j = i;
+        while (j > 0 && key[static_cast<std::size_t>(order[j - 1])] > kx) {
+            order[j] = order[j - 1];
+            --j;
+            if (++moves > budget) break;
+        }
+        order[j] = x;
+        if (moves > budget) {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return key[static_cast<std::size_t>(a)] < key[static_cast<std::size_t>(b)];
+            });
+            return;
+        }
+    }
+}
+
 void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble,
                  const std::vector<long long>& small, const Row& normal, std::vector<int>& order,
                  std::vector<int>& groupStarts, std::vector<int>& groupSizes) {
     const int n = static_cast<int>(points.size());
     std::vector<double> approximate;
     const double apart = ApproximateProjections(inDouble, normal, approximate);
-    if (std::isfinite(apart)) {
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return approximate[static_cast<std::size_t>(a)] < approximate[static_cast<std::size_t>(b)];
-        });
-    }
+    if (std::isfinite(apart)) SortNearlySorted(order, approximate);
     const ExactProjection exactly(points, small, normal);
     groupStarts.clear();
     groupSizes.clear();
@@ -320,7 +339,7 @@ void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDo
         while (e < n && !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] > apart)) ++e;
         if (e - i >= 2) {
             // Positions the doubles cannot tell apart: sorted exactly.
-            std::stable_sort(order.begin() + i, order.begin() + e, [&](int a, int b) { return exactly.Compare(a, b) < 0; });
+            StableSortRun(order.begin() + i, order.begin() + e, [&](int a, int b) { return exactly.Compare(a, b) < 0; });
             for (int a = i; a < e;) {
                 int b = a + 1;
                 while (b < e && exactly.Compare(order[b], order[a]) == 0) ++b;

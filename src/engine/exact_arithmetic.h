@@ -2,6 +2,7 @@
 // Integer arithmetic on the data's decimals (the shortest decimal that reads
 // back as each single-precision coordinate, as the data were recorded), so
 // that ties, ranks and normals of rounded data are decided exactly.
+#include <algorithm>
 #include <vector>
 #include <boost/multiprecision/cpp_int.hpp>
 #include "quorvel/process_ag.h"
@@ -65,6 +66,28 @@ private:
     std::vector<long long> smallNormal_;
     bool fast_ = false;
 };
+
+// Sorts the run [first, last) of point indices stably by `less`: by
+// insertion for the short runs of near ties, which are the most (a pair of
+// repeated points each), so that they cost no allocation; by
+// std::stable_sort otherwise.
+template <typename Less>
+void StableSortRun(std::vector<int>::iterator first, std::vector<int>::iterator last, Less&& less) {
+    if (last - first > 16) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    for (auto i = first + (first != last ? 1 : 0); i < last; ++i) {
+        const int x = *i;
+        auto j = i;
+        for (; j > first && less(x, *(j - 1)); --j) *j = *(j - 1);
+        *j = x;
+    }
+}
+
+// Sorts `order` (point indices) stably by ascending key: by insertion from
+// a nearly sorted start, or by a full sort when that takes too many moves.
+void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key);
 
 // Sorts `order` (point indices) by exact projection on `normal`, and gives
 // the maximal runs of equal projection as tie groups (first position and

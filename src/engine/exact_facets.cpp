@@ -25,31 +25,6 @@ bool BeforeByAngle(const Row& u, const Row& v) {
     return u[0] * v[1] - u[1] * v[0] > 0;
 }
 
-// Sorts `order` by ascending key: by insertion from a nearly sorted start,
-// or by a full sort when that takes too many moves.
-void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key) {
-    const std::size_t n = order.size();
-    std::size_t moves = 0;
-    const std::size_t budget = 64 * n + 1024;
-    for (std::size_t i = 1; i < n; ++i) {
-        const int x = order[i];
-        const double kx = key[static_cast<std::size_t>(x)];
-        std::size_t j = i;
-        while (j > 0 && key[static_cast<std::size_t>(order[j - 1])] > kx) {
-            order[j] = order[j - 1];
-            --j;
-            if (++moves > budget) break;
-        }
-        order[j] = x;
-        if (moves > budget) {
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                return key[static_cast<std::size_t>(a)] < key[static_cast<std::size_t>(b)];
-            });
-            return;
-        }
-    }
-}
-
 // The data and the scratch that orders along directions share.
 struct Orders {
     const std::vector<Row>& points;
@@ -61,7 +36,7 @@ struct Orders {
     // projection on `second`; it may start nearly sorted.
     void Along(const Row& first, const Row& second, std::vector<int>& order) {
         const double apart = exact::ApproximateProjections(inDouble, first, approximate);
-        SortNearlySorted(order, approximate);
+        exact::SortNearlySorted(order, approximate);
         const exact::ExactProjection along(points, small, first);
         const exact::ExactProjection across(points, small, second);
         auto before = [&](int a, int b) {
@@ -72,7 +47,7 @@ struct Orders {
         for (std::size_t i = 0; i < n;) {
             std::size_t e = i + 1;
             while (e < n && !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] > apart)) ++e;
-            if (e - i >= 2) std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(e), before);
+            if (e - i >= 2) exact::StableSortRun(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(e), before);
             i = e;
         }
     }

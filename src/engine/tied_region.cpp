@@ -9,6 +9,7 @@
 #include "engine/certificate.h"
 #include "engine/data_checks.h"
 #include "engine/exact_arithmetic.h"
+#include "engine/exact_facets.h"
 #include "engine/facet_corners.h"
 #include "engine/facet_walk.h"
 #include "engine/tied_arrangements.h"
@@ -41,13 +42,46 @@ std::vector<double> UnitNormal(const exact::Row& normal) {
     return u;
 }
 
+// Whether two points are equal in every coordinate (false where one is not
+// finite: such data are refused before any walk).
+bool HasRepeatedRows(const std::vector<Point>& points) {
+    std::vector<const std::vector<float>*> rows;
+    rows.reserve(points.size());
+    for (const Point& p : points) {
+        for (float x : p.coordinates)
+            if (!std::isfinite(x)) return false;
+        rows.push_back(&p.coordinates);
+    }
+    std::sort(rows.begin(), rows.end(), [](const std::vector<float>* a, const std::vector<float>* b) { return *a < *b; });
+    return std::adjacent_find(rows.begin(), rows.end(), [](const std::vector<float>* a, const std::vector<float>* b) {
+               return *a == *b;
+           }) != rows.end();
+}
+
 }  // namespace
 
 int ProcessAg::ComputeTiedRegion() {
     const auto started = std::chrono::steady_clock::now();
+    method = WalkMethod::Tied;
+    // Repeated rows make sliver facets wherever two copies straddle an
+    // increase of the weights; at the smaller offset the walk often loses
+    // its way among them after a long walk, so the larger one goes first.
+    // Each attempt's region must pass the checks, else the next is tried.
+    const bool repeated = HasRepeatedRows(points);
+    const double offsets[] = {repeated ? kPerturbations[1] : kPerturbations[0],
+                              repeated ? kPerturbations[0] : kPerturbations[1]};
     int result = QUORVEL_NUMERICAL_BREAKDOWN;
-    for (double perturbation : kPerturbations) {
+    for (double perturbation : offsets) {
         result = TiedRegionAt(perturbation, started);
+        if (result == QUORVEL_OK_ROBUST) {
+            if (CertifyFacets(*this, certificateFailure) && ExactlyFacets(*this, certificateFailure) &&
+                CertifyVertices(*this, certificateFailure)) {
+                break;
+            }
+            ClearFacets();
+            result = outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            continue;
+        }
         if (result != QUORVEL_NUMERICAL_BREAKDOWN) break;
     }
     return result;
@@ -256,8 +290,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         for (int direction : {-1, 1}) {
             arranged = along;
             for (std::size_t g = 0; g < starts.size(); ++g) {
-                std::stable_sort(arranged.begin() + starts[g], arranged.begin() + starts[g] + sizes[g],
-                                 [&](int a, int b) { return direction * onEdge.Compare(a, b) < 0; });
+                exact::StableSortRun(arranged.begin() + starts[g], arranged.begin() + starts[g] + sizes[g],
+                                     [&](int a, int b) { return direction * onEdge.Compare(a, b) < 0; });
             }
             double end[2] = {0.0, 0.0};
             for (int q : weightedPositions) {
