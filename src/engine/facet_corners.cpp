@@ -44,16 +44,15 @@ double Cross(const double* o, const double* a, const double* b) {
     return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
 }
 
-// Owns one reentrant hull computation and the temporary file of its messages.
+// Owns one reentrant hull computation, which writes its messages to `messages`.
 class HullRun {
 public:
-    HullRun() : messages(std::tmpfile()) { qh_zero(&qh, messages); }
+    explicit HullRun(FILE* messages) : messages(messages) { qh_zero(&qh, messages); }
     ~HullRun() {
         qh_freeqhull(&qh, !qh_ALL);
         int currentLong = 0;
         int totalLong = 0;
         qh_memfreeshort(&qh, &currentLong, &totalLong);
-        if (messages) std::fclose(messages);
     }
     HullRun(const HullRun&) = delete;
     HullRun& operator=(const HullRun&) = delete;
@@ -103,7 +102,7 @@ std::vector<double> PlaneBasis(int d, const std::vector<double>& normal) {
 }
 
 bool FacetCorners(int d, const std::vector<double>& normal, const std::vector<double>& candidates, double tolerance,
-                  std::vector<double>& corners, double& volume) {
+                  std::vector<double>& corners, double& volume, HullMessages& messages) {
     corners.clear();
     volume = 0.0;
     const auto du = static_cast<std::size_t>(d);
@@ -205,7 +204,7 @@ bool FacetCorners(int d, const std::vector<double>& normal, const std::vector<do
         return true;
     }
     // d >= 4: the vertices of the hull in the facet's hyperplane.
-    HullRun run;
+    HullRun run(messages.File());
     char command[] = "qhull Qt";
     std::vector<coordT> flat(projected.begin(), projected.end());
     const int exitCode = qh_new_qhull(&run.qh, static_cast<int>(m), static_cast<int>(count), flat.data(), False,

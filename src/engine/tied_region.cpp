@@ -186,6 +186,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // its vertices from its rearrangements with the original points, in
     // centred units.
     const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this);
+    const std::vector<long long> integerInSixtyFourBits = exact::PointsInSixtyFourBits(integerPoints);
     std::vector<TiedPiece> pieces;
     std::vector<double> pieceVertices;
     std::vector<std::size_t> pieceOf(FacetCount(), static_cast<std::size_t>(-1));
@@ -197,7 +198,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
             TiedPiece piece;
-            if (!SnappedNormal(integerPoints, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
+            if (!SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
             std::fill(base.begin(), base.end(), 0.0);
             for (int p : weightedPositions) {
                 const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
@@ -249,8 +250,9 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::vector<std::vector<double>> corners(hyperplaneCount);
     std::vector<double> volumes(hyperplaneCount, 0.0);
     std::vector<bool> alive(hyperplaneCount, false);
+    HullMessages hullMessages;
     for (std::size_t h = 0; h < hyperplaneCount; ++h) {
-        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h]);
+        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h], hullMessages);
         candidates[h] = std::vector<double>();
     }
 
@@ -266,7 +268,6 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::vector<int> sorted;
     std::vector<double> projection(static_cast<std::size_t>(n));
     const std::vector<double> integerInDouble = exact::PointsInDouble(integerPoints);
-    const std::vector<long long> integerInSixtyFourBits = exact::PointsInSixtyFourBits(integerPoints);
     std::vector<int> groupStarts;
     std::vector<int> groupSizes;
     std::vector<TiedFacet> checked;
