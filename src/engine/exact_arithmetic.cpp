@@ -235,15 +235,20 @@ std::vector<long long> PointsInSixtyFourBits(const std::vector<Row>& points) {
     return flat;
 }
 
+long long LargestMagnitude(const std::vector<long long>& small) {
+    long long largest = 0;
+    for (long long x : small) largest = std::max(largest, x < 0 ? -x : x);
+    return largest;
+}
+
 ExactProjection::ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small,
-                                 const Row& normal)
+                                 const Row& normal, long long largest)
     : points_(points), small_(small), normal_(normal) {
     const std::size_t d = normal.size();
     if (small.empty() || points.empty()) return;
     // |sum| <= d * max|u| * max|x| < 2^126 keeps every partial sum in range.
     const Integer limit = Integer(1) << 62;
-    long long largestPoint = 0;
-    for (long long x : small) largestPoint = std::max(largestPoint, x < 0 ? -x : x);
+    const long long largestPoint = largest >= 0 ? largest : LargestMagnitude(small);
     double bound = 0.0;
     for (const Integer& c : normal) {
         if (abs(c) >= limit) return;

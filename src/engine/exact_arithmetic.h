@@ -49,12 +49,18 @@ std::vector<double> PointsInDouble(const std::vector<Row>& points);
 // fits in 62 bits; empty otherwise.
 std::vector<long long> PointsInSixtyFourBits(const std::vector<Row>& points);
 
+// The largest magnitude of the 64-bit points (0 for none).
+long long LargestMagnitude(const std::vector<long long>& small);
+
 // Exact projections of the points on one integer normal, compared without
 // rounding: in 128-bit integers when the points fit in 64 bits and the
 // products and their sums in 127, in arbitrary precision otherwise.
 class ExactProjection {
 public:
-    ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small, const Row& normal);
+    // `largest` is LargestMagnitude(small), for callers that make many; when
+    // negative it is found here.
+    ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small, const Row& normal,
+                    long long largest = -1);
     // The sign of projection(a) - projection(b), for point indices a, b.
     int Compare(int a, int b) const;
 

@@ -30,15 +30,17 @@ struct Orders {
     const std::vector<Row>& points;
     const std::vector<double>& inDouble;
     const std::vector<long long>& small;
+    long long largest;  // LargestMagnitude(small)
     std::vector<double> approximate;
+    std::vector<int> tally;  // by point: the points of a run of one order less the other's
 
     // `order` sorted exactly by projection on `first`, ties broken by the
     // projection on `second`; it may start nearly sorted.
     void Along(const Row& first, const Row& second, std::vector<int>& order) {
         const double apart = exact::ApproximateProjections(inDouble, first, approximate);
         exact::SortNearlySorted(order, approximate);
-        const exact::ExactProjection along(points, small, first);
-        const exact::ExactProjection across(points, small, second);
+        const exact::ExactProjection along(points, small, first, largest);
+        const exact::ExactProjection across(points, small, second, largest);
         auto before = [&](int a, int b) {
             const int c = along.Compare(a, b);
             return c < 0 || (c == 0 && across.Compare(a, b) < 0);
@@ -58,8 +60,10 @@ struct Orders {
 // only one of them gives a run must then be repeated points, equal as
 // coordinates to those the other gives it.
 bool SamePoint(const std::vector<Row>& points, const std::vector<float>& w, const std::vector<int>& a,
-               const std::vector<int>& b) {
+               const std::vector<int>& b, std::vector<int>& tally) {
     const std::size_t n = a.size();
+    // Zero between calls: each run puts back what it counted.
+    if (tally.size() != points.size()) tally.assign(points.size(), 0);
     std::vector<int> fromA;
     std::vector<int> fromB;
     std::vector<int> onlyA;
@@ -76,9 +80,16 @@ bool SamePoint(const std::vector<Row>& points, const std::vector<float>& w, cons
             fromA.push_back(a[q]);
             fromB.push_back(b[q]);
         }
-        std::sort(fromA.begin(), fromA.end());
-        std::sort(fromB.begin(), fromB.end());
-        if (fromA != fromB) {
+        // The same points by index when every tally comes back to zero.
+        for (int i : fromA) ++tally[static_cast<std::size_t>(i)];
+        for (int i : fromB) --tally[static_cast<std::size_t>(i)];
+        bool sameIndices = true;
+        for (int i : fromA) sameIndices = sameIndices && tally[static_cast<std::size_t>(i)] == 0;
+        for (int i : fromA) tally[static_cast<std::size_t>(i)] = 0;
+        for (int i : fromB) tally[static_cast<std::size_t>(i)] = 0;
+        if (!sameIndices) {
+            std::sort(fromA.begin(), fromA.end());
+            std::sort(fromB.begin(), fromB.end());
             onlyA.clear();
             onlyB.clear();
             std::set_difference(fromA.begin(), fromA.end(), fromB.begin(), fromB.end(), std::back_inserter(onlyA));
@@ -114,7 +125,7 @@ bool ClosedPolygon(Orders& orders, const std::vector<float>& w, std::vector<Row>
         orders.Along(a, b, towards);
         back = towards;
         orders.Along(b, a, back);
-        if (!SamePoint(orders.points, w, towards, back)) return false;
+        if (!SamePoint(orders.points, w, towards, back, orders.tally)) return false;
         towards.swap(back);
     }
     return true;
@@ -131,6 +142,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
     std::vector<Row> inOrder;  // the exact normal of each facet
     const std::vector<double> inDouble = exact::PointsInDouble(points);
     const std::vector<long long> small = exact::PointsInSixtyFourBits(points);
+    const long long largest = exact::LargestMagnitude(small);
     std::vector<double> approximate;
     const char* failure = nullptr;
     std::vector<double> alongListed(static_cast<std::size_t>(n));
@@ -188,7 +200,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
         // Projections in double decide wherever they are farther apart
         // than their rounding; exact comparisons decide the rest.
         const double apart = exact::ApproximateProjections(inDouble, normal, approximate);
-        const exact::ExactProjection exactly(points, small, normal);
+        const exact::ExactProjection exactly(points, small, normal, largest);
         auto at = [&](int position) { return approximate[static_cast<std::size_t>(f.order[position])]; };
         // The listed normal is the exact one to single precision.
         {
@@ -279,7 +291,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
         why = failure;
         return false;
     }
-    Orders orders{points, inDouble, small, {}};
+    Orders orders{points, inDouble, small, largest, {}, {}};
     if (d == 2 && !ClosedPolygon(orders, w, inOrder)) {
         why = "two facets of the plane region that follow each other by angle but do not meet";
         return false;
