@@ -67,6 +67,12 @@ TEST(ExactSorting, RunsAndNearlySortedOrdersSortAsAStableSort) {
         std::vector<int> nearly = start;
         exact::SortNearlySorted(nearly, key);
         EXPECT_EQ(nearly, expected) << c.name;
+
+        // A budget spent at the first move: the full sort takes over from
+        // the order the insertion left.
+        std::vector<int> spent = start;
+        exact::SortNearlySorted(spent, key, 1);
+        EXPECT_EQ(spent, expected) << c.name;
     }
 }
 

@@ -306,10 +306,10 @@ double ApproximateProjections(const std::vector<double>& inDouble, const Row& no
     return finite ? 2.0 * (d + 4) * std::ldexp(largest, -52) : INFINITY;
 }
 
-void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key) {
+void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key, std::size_t budget) {
     const std::size_t n = order.size();
     std::size_t moves = 0;
-    const std::size_t budget = 64 * n + 1024;
+    if (budget == 0) budget = 64 * n + 1024;
     for (std::size_t i = 1; i < n; ++i) {
         const int x = order[i];
         const double kx = key[static_cast<std::size_t>(x)];
@@ -335,7 +335,11 @@ void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDo
     const int n = static_cast<int>(points.size());
     std::vector<double> approximate;
     const double apart = ApproximateProjections(inDouble, normal, approximate);
-    if (std::isfinite(apart)) SortNearlySorted(order, approximate);
+    // The order of another facet can be far from sorted along this one's
+    // normal: no more moves than a full sort's comparisons are spent first.
+    std::size_t bits = 1;
+    while ((std::size_t{1} << bits) < order.size()) ++bits;
+    if (std::isfinite(apart)) SortNearlySorted(order, approximate, order.size() * bits + 1024);
     const ExactProjection exactly(points, small, normal);
     groupStarts.clear();
     groupSizes.clear();

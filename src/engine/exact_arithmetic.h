@@ -92,8 +92,9 @@ void StableSortRun(std::vector<int>::iterator first, std::vector<int>::iterator 
 }
 
 // Sorts `order` (point indices) stably by ascending key: by insertion from
-// a nearly sorted start, or by a full sort when that takes too many moves.
-void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key);
+// a nearly sorted start, or by a full sort once the insertion has taken
+// more than `budget` moves (0: 64 per point).
+void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key, std::size_t budget = 0);
 
 // Sorts `order` (point indices) by exact projection on `normal`, and gives
 // the maximal runs of equal projection as tie groups (first position and
