@@ -266,7 +266,6 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     FacetStore store;
     OrderLog orders;
     std::vector<int> sorted;
-    std::vector<double> projection(static_cast<std::size_t>(n));
     const std::vector<double> integerInDouble = exact::PointsInDouble(integerPoints);
     std::vector<int> groupStarts;
     std::vector<int> groupSizes;
@@ -312,18 +311,19 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         if ((!alive[h] && d != 2) || emitted[h]) return true;
         emitted[h] = true;
         const std::vector<double>& u = normals[h];
-        for (int j = 0; j < n; ++j) {
-            const double* x = centredCoordinates.data() + static_cast<std::size_t>(j) * du;
-            double s = 0.0;
-            for (std::size_t k = 0; k < du; ++k) s += u[k] * x[k];
-            projection[static_cast<std::size_t>(j)] = s;
-        }
         if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
         exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, *exactNormals[h], sorted, groupStarts,
                            groupSizes);
         if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return true;
+        // The support function along u: the weighted projections of the
+        // points at the weighted positions.
         double level = 0.0;
-        for (int q : weightedPositions) level += static_cast<double>(weights[q]) * projection[static_cast<std::size_t>(sorted[q])];
+        for (int q : weightedPositions) {
+            const double* x = centredCoordinates.data() + static_cast<std::size_t>(sorted[q]) * du;
+            double projection = 0.0;
+            for (std::size_t k = 0; k < du; ++k) projection += u[k] * x[k];
+            level += static_cast<double>(weights[q]) * projection;
+        }
         if (d == 2) PlaneCorners(*exactNormals[h], sorted, groupStarts, groupSizes, corners[h]);
         const std::size_t count = corners[h].size() / du;
         for (std::size_t v = 0; v < count; ++v) {
