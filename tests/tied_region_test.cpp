@@ -47,6 +47,15 @@ PointList RepeatedTwenty() {
     return points;
 }
 
+// A small cloud with every point listed twice: under "ECH" every pair of
+// copies straddles an increase of the weights, whatever the direction.
+PointList DoubledCloud(std::uint32_t seed, int n, int d) {
+    PointList points = RandomCloud(seed, n, d);
+    const PointList once = points;
+    points.insert(points.end(), once.begin(), once.end());
+    return points;
+}
+
 // A bootstrap resample: n points drawn with replacement from a cloud of n,
 // so that about a third of them are repeated.
 PointList Resample(std::uint32_t seed, int n, int d) {
@@ -166,6 +175,9 @@ const TiedCase kTiedCases[] = {
     {"resample_space_zonoid", [] { return Resample(42u, 100, 3); }, "zonoid", 0.1f, {}},
     {"resample_space_geometrical", [] { return Resample(43u, 15, 3); }, "geometrical", 0.9f, {}},
     {"resample_d4_zonoid", [] { return Resample(44u, 40, 4); }, "zonoid", 0.2f, {}},
+    {"doubled_plane_ECH", [] { return DoubledCloud(45u, 12, 2); }, "ECH", 0.2f, {}},
+    {"doubled_space_ECH", [] { return DoubledCloud(46u, 10, 3); }, "ECH", 0.2f, {}},
+    {"doubled_d4_zonoid", [] { return DoubledCloud(47u, 12, 4); }, "zonoid", 0.3f, {}},
     {"lattice3_d4_zonoid", [] { return Lattice(3, 4); }, "zonoid", 0.3f, {}},
     // Many nearly parallel differences once perturbed: the walk of the
     // perturbed points breaks down at the smaller offset and goes through

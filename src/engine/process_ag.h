@@ -151,11 +151,12 @@ public:
     // perturbed points in double precision, each facet then snapped to the
     // original points' ties, facets of one hyperplane merged, their corners
     // taken as vertices. Leaves facets and vertices in the compact store;
-    // QUORVEL_OK_ROBUST or a failure outcome (also in `outcome`). The
+    // QUORVEL_OK_ROBUST, with a region that passed the certificate and the
+    // exact check, or a failure outcome (also in `outcome`). The
     // walk of the perturbed points is tried with offsets of 1e-10 of the
-    // spread, then 1e-8 where that walk or the method's own checks fail:
-    // nearly parallel differences of the perturbed points can be beyond
-    // double precision at the smaller offset.
+    // spread, then 1e-8 where that walk or the checks fail (1e-8 first
+    // for data with repeated rows): nearly parallel differences of the
+    // perturbed points can be beyond double precision at the smaller offset.
     int ComputeTiedRegion();
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount,

@@ -122,7 +122,7 @@ std::vector<double> PlaneBasis(int d, const std::vector<double>& normal) {
 }
 
 bool FacetCorners(int d, const std::vector<double>& normal, const std::vector<double>& candidates, double tolerance,
-                  std::vector<double>& corners, double& volume, const HullMessages& messages) {
+                  std::vector<double>& corners, double& volume, HullMessages& messages) {
     corners.clear();
     volume = 0.0;
     const auto du = static_cast<std::size_t>(d);

@@ -2,20 +2,24 @@
 #include <cstdio>
 #include <vector>
 
-// The file that the hull computations of d >= 4 write their messages to,
-// opened once for the facets of a region.
+// The file that the hull computations of FacetCorners write their messages
+// to, opened at the first that needs it and shared by those that follow
+// (a file per facet costs more than its hull).
 class HullMessages {
 public:
-    HullMessages() : file_(std::tmpfile()) {}
+    HullMessages() = default;
     ~HullMessages() {
         if (file_ != nullptr) std::fclose(file_);
     }
     HullMessages(const HullMessages&) = delete;
     HullMessages& operator=(const HullMessages&) = delete;
-    std::FILE* File() const { return file_; }
+    std::FILE* File() {
+        if (file_ == nullptr) file_ = std::tmpfile();
+        return file_;
+    }
 
 private:
-    std::FILE* file_;
+    std::FILE* file_ = nullptr;
 };
 
 // The corners of a facet of a d-dimensional polytope from candidate points on
@@ -26,8 +30,9 @@ private:
 // (d-1)-dimensional hull. False when the corners span fewer than d - 1
 // dimensions (a facet of no (d-1)-volume). For d >= 4 `volume` receives the
 // facet's (d-1)-volume (0 for smaller d, where the corners give it).
+// `messages` receives the hull computation's messages.
 bool FacetCorners(int dimension, const std::vector<double>& normal, const std::vector<double>& candidates,
-                  double tolerance, std::vector<double>& corners, double& volume, const HullMessages& messages);
+                  double tolerance, std::vector<double>& corners, double& volume, HullMessages& messages);
 
 // An orthonormal basis of the hyperplane orthogonal to the unit `normal`:
 // d - 1 rows of d coordinates.

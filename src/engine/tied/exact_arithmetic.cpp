@@ -235,15 +235,20 @@ std::vector<long long> PointsInSixtyFourBits(const std::vector<Row>& points) {
     return flat;
 }
 
+long long LargestMagnitude(const std::vector<long long>& small) {
+    long long largest = 0;
+    for (long long x : small) largest = std::max(largest, x < 0 ? -x : x);
+    return largest;
+}
+
 ExactProjection::ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small,
-                                 const Row& normal)
+                                 const Row& normal, long long largest)
     : points_(points), small_(small), normal_(normal) {
     const std::size_t d = normal.size();
     if (small.empty() || points.empty()) return;
     // |sum| <= d * max|u| * max|x| < 2^126 keeps every partial sum in range.
     const Integer limit = Integer(1) << 62;
-    long long largestPoint = 0;
-    for (long long x : small) largestPoint = std::max(largestPoint, x < 0 ? -x : x);
+    const long long largestPoint = largest >= 0 ? largest : LargestMagnitude(small);
     double bound = 0.0;
     for (const Integer& c : normal) {
         if (abs(c) >= limit) return;
@@ -301,17 +306,40 @@ double ApproximateProjections(const std::vector<double>& inDouble, const Row& no
     return finite ? 2.0 * (d + 4) * std::ldexp(largest, -52) : INFINITY;
 }
 
+void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key, std::size_t budget) {
+    const std::size_t n = order.size();
+    std::size_t moves = 0;
+    if (budget == 0) budget = 64 * n + 1024;
+    for (std::size_t i = 1; i < n; ++i) {
+        const int x = order[i];
+        const double kx = key[static_cast<std::size_t>(x)];
+        std::size_t j = i;
+        while (j > 0 && key[static_cast<std::size_t>(order[j - 1])] > kx) {
+            order[j] = order[j - 1];
+            --j;
+            if (++moves > budget) break;
+        }
+        order[j] = x;
+        if (moves > budget) {
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                return key[static_cast<std::size_t>(a)] < key[static_cast<std::size_t>(b)];
+            });
+            return;
+        }
+    }
+}
+
 void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble,
                  const std::vector<long long>& small, const Row& normal, std::vector<int>& order,
                  std::vector<int>& groupStarts, std::vector<int>& groupSizes) {
     const int n = static_cast<int>(points.size());
     std::vector<double> approximate;
     const double apart = ApproximateProjections(inDouble, normal, approximate);
-    if (std::isfinite(apart)) {
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return approximate[static_cast<std::size_t>(a)] < approximate[static_cast<std::size_t>(b)];
-        });
-    }
+    // The order of another facet can be far from sorted along this one's
+    // normal: no more moves than a full sort's comparisons are spent first.
+    std::size_t bits = 1;
+    while ((std::size_t{1} << bits) < order.size()) ++bits;
+    if (std::isfinite(apart)) SortNearlySorted(order, approximate, order.size() * bits + 1024);
     const ExactProjection exactly(points, small, normal);
     groupStarts.clear();
     groupSizes.clear();
@@ -320,7 +348,7 @@ void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDo
         while (e < n && !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] > apart)) ++e;
         if (e - i >= 2) {
             // Positions the doubles cannot tell apart: sorted exactly.
-            std::stable_sort(order.begin() + i, order.begin() + e, [&](int a, int b) { return exactly.Compare(a, b) < 0; });
+            StableSortRun(order.begin() + i, order.begin() + e, [&](int a, int b) { return exactly.Compare(a, b) < 0; });
             for (int a = i; a < e;) {
                 int b = a + 1;
                 while (b < e && exactly.Compare(order[b], order[a]) == 0) ++b;

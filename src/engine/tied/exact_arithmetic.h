@@ -2,6 +2,7 @@
 // Integer arithmetic on the data's decimals (the shortest decimal that reads
 // back as each single-precision coordinate, as the data were recorded), so
 // that ties, ranks and normals of rounded data are decided exactly.
+#include <algorithm>
 #include <vector>
 #include <boost/multiprecision/cpp_int.hpp>
 #include "engine/process_ag.h"
@@ -48,12 +49,18 @@ std::vector<double> PointsInDouble(const std::vector<Row>& points);
 // fits in 62 bits; empty otherwise.
 std::vector<long long> PointsInSixtyFourBits(const std::vector<Row>& points);
 
+// The largest magnitude of the 64-bit points (0 for none).
+long long LargestMagnitude(const std::vector<long long>& small);
+
 // Exact projections of the points on one integer normal, compared without
 // rounding: in 128-bit integers when the points fit in 64 bits and the
 // products and their sums in 127, in arbitrary precision otherwise.
 class ExactProjection {
 public:
-    ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small, const Row& normal);
+    // `largest` is LargestMagnitude(small), for callers that make many; when
+    // negative it is found here.
+    ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small, const Row& normal,
+                    long long largest = -1);
     // The sign of projection(a) - projection(b), for point indices a, b.
     int Compare(int a, int b) const;
 
@@ -65,6 +72,29 @@ private:
     std::vector<long long> smallNormal_;
     bool fast_ = false;
 };
+
+// Sorts the run [first, last) of point indices stably by `less`: by
+// insertion for the short runs of near ties, which are the most (a pair of
+// repeated points each), so that they cost no allocation; by
+// std::stable_sort otherwise.
+template <typename Less>
+void StableSortRun(std::vector<int>::iterator first, std::vector<int>::iterator last, Less&& less) {
+    if (last - first > 16) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    for (auto i = first + (first != last ? 1 : 0); i < last; ++i) {
+        const int x = *i;
+        auto j = i;
+        for (; j > first && less(x, *(j - 1)); --j) *j = *(j - 1);
+        *j = x;
+    }
+}
+
+// Sorts `order` (point indices) stably by ascending key: by insertion from
+// a nearly sorted start, or by a full sort once the insertion has taken
+// more than `budget` moves (0: 64 per point).
+void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key, std::size_t budget = 0);
 
 // Sorts `order` (point indices) by exact projection on `normal`, and gives
 // the maximal runs of equal projection as tie groups (first position and

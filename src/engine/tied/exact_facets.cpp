@@ -25,36 +25,12 @@ bool BeforeByAngle(const Row& u, const Row& v) {
     return u[0] * v[1] - u[1] * v[0] > 0;
 }
 
-// Sorts `order` by ascending key: by insertion from a nearly sorted start,
-// or by a full sort when that takes too many moves.
-void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key) {
-    const std::size_t n = order.size();
-    std::size_t moves = 0;
-    const std::size_t budget = 64 * n + 1024;
-    for (std::size_t i = 1; i < n; ++i) {
-        const int x = order[i];
-        const double kx = key[static_cast<std::size_t>(x)];
-        std::size_t j = i;
-        while (j > 0 && key[static_cast<std::size_t>(order[j - 1])] > kx) {
-            order[j] = order[j - 1];
-            --j;
-            if (++moves > budget) break;
-        }
-        order[j] = x;
-        if (moves > budget) {
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                return key[static_cast<std::size_t>(a)] < key[static_cast<std::size_t>(b)];
-            });
-            return;
-        }
-    }
-}
-
 // The data and the scratch that orders along directions share.
 struct Orders {
     const std::vector<Row>& points;
     const std::vector<double>& inDouble;
     const std::vector<long long>& small;
+    long long largest;  // LargestMagnitude(small)
     std::vector<double> approximate;
     // One entry per point, clear between uses (SamePoint).
     std::vector<unsigned char> marks;
@@ -63,9 +39,9 @@ struct Orders {
     // projection on `second`; it may start nearly sorted.
     void Along(const Row& first, const Row& second, std::vector<int>& order) {
         const double apart = exact::ApproximateProjections(inDouble, first, approximate);
-        SortNearlySorted(order, approximate);
-        const exact::ExactProjection along(points, small, first);
-        const exact::ExactProjection across(points, small, second);
+        exact::SortNearlySorted(order, approximate);
+        const exact::ExactProjection along(points, small, first, largest);
+        const exact::ExactProjection across(points, small, second, largest);
         auto before = [&](int a, int b) {
             const int c = along.Compare(a, b);
             return c < 0 || (c == 0 && across.Compare(a, b) < 0);
@@ -74,7 +50,7 @@ struct Orders {
         for (std::size_t i = 0; i < n;) {
             std::size_t e = i + 1;
             while (e < n && !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] > apart)) ++e;
-            if (e - i >= 2) std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(e), before);
+            if (e - i >= 2) exact::StableSortRun(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(e), before);
             i = e;
         }
     }
@@ -167,6 +143,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
     std::vector<Row> inOrder;  // the exact normal of each facet
     const std::vector<double> inDouble = exact::PointsInDouble(points);
     const std::vector<long long> small = exact::PointsInSixtyFourBits(points);
+    const long long largest = exact::LargestMagnitude(small);
     std::vector<double> approximate;
     const char* failure = nullptr;
     std::vector<double> alongListed(static_cast<std::size_t>(n));
@@ -224,7 +201,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
         // Projections in double decide wherever they are farther apart
         // than their rounding; exact comparisons decide the rest.
         const double apart = exact::ApproximateProjections(inDouble, normal, approximate);
-        const exact::ExactProjection exactly(points, small, normal);
+        const exact::ExactProjection exactly(points, small, normal, largest);
         auto at = [&](int position) { return approximate[static_cast<std::size_t>(f.order[position])]; };
         // The listed normal is the exact one to single precision.
         {
@@ -315,7 +292,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
         why = failure;
         return false;
     }
-    Orders orders{points, inDouble, small, {}, {}};
+    Orders orders{points, inDouble, small, largest, {}, {}};
     if (d == 2 && !ClosedPolygon(orders, w, inOrder)) {
         why = "two facets of the plane region that follow each other by angle but do not meet";
         return false;

@@ -9,6 +9,7 @@
 #include "engine/checks/certificate.h"
 #include "engine/checks/data_checks.h"
 #include "engine/tied/exact_arithmetic.h"
+#include "engine/tied/exact_facets.h"
 #include "engine/numerics/facet_corners.h"
 #include "engine/walk/facet_walk.h"
 #include "engine/tied/tied_arrangements.h"
@@ -41,13 +42,46 @@ std::vector<double> UnitNormal(const exact::Row& normal) {
     return u;
 }
 
+// Whether two points are equal in every coordinate (false where one is not
+// finite: such data are refused before any walk).
+bool HasRepeatedRows(const std::vector<Point>& points) {
+    std::vector<const std::vector<float>*> rows;
+    rows.reserve(points.size());
+    for (const Point& p : points) {
+        for (float x : p.coordinates)
+            if (!std::isfinite(x)) return false;
+        rows.push_back(&p.coordinates);
+    }
+    std::sort(rows.begin(), rows.end(), [](const std::vector<float>* a, const std::vector<float>* b) { return *a < *b; });
+    return std::adjacent_find(rows.begin(), rows.end(), [](const std::vector<float>* a, const std::vector<float>* b) {
+               return *a == *b;
+           }) != rows.end();
+}
+
 }  // namespace
 
 int ProcessAg::ComputeTiedRegion() {
     const auto started = std::chrono::steady_clock::now();
+    method = WalkMethod::Tied;
+    // Repeated rows make sliver facets wherever two copies straddle an
+    // increase of the weights; at the smaller offset the walk often loses
+    // its way among them after a long walk, so the larger one goes first.
+    // Each attempt's region must pass the checks, else the next is tried.
+    const bool repeated = HasRepeatedRows(points);
+    const double offsets[] = {repeated ? kPerturbations[1] : kPerturbations[0],
+                              repeated ? kPerturbations[0] : kPerturbations[1]};
     int result = QUORVEL_NUMERICAL_BREAKDOWN;
-    for (double perturbation : kPerturbations) {
+    for (double perturbation : offsets) {
         result = TiedRegionAt(perturbation, started);
+        if (result == QUORVEL_OK_ROBUST) {
+            if (CertifyFacets(*this, certificateFailure) && ExactlyFacets(*this, certificateFailure) &&
+                CertifyVertices(*this, certificateFailure)) {
+                break;
+            }
+            ClearFacets();
+            result = outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            continue;
+        }
         if (result != QUORVEL_NUMERICAL_BREAKDOWN) break;
     }
     return result;
@@ -152,6 +186,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // its vertices from its rearrangements with the original points, in
     // centred units.
     const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this);
+    const std::vector<long long> integerInSixtyFourBits = exact::PointsInSixtyFourBits(integerPoints);
     std::vector<TiedPiece> pieces;
     std::vector<double> pieceVertices;
     std::vector<std::size_t> pieceOf(FacetCount(), static_cast<std::size_t>(-1));
@@ -163,7 +198,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
             TiedPiece piece;
-            if (!SnappedNormal(integerPoints, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
+            if (!SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
             std::fill(base.begin(), base.end(), 0.0);
             for (int p : weightedPositions) {
                 const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
@@ -215,9 +250,9 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::vector<std::vector<double>> corners(hyperplaneCount);
     std::vector<double> volumes(hyperplaneCount, 0.0);
     std::vector<bool> alive(hyperplaneCount, false);
-    const HullMessages messages;
+    HullMessages hullMessages;
     for (std::size_t h = 0; h < hyperplaneCount; ++h) {
-        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h], messages);
+        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h], hullMessages);
         candidates[h] = std::vector<double>();
     }
 
@@ -231,9 +266,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     FacetStore store;
     OrderLog orders;
     std::vector<int> sorted;
-    std::vector<double> projection(static_cast<std::size_t>(n));
     const std::vector<double> integerInDouble = exact::PointsInDouble(integerPoints);
-    const std::vector<long long> integerInSixtyFourBits = exact::PointsInSixtyFourBits(integerPoints);
     std::vector<int> groupStarts;
     std::vector<int> groupSizes;
     std::vector<TiedFacet> checked;
@@ -257,8 +290,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         for (int direction : {-1, 1}) {
             arranged = along;
             for (std::size_t g = 0; g < starts.size(); ++g) {
-                std::stable_sort(arranged.begin() + starts[g], arranged.begin() + starts[g] + sizes[g],
-                                 [&](int a, int b) { return direction * onEdge.Compare(a, b) < 0; });
+                exact::StableSortRun(arranged.begin() + starts[g], arranged.begin() + starts[g] + sizes[g],
+                                     [&](int a, int b) { return direction * onEdge.Compare(a, b) < 0; });
             }
             double end[2] = {0.0, 0.0};
             for (int q : weightedPositions) {
@@ -278,18 +311,19 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         if ((!alive[h] && d != 2) || emitted[h]) return true;
         emitted[h] = true;
         const std::vector<double>& u = normals[h];
-        for (int j = 0; j < n; ++j) {
-            const double* x = centredCoordinates.data() + static_cast<std::size_t>(j) * du;
-            double s = 0.0;
-            for (std::size_t k = 0; k < du; ++k) s += u[k] * x[k];
-            projection[static_cast<std::size_t>(j)] = s;
-        }
         if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
         exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, *exactNormals[h], sorted, groupStarts,
                            groupSizes);
         if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return true;
+        // The support function along u: the weighted projections of the
+        // points at the weighted positions.
         double level = 0.0;
-        for (int q : weightedPositions) level += static_cast<double>(weights[q]) * projection[static_cast<std::size_t>(sorted[q])];
+        for (int q : weightedPositions) {
+            const double* x = centredCoordinates.data() + static_cast<std::size_t>(sorted[q]) * du;
+            double projection = 0.0;
+            for (std::size_t k = 0; k < du; ++k) projection += u[k] * x[k];
+            level += static_cast<double>(weights[q]) * projection;
+        }
         if (d == 2) PlaneCorners(*exactNormals[h], sorted, groupStarts, groupSizes, corners[h]);
         const std::size_t count = corners[h].size() / du;
         for (std::size_t v = 0; v < count; ++v) {

@@ -6,7 +6,9 @@
 // points (as integers) of its tie groups: the hyperplane their differences
 // span, reduced and on the side of `orientation` (the perturbed normal).
 // False when the differences span fewer than d - 1 dimensions: the facet
-// snaps to a sliver of no (d-1)-volume.
-bool SnappedNormal(const std::vector<exact::Row>& points, const std::vector<int>& order,
+// snaps to a sliver of no (d-1)-volume. `small` is
+// exact::PointsInSixtyFourBits(points), with which small differences are
+// taken in machine integers.
+bool SnappedNormal(const std::vector<exact::Row>& points, const std::vector<long long>& small, const std::vector<int>& order,
                    const std::vector<int>& groupStarts, const std::vector<int>& groupSizes,
                    const std::vector<double>& orientation, int dimension, exact::Row& normal);
