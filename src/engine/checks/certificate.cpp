@@ -281,7 +281,13 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
         return false;
     }
     const double tolerance = CertificateTolerance(engine);
-    const std::vector<std::pair<std::size_t, std::size_t>> close = CloseHyperplanes(engine, tolerance);
+    // The tied method's facets are told apart exactly, by their exact
+    // normals (ExactlyFacets); two of them can be closer than the tolerance
+    // with tied points that the tolerance cannot tell from coplanar. Its
+    // facets of rounded data also share normals' coordinates by the
+    // thousand, which would make the search for close pairs quadratic.
+    const std::vector<std::pair<std::size_t, std::size_t>> close =
+        tallied ? CloseHyperplanes(engine, tolerance) : std::vector<std::pair<std::size_t, std::size_t>>{};
     // The tied points of the facets of close pairs, gathered on the way.
     std::vector<std::size_t> closeFacets;
     for (const auto& [a, b] : close) {
@@ -309,10 +315,6 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
         why = failure;
         return false;
     }
-    // The tied method's facets are told apart exactly, by their exact
-    // normals (ExactlyFacets); two of them can be closer than the tolerance
-    // with tied points that the tolerance cannot tell from coplanar.
-    if (!tallied) return true;
     for (const auto& [a, b] : close) {
         const auto index = [&](std::size_t i) {
             return static_cast<std::size_t>(std::lower_bound(closeFacets.begin(), closeFacets.end(), i) - closeFacets.begin());
