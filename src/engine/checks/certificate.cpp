@@ -440,11 +440,19 @@ bool PlaneEdgesMeet(const ProcessAg& e, const std::vector<double>& tolerance, st
         const double along = -uy * (static_cast<double>(b[0]) - a[0]) + ux * (static_cast<double>(b[1]) - a[1]);
         edges.push_back({std::atan2(uy, ux), along >= 0.0 ? a : b, along >= 0.0 ? b : a});
     }
-    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) { return x.angle < y.angle; });
+    // Edges whose normals differ below single precision (exactly distinct
+    // facets, which the exact check tells apart) have one angle: they
+    // follow each other counter-clockwise along their common direction.
+    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
+        if (x.angle != y.angle) return x.angle < y.angle;
+        const double ux = std::cos(x.angle);
+        const double uy = std::sin(x.angle);
+        return -uy * x.start[0] + ux * x.start[1] < -uy * y.start[0] + ux * y.start[1];
+    });
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const Edge& x = edges[i];
         const Edge& y = edges[(i + 1) % edges.size()];
-        if (edges.size() > 1 && x.angle == y.angle) {
+        if (edges.size() > 1 && x.angle == y.angle && x.start == y.start && x.end == y.end) {
             why = "two edges of a plane region with one normal";
             return false;
         }
