@@ -32,6 +32,13 @@ public:
     // before) exactly at the positions of `changes`; with a parent not
     // appended yet, as Append(order).
     void Append(const std::vector<int>& order, std::size_t parent, const std::vector<Change>& changes);
+    // Appends an order of `length` points given only as its changes from
+    // order `parent`, which may be appended before or after it (the parents
+    // must form a tree), or kNoParentIndex for an order given whole: its changes
+    // then set every position. The orders of one log are appended all in
+    // this way or all in the others.
+    void AppendChanges(std::size_t length, std::size_t parent, const Change* changes, std::size_t count);
+    static constexpr std::size_t kNoParentIndex = static_cast<std::size_t>(-1);
     std::size_t Size() const { return parents.size(); }
     // The number of changes stored, for measurements.
     std::size_t ChangeCount() const { return changes.size() / (Narrow() ? 1 : 2); }

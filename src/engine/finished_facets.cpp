@@ -6,7 +6,8 @@ void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, kNoParent, {}); }
 void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
                            const FaceIdentity& ridges) {
     facet.visited = true;
-    ridgeParities.push_back(ridges);
+    ridgeParity ^= ridges;
+    ++ridgeParityCount;
     Point& p = storedPoint;
     ExtremePointInto(facet.order, p.coordinates);
     p.dimension = dimension;
@@ -35,7 +36,8 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
 void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
                            const FaceIdentity& ridges, const double* point) {
     facet.visited = true;
-    ridgeParities.push_back(ridges);
+    ridgeParity ^= ridges;
+    ++ridgeParityCount;
     Point& p = storedPoint;
     p.coordinates.resize(static_cast<std::size_t>(dimension));
     for (int k = 0; k < dimension; ++k) p.coordinates[k] = static_cast<float>(point[k]);
@@ -55,9 +57,22 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     }
 }
 
+void ProcessAg::StoreWalkedFacet(Facet& facet, std::size_t parent, const OrderLog::Change* changes,
+                                 std::size_t changeCount, const FaceIdentity& ridges, const float* point) {
+    facet.visited = true;
+    ridgeParity ^= ridges;
+    ++ridgeParityCount;
+    const auto d = static_cast<std::size_t>(dimension);
+    if (ownVertices.size() == FacetCount() * d) ownVertices.insert(ownVertices.end(), point, point + d);
+    finishedOrders.AppendChanges(static_cast<std::size_t>(pointCount),
+                                 parent == kNoParent ? OrderLog::kNoParentIndex : parent, changes, changeCount);
+    finishedFacets.Append(facet);
+}
+
 void ProcessAg::ClearFacets() {
     facets.clear();
-    ridgeParities = std::vector<FaceIdentity>();
+    ridgeParity = FaceIdentity{};
+    ridgeParityCount = 0;
     finishedFacets.Clear();
     finishedOrders.Clear();
     ownVertices.clear();
@@ -111,13 +126,13 @@ std::vector<Facet> ProcessAg::ReleaseFacets() {
 void ProcessAg::ExpectVertices(const std::function<std::size_t(const Facet&)>& count) {
     if (!compactFacets) return;
     Facet working{kFace()};
-    std::vector<std::size_t> starts;
-    starts.reserve(finishedFacets.Size() + 1);
-    starts.push_back(0);
+    // Each facet's count at its place, then the starts from the counts.
+    std::vector<std::size_t> starts(finishedFacets.Size() + 1, 0);
     for (std::size_t i = 0; i < finishedFacets.Size(); ++i) {
         finishedFacets.Load(i, working);
-        starts.push_back(starts.back() + count(working));
+        starts[finishedFacets.PlaceOf(i) + 1] = count(working);
     }
+    for (std::size_t p = 0; p < finishedFacets.Size(); ++p) starts[p + 1] += starts[p];
     finishedFacets.plannedStarts = std::move(starts);
 }
 

@@ -67,6 +67,13 @@ void OrderLog::Record(std::size_t parent) {
 }
 
 void OrderLog::Append(const std::vector<int>& order) {
+    if (!parents.empty() && last.empty()) {
+        // A log of orders given by their changes alone has no tracks: the
+        // order is kept whole.
+        for (std::size_t j = 0; j < order.size(); ++j) AddChange(j, order[j]);
+        Record(kNoParent);
+        return;
+    }
     if (parents.empty()) {
         length = order.size();
         last.assign(1, std::vector<int>(length, kUnset));
@@ -119,10 +126,19 @@ void OrderLog::Append(const std::vector<int>& order, std::size_t parent, const s
     }
     for (const Change& c : given) AddChange(static_cast<std::size_t>(c.first), c.second);
     // The order also becomes the last of the track the last order took, so
-    // that orders appended without a parent still find a close one.
-    last[lastTrack].assign(order.begin(), order.end());
-    lastEntry[lastTrack] = Size();
+    // that orders appended without a parent still find a close one (a log
+    // of changes alone has no tracks).
+    if (!last.empty()) {
+        last[lastTrack].assign(order.begin(), order.end());
+        lastEntry[lastTrack] = Size();
+    }
     Record(parent);
+}
+
+void OrderLog::AppendChanges(std::size_t orderLength, std::size_t parent, const Change* given, std::size_t count) {
+    if (parents.empty()) length = orderLength;
+    for (std::size_t k = 0; k < count; ++k) AddChange(static_cast<std::size_t>(given[k].first), given[k].second);
+    Record(parent == kNoParentIndex ? kNoParent : parent);
 }
 
 void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order,
