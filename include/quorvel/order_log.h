@@ -44,10 +44,17 @@ public:
     std::size_t ChangeCount() const { return changes.size() / (Narrow() ? 1 : 2); }
     // Calls visit(i, order i) for every order once, each after its parent,
     // until it returns false; false when it stopped early.
-    bool Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const;
+    // With `settle`, each order is first passed to settle(i, order, undo),
+    // which may change it further, appending each position it changes with
+    // the point it had to `undo`; its children's changes apply to it so
+    // changed, and visit sees it so.
+    using Settle = std::function<void(std::size_t, std::vector<int>&, std::vector<Change>&)>;
+    bool Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
+                const Settle& settle = nullptr) const;
     // Replay for the last time: the log is empty afterwards, even when
     // stopped early.
-    bool Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit);
+    bool Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
+                 const Settle& settle = nullptr);
 
 private:
     static constexpr std::size_t kTracks = 4;

@@ -102,6 +102,12 @@ public:
     int walkThreads = 0;
     // True when the facets the engine holds come from the parallel walk.
     bool walkedInParallel = false;
+    // The finished facets below this index have their orders kept as the
+    // walk reached them, which ForEachFacetWithOrder makes canonical (tie
+    // groups and weight groups of non-zero weight in ascending point order)
+    // as it replays them: a walk that makes its orders canonical keeps them
+    // so, as a few changes each instead of the shifts that sorting makes.
+    std::size_t canonicalFacetCount = 0;
 
     // A walk stops with QUORVEL_NUMERICAL_BREAKDOWN past this many facets,
     // more than the data can have.
@@ -212,6 +218,9 @@ public:
     // extreme point is `point` and its constant, computed from it, is in
     // `facet` already. For walks that store their facets at the end, in an
     // order of their own.
+    // Room for `facets` more finished facets with `groups` tie groups in
+    // all, for a walk that knows how many it stores.
+    void ReserveFacets(std::size_t facets, std::size_t groups);
     void StoreWalkedFacet(Facet& facet, std::size_t parent, const OrderLog::Change* changes, std::size_t changeCount,
                           const FaceIdentity& ridges, const float* point);
     // The XOR, over the finished facets, of the identities of their ridges,

@@ -1,5 +1,6 @@
 #include <utility>
 #include "quorvel/process_ag.h"
+#include "engine/canonical_order.h"
 
 void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, kNoParent, {}); }
 
@@ -57,6 +58,19 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     }
 }
 
+void ProcessAg::ReserveFacets(std::size_t facets, std::size_t groups) {
+    const auto d = static_cast<std::size_t>(dimension);
+    const std::size_t total = FacetCount() + facets;
+    FacetStore& s = finishedFacets;
+    s.normals.reserve(total * d);
+    s.constants.reserve(total);
+    s.removedDofCounts.reserve(total);
+    s.groups.reserve(s.groups.size() + 2 * groups);
+    s.groupEnds.reserve(total);
+    s.polygonal.reserve(total);
+    if (ownVertices.size() == FacetCount() * d) ownVertices.reserve(total * d);
+}
+
 void ProcessAg::StoreWalkedFacet(Facet& facet, std::size_t parent, const OrderLog::Change* changes,
                                  std::size_t changeCount, const FaceIdentity& ridges, const float* point) {
     facet.visited = true;
@@ -73,6 +87,7 @@ void ProcessAg::ClearFacets() {
     facets.clear();
     ridgeParity = FaceIdentity{};
     ridgeParityCount = 0;
+    canonicalFacetCount = 0;
     finishedFacets.Clear();
     finishedOrders.Clear();
     ownVertices.clear();
@@ -102,8 +117,17 @@ bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Face
         RecycleVertices(working);
         return goOn;
     };
-    const bool complete =
-        lastVisit && !keepOrders ? finishedOrders.Consume(visitStored) : finishedOrders.Replay(visitStored);
+    // Orders kept as a walk reached them are made canonical as they come.
+    CanonicalScratch scratch;
+    const OrderLog::Settle settle = [&](std::size_t i, std::vector<int>& order, std::vector<OrderLog::Change>& undo) {
+        if (i >= canonicalFacetCount) return;
+        const std::size_t first = i == 0 ? 0 : finishedFacets.groupEnds[i - 1];
+        MakeCanonicalOrder(order, finishedFacets.groups.data() + 2 * first, finishedFacets.groupEnds[i] - first, weights,
+                           hashTable.weightGroups, scratch, &undo);
+    };
+    const bool complete = lastVisit && !keepOrders
+                              ? finishedOrders.Consume(visitStored, canonicalFacetCount > 0 ? settle : nullptr)
+                              : finishedOrders.Replay(visitStored, canonicalFacetCount > 0 ? settle : nullptr);
     rewrite.Finish();
     return complete;
 }

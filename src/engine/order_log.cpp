@@ -152,7 +152,8 @@ void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& 
     }
 }
 
-bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const {
+bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
+                      const Settle& settle) const {
     const std::size_t count = Size();
     if (count == 0) return true;
     // Each order's children, in index order, for a depth-first pass: one
@@ -182,6 +183,7 @@ bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<in
         const std::size_t from = i == 0 ? 0 : ends[i - 1];
         path.push_back(Frame{i, firstChild[i], undo.size()});
         ApplyChanges(from, ends[i], working, &undo);
+        if (settle) settle(i, working, undo);
         return visit(i, working);
     };
     for (std::size_t root = 0; root < count; ++root) {
@@ -202,8 +204,9 @@ bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<in
     return true;
 }
 
-bool OrderLog::Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) {
-    const bool complete = Replay(visit);
+bool OrderLog::Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
+                       const Settle& settle) {
+    const bool complete = Replay(visit, settle);
     Clear();
     return complete;
 }

@@ -21,6 +21,7 @@
 #include "quorvel/hash_table.h"
 #include "quorvel/identity_set.h"
 #include "quorvel/order_log.h"
+#include "engine/canonical_order.h"
 #include "engine/face_ops.h"
 #include "engine/precise_face.h"
 #include "engine/precise_rotation.h"
@@ -106,7 +107,7 @@ struct Pending {
     // differ (for the start facet, every position).
     std::size_t parentThread = kNone;
     std::size_t parentIndex = kNone;
-    std::vector<OrderLog::Change> changes;
+    std::vector<OrderLog::Change> changes;  // from the parent's canonical order to the one reached
 };
 
 // A facet's parent as one word: its thread in the top bits, its index
@@ -114,11 +115,11 @@ struct Pending {
 constexpr unsigned kParentIndexBits = 40;
 constexpr std::uint64_t kNoParentWord = ~std::uint64_t{0};
 
-// The facets one thread finished, in the order it finished them, as the
+// Facets one thread finished, in the order it finished them, as the
 // engine stores them: single-precision normals, extreme points and
 // constants, and each order as its changes from its parent's (which any
 // thread may have finished).
-struct FinishedFacets {
+struct FacetChunk {
     std::vector<float> normals;
     std::vector<float> points;           // each facet's extreme point
     std::vector<float> constants;
@@ -126,13 +127,27 @@ struct FinishedFacets {
     std::vector<int> groups;             // (start, size) pairs
     std::vector<std::uint32_t> groupEnds;  // in pairs, per facet
     std::vector<FaceIdentity> identities;
-    FaceIdentity ridges{};               // XOR of the facets' ridge identities
     std::vector<std::uint64_t> parents;  // kNoParentWord for the start facet
     // The changes, one word each (position in the high half, point in the
     // low half) up to 65,536 points, else two words; where each facet's end.
     std::vector<std::uint32_t> changes;
     std::vector<std::size_t> changeEnds;
     std::size_t Size() const { return identities.size(); }
+};
+
+// All the facets one thread finished, in chunks of a bounded number, so
+// that storing them in the engine frees each chunk as soon as it is stored.
+struct FinishedFacets {
+    static constexpr std::size_t kChunkFacets = 8192;
+    std::deque<FacetChunk> chunks;
+    std::size_t count = 0;
+    FaceIdentity ridges{};  // XOR of the facets' ridge identities
+    std::size_t Size() const { return count; }
+    // The chunk the next facet goes to.
+    FacetChunk& Open() {
+        if (chunks.empty() || chunks.back().Size() == kChunkFacets) chunks.emplace_back();
+        return chunks.back();
+    }
 };
 
 // A thread's own work list; others take from its far end when theirs is empty.
@@ -272,19 +287,23 @@ private:
     std::size_t Finish(const Pending& f) {
         const PreciseFace& face = f.face;
         const std::size_t local = done.Size();
-        done.parents.push_back(f.parentThread == kNone
+        FacetChunk& c = done.Open();
+        ++done.count;
+        c.parents.push_back(f.parentThread == kNone
                                    ? kNoParentWord
                                    : static_cast<std::uint64_t>(f.parentThread) << kParentIndexBits | f.parentIndex);
         const bool narrow = e.pointCount <= 65536;
-        for (const OrderLog::Change& c : f.changes) {
+        for (const OrderLog::Change& change : f.changes) {
+            const auto position = static_cast<std::uint32_t>(change.first);
+            const auto value = static_cast<std::uint32_t>(change.second);
             if (narrow) {
-                done.changes.push_back(static_cast<std::uint32_t>(c.first) << 16 | static_cast<std::uint32_t>(c.second));
+                c.changes.push_back(position << 16 | value);
             } else {
-                done.changes.push_back(static_cast<std::uint32_t>(c.first));
-                done.changes.push_back(static_cast<std::uint32_t>(c.second));
+                c.changes.push_back(position);
+                c.changes.push_back(value);
             }
         }
-        done.changeEnds.push_back(done.changes.size());
+        c.changeEnds.push_back(c.changes.size());
         // The normal in single precision, the extreme point in double, and
         // the constant from both before the point is rounded.
         const std::size_t d = static_cast<std::size_t>(e.dimension);
@@ -293,18 +312,18 @@ private:
         double dot = 0.0;
         for (std::size_t k = 0; k < d; ++k) {
             const float normal = static_cast<float>(face.normal.coordinates[k]);
-            done.normals.push_back(normal);
+            c.normals.push_back(normal);
             dot += static_cast<double>(normal) * point[k];
         }
-        for (std::size_t k = 0; k < d; ++k) done.points.push_back(static_cast<float>(point[k]));
-        done.constants.push_back(static_cast<float>(-dot));
-        done.removedDofCounts.push_back(face.removedDofCount);
+        for (std::size_t k = 0; k < d; ++k) c.points.push_back(static_cast<float>(point[k]));
+        c.constants.push_back(static_cast<float>(-dot));
+        c.removedDofCounts.push_back(face.removedDofCount);
         for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
-            done.groups.push_back(face.groupStarts[g]);
-            done.groups.push_back(face.groupSizes[g]);
+            c.groups.push_back(face.groupStarts[g]);
+            c.groups.push_back(face.groupSizes[g]);
         }
-        done.groupEnds.push_back(static_cast<std::uint32_t>(done.groups.size() / 2));
-        done.identities.push_back(f.identity);
+        c.groupEnds.push_back(static_cast<std::uint32_t>(c.groups.size() / 2));
+        c.identities.push_back(f.identity);
         for (const RidgeKey& key : f.keys) done.ridges ^= key.identity;
         return local;
     }
@@ -326,26 +345,36 @@ private:
             if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(face));
             return true;
         }
-        // The points of a tie group in ascending order, and the normal from
-        // their differences: the facet's bits then depend on its ties alone,
-        // not on the ridge it was reached through.
-        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
-            const auto first = face.order.begin() + face.groupStarts[g];
-            std::sort(first, first + face.groupSizes[g]);
-        }
-        SortWeightGroups(face);
-        Refine(face);
         Pending p;
+        if (!spareChanges.empty()) {
+            p.changes = std::move(spareChanges.back());
+            p.changes.clear();
+            spareChanges.pop_back();
+        }
+        // The order as the crossing left it is kept, as its few changes
+        // from the parent's (canonical) order; the engine makes the orders
+        // it replays canonical again (ProcessAg::canonicalOrders).
+        if (parent != nullptr) {
+            OrderLog::ChangesBetween(parent->face.order, face.order, p.changes);
+        } else {
+            for (std::size_t j = 0; j < face.order.size(); ++j) p.changes.emplace_back(static_cast<int>(j), face.order[j]);
+        }
+        // The canonical order, and the normal from the differences of the
+        // tied points: the facet's bits then depend on its ties alone, not
+        // on the ridge it was reached through.
+        groupPairs.clear();
+        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
+            groupPairs.push_back(face.groupStarts[g]);
+            groupPairs.push_back(face.groupSizes[g]);
+        }
+        MakeCanonicalOrder(face.order, groupPairs.data(), face.groupStarts.size(), e.weights, table.weightGroups,
+                           canonical);
+        Refine(face);
         p.identity = identity;
         if (!spareKeys.empty()) {
             p.keys = std::move(spareKeys.back());
             p.keys.clear();
             spareKeys.pop_back();
-        }
-        if (!spareChanges.empty()) {
-            p.changes = std::move(spareChanges.back());
-            p.changes.clear();
-            spareChanges.pop_back();
         }
         table.SetFacet(face.order, face.groupStarts, face.groupSizes, identity);
         const SplitsVisited visited = ForEachAcceptedSplit(
@@ -362,9 +391,6 @@ private:
         if (parent != nullptr) {
             p.parentThread = index;
             p.parentIndex = parentIndex;
-            OrderLog::ChangesBetween(parent->face.order, face.order, p.changes);
-        } else {
-            for (std::size_t j = 0; j < face.order.size(); ++j) p.changes.emplace_back(static_cast<int>(j), face.order[j]);
         }
         p.face = std::move(face);
         state.outstanding.fetch_add(1);
@@ -372,44 +398,6 @@ private:
         std::lock_guard<std::mutex> lock(own.mutex);
         own.items.push_back(std::move(p));
         return true;
-    }
-
-    // The points of each weight group outside the ties in ascending order,
-    // for the groups of non-zero weight: the region's sums add them in the
-    // order of the positions, so that their bits then depend on the facet
-    // alone. (Points of zero weight are not summed and keep their places,
-    // so that the orders of neighbouring facets still differ little.)
-    void SortWeightGroups(PreciseFace& face) {
-        const int n = e.pointCount;
-        tied.assign(static_cast<std::size_t>(n), 0);
-        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
-            for (int j = face.groupStarts[g]; j < face.groupStarts[g] + face.groupSizes[g]; ++j) tied[j] = 1;
-        }
-        const std::vector<int>& groups = table.weightGroups;
-        int j = 0;
-        while (j < n) {
-            int end = j + 1;
-            while (end < n && groups[end] == groups[j]) ++end;
-            if (e.weights[j] != 0.0f) {
-                members.clear();
-                for (int k = j; k < end; ++k) {
-                    if (tied[k] == 0) members.push_back(face.order[k]);
-                }
-                // Sorted by insertion: a facet reached from a sorted one is
-                // out of order in the few points the crossing moved.
-                for (std::size_t a = 1; a < members.size(); ++a) {
-                    const int x = members[a];
-                    std::size_t b = a;
-                    for (; b > 0 && members[b - 1] > x; --b) members[b] = members[b - 1];
-                    members[b] = x;
-                }
-                std::size_t next = 0;
-                for (int k = j; k < end; ++k) {
-                    if (tied[k] == 0) face.order[k] = members[next++];
-                }
-            }
-            j = end;
-        }
     }
 
     // Crosses the ridge Q of a split of group (K, L) of facet f to the facet
@@ -526,8 +514,8 @@ private:
     std::vector<double> across;
     std::vector<int> ridgeStarts;
     std::vector<int> ridgeSizes;
-    std::vector<char> tied;
-    std::vector<int> members;
+    CanonicalScratch canonical;
+    std::vector<int> groupPairs;
     std::vector<double> point;
     static constexpr std::size_t kSpares = 16;
     std::vector<PreciseFace> spareFaces;
@@ -573,41 +561,50 @@ void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers) {
     identities.reserve(base.back());
     Facet out{kFace()};
     std::vector<OrderLog::Change> changes;
+    std::size_t groupCount = 0;
+    for (auto& walker : walkers) {
+        for (const FacetChunk& c : walker->done.chunks) groupCount += c.groups.size() / 2;
+    }
+    e.ReserveFacets(base.back(), groupCount);
     for (auto& walker : walkers) {
         FinishedFacets& done = walker->done;
         e.ridgeParity ^= done.ridges;
-        for (std::size_t i = 0; i < done.Size(); ++i) {
-            out.dimension = e.dimension;
-            out.removedDofCount = done.removedDofCounts[i];
-            out.normal.dimension = e.dimension;
-            out.normal.coordinates.assign(done.normals.begin() + static_cast<std::ptrdiff_t>(i * d),
-                                          done.normals.begin() + static_cast<std::ptrdiff_t>((i + 1) * d));
-            out.groupStarts.clear();
-            out.groupSizes.clear();
-            for (std::size_t g = i == 0 ? 0 : done.groupEnds[i - 1]; g < done.groupEnds[i]; ++g) {
-                out.groupStarts.push_back(done.groups[2 * g]);
-                out.groupSizes.push_back(done.groups[2 * g + 1]);
-            }
-            out.polygonal = false;
-            out.absoluteMember = done.constants[i];
-            changes.clear();
-            for (std::size_t k = i == 0 ? 0 : done.changeEnds[i - 1]; k < done.changeEnds[i]; k += narrow ? 1 : 2) {
-                const std::uint32_t word = done.changes[k];
-                if (narrow) {
-                    changes.emplace_back(static_cast<int>(word >> 16), static_cast<int>(word & 0xFFFFu));
-                } else {
-                    changes.emplace_back(static_cast<int>(word), static_cast<int>(done.changes[k + 1]));
+        while (!done.chunks.empty()) {
+            const FacetChunk& c = done.chunks.front();
+            for (std::size_t i = 0; i < c.Size(); ++i) {
+                out.dimension = e.dimension;
+                out.removedDofCount = c.removedDofCounts[i];
+                out.normal.dimension = e.dimension;
+                out.normal.coordinates.assign(c.normals.begin() + static_cast<std::ptrdiff_t>(i * d),
+                                              c.normals.begin() + static_cast<std::ptrdiff_t>((i + 1) * d));
+                out.groupStarts.clear();
+                out.groupSizes.clear();
+                for (std::size_t g = i == 0 ? 0 : c.groupEnds[i - 1]; g < c.groupEnds[i]; ++g) {
+                    out.groupStarts.push_back(c.groups[2 * g]);
+                    out.groupSizes.push_back(c.groups[2 * g + 1]);
                 }
+                out.polygonal = false;
+                out.absoluteMember = c.constants[i];
+                changes.clear();
+                for (std::size_t k = i == 0 ? 0 : c.changeEnds[i - 1]; k < c.changeEnds[i]; k += narrow ? 1 : 2) {
+                    const std::uint32_t word = c.changes[k];
+                    if (narrow) {
+                        changes.emplace_back(static_cast<int>(word >> 16), static_cast<int>(word & 0xFFFFu));
+                    } else {
+                        changes.emplace_back(static_cast<int>(word), static_cast<int>(c.changes[k + 1]));
+                    }
+                }
+                const std::uint64_t parent = c.parents[i];
+                const std::size_t stored =
+                    parent == kNoParentWord
+                        ? ProcessAg::kNoParent
+                        : base[parent >> kParentIndexBits] + (parent & ((std::uint64_t{1} << kParentIndexBits) - 1));
+                // The ridge parities were summed per thread above.
+                e.StoreWalkedFacet(out, stored, changes.data(), changes.size(), FaceIdentity{}, c.points.data() + i * d);
             }
-            const std::uint64_t parent = done.parents[i];
-            const std::size_t stored =
-                parent == kNoParentWord
-                    ? ProcessAg::kNoParent
-                    : base[parent >> kParentIndexBits] + (parent & ((std::uint64_t{1} << kParentIndexBits) - 1));
-            // The ridge parities were summed per thread above.
-            e.StoreWalkedFacet(out, stored, changes.data(), changes.size(), FaceIdentity{}, done.points.data() + i * d);
+            identities.insert(identities.end(), c.identities.begin(), c.identities.end());
+            done.chunks.pop_front();
         }
-        identities.insert(identities.end(), done.identities.begin(), done.identities.end());
         done = FinishedFacets();
     }
     // The places: the facets sorted by identity.
@@ -622,6 +619,7 @@ void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers) {
     std::vector<std::uint32_t> layout(sorted.size());
     for (std::size_t k = 0; k < sorted.size(); ++k) layout[sorted[k]] = static_cast<std::uint32_t>(k);
     e.finishedFacets.layout = std::move(layout);
+    e.canonicalFacetCount = e.FacetCount();
 }
 
 }  // namespace
