@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "quorvel/compact_identity_set.h"
 #include "quorvel/hash_table.h"
 #include "quorvel/identity_set.h"
@@ -566,6 +569,8 @@ void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers) {
         for (const FacetChunk& c : walker->done.chunks) groupCount += c.groups.size() / 2;
     }
     e.ReserveFacets(base.back(), groupCount);
+    constexpr std::size_t kChunksPerTrim = 4;
+    std::size_t storedChunks = 0;
     for (auto& walker : walkers) {
         FinishedFacets& done = walker->done;
         e.ridgeParity ^= done.ridges;
@@ -604,6 +609,12 @@ void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers) {
             }
             identities.insert(identities.end(), c.identities.begin(), c.identities.end());
             done.chunks.pop_front();
+#ifdef __GLIBC__
+            // The chunks' memory, freed amid the threads' heaps, would stay
+            // resident beside the engine's arrays it is copied to: it goes
+            // back to the system every few chunks.
+            if (++storedChunks % kChunksPerTrim == 0) malloc_trim(0);
+#endif
         }
         done = FinishedFacets();
     }
