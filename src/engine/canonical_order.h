@@ -10,15 +10,19 @@
 #include <vector>
 
 struct CanonicalScratch {
-    std::vector<char> tied;
     std::vector<int> members;
 };
 
-// Puts `order` (of weights.size() positions) in that order, for the tie
-// groups given (`groupCount` pairs of start and size from `groups`);
-// `weightGroups` numbers the positions' weight groups. With `changed`,
-// every position it changes is appended there with the point it had, in
-// the order of the changes.
+// The weight groups of non-zero weight and at least two positions, as
+// (first, end) pairs, for weights that do not decrease along the positions;
+// `weightGroups` numbers the positions' weight groups.
+std::vector<int> WeightedGroupRanges(const std::vector<float>& weights, const std::vector<int>& weightGroups);
+
+// Puts `order` in that order, for the tie groups given (`groupCount` pairs
+// of start and size from `groups`, in ascending order of start) and the
+// weight groups WeightedGroupRanges gives. With `changed`, every position
+// it changes is appended there with the point it had, in the order of the
+// changes.
 void MakeCanonicalOrder(std::vector<int>& order, const int* groups, std::size_t groupCount,
-                        const std::vector<float>& weights, const std::vector<int>& weightGroups,
-                        CanonicalScratch& scratch, std::vector<std::pair<int, int>>* changed = nullptr);
+                        const std::vector<int>& weightedRanges, CanonicalScratch& scratch,
+                        std::vector<std::pair<int, int>>* changed = nullptr);

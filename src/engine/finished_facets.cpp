@@ -119,11 +119,13 @@ bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Face
     };
     // Orders kept as a walk reached them are made canonical as they come.
     CanonicalScratch scratch;
+    const std::vector<int> weightedRanges =
+        canonicalFacetCount > 0 ? WeightedGroupRanges(weights, hashTable.weightGroups) : std::vector<int>();
     const OrderLog::Settle settle = [&](std::size_t i, std::vector<int>& order, std::vector<OrderLog::Change>& undo) {
         if (i >= canonicalFacetCount) return;
         const std::size_t first = i == 0 ? 0 : finishedFacets.groupEnds[i - 1];
-        MakeCanonicalOrder(order, finishedFacets.groups.data() + 2 * first, finishedFacets.groupEnds[i] - first, weights,
-                           hashTable.weightGroups, scratch, &undo);
+        MakeCanonicalOrder(order, finishedFacets.groups.data() + 2 * first, finishedFacets.groupEnds[i] - first,
+                           weightedRanges, scratch, &undo);
     };
     const bool complete = lastVisit && !keepOrders
                               ? finishedOrders.Consume(visitStored, canonicalFacetCount > 0 ? settle : nullptr)

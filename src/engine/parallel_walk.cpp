@@ -187,6 +187,7 @@ public:
         : e(engine), state(state), index(index), table(engine.pointCount) {
         table.weights = engine.hashTable.weights;
         table.weightGroups = engine.hashTable.weightGroups;
+        weightedRanges = WeightedGroupRanges(engine.weights, table.weightGroups);
     }
 
     FinishedFacets done;
@@ -370,8 +371,7 @@ private:
             groupPairs.push_back(face.groupStarts[g]);
             groupPairs.push_back(face.groupSizes[g]);
         }
-        MakeCanonicalOrder(face.order, groupPairs.data(), face.groupStarts.size(), e.weights, table.weightGroups,
-                           canonical);
+        MakeCanonicalOrder(face.order, groupPairs.data(), face.groupStarts.size(), weightedRanges, canonical);
         Refine(face);
         p.identity = identity;
         if (!spareKeys.empty()) {
@@ -518,6 +518,7 @@ private:
     std::vector<int> ridgeStarts;
     std::vector<int> ridgeSizes;
     CanonicalScratch canonical;
+    std::vector<int> weightedRanges;
     std::vector<int> groupPairs;
     std::vector<double> point;
     static constexpr std::size_t kSpares = 16;
