@@ -166,9 +166,11 @@ struct WalkState {
     SharedRidgeTally ridges;
     std::vector<WorkQueue> queues;
     // Facets known and not yet finished: the walk has ended when it is zero.
-    std::atomic<long long> outstanding{0};
-    std::atomic<std::size_t> finished{0};
-    std::atomic<bool> stop{false};
+    // Each counter on a cache line of its own: every facet changes them,
+    // while `stop` is read at every step.
+    alignas(64) std::atomic<long long> outstanding{0};
+    alignas(64) std::atomic<std::size_t> finished{0};
+    alignas(64) std::atomic<bool> stop{false};
     std::atomic<int> failure{QUORVEL_OK};
     std::mutex errorMutex;
     std::exception_ptr error;
