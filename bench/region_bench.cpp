@@ -22,6 +22,15 @@
 //   R_distinct     distinct_s / vertices_s
 //   peak_MiB       peak resident size of the process while the case ran
 //   growth_MiB     that peak less the resident size before the case began
+//   region_MiB     the bytes of the region a computation returns (its arrays'
+//                  contents), from a separate computation through
+//                  quorvel::ComputeRegion, run once before the timed ones
+//   beyond_MiB     that computation's growth less region_MiB: the memory the
+//                  computation used beyond the region it returns
+//   beyond_B_per_facet
+//                  beyond_MiB in bytes per facet
+//   bound_MiB      the allowance for it, 32 MiB + 64 bytes per facet
+//   bound_held     1 when beyond_MiB <= bound_MiB, else 0
 //   threads        the walk's thread count (0: sequential)
 //   walk_s, total_s
 //                  mean wall seconds of the walk, and of walk and vertices
@@ -41,6 +50,8 @@
 //                                           walk on N threads), named
 //                                           CASE/threads:N; without it, the
 //                                           sequential walks, named CASE
+//   quorvel_bench --quorvel_memory=0        without the separate computation
+//                                           of the memory counters
 //   quorvel_bench --quorvel_min_facets=20000
 //                                           only the cases with at least this
 //                                           many facets (known from one
@@ -59,7 +70,6 @@
 #include <vector>
 
 #include "memory_peak.h"
-#include "driver/facet_order.h"
 #include "driver/region_engine.h"
 #include "engine/process_ag.h"
 #include "quorvel/region.h"
@@ -106,9 +116,50 @@ CallTime TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>
     return {elapsed / static_cast<double>(calls), (ThreadCpuSeconds() - cpuStart) / static_cast<double>(calls)};
 }
 
+// The bytes of a region's contents (room its arrays have beyond their
+// sizes counts as memory beyond the region).
+double RegionBytes(const quorvel::Region& r) {
+    return static_cast<double>(sizeof(float) * (r.normals.size() + r.constants.size() + r.vertices.size() +
+                                                r.sortedPoints.size() + r.mean.size() + r.weights.size()) +
+                               sizeof(std::size_t) * r.vertexStarts.size() + r.polygonal.size() + r.message.size());
+}
+
+struct MemoryUse {
+    bool measured = false;
+    double regionMiB = 0.0;
+    double beyondMiB = 0.0;
+    double facets = 0.0;
+};
+
+// One computation as the library's entry point runs it, for the memory it
+// needs beyond the region it returns.
+MemoryUse MeasureMemory(const RegionCase& c, const std::vector<Point>& points, const std::vector<float>& weights,
+                        int threads) {
+    std::vector<float> flat;
+    for (const Point& p : points) flat.insert(flat.end(), p.coordinates.begin(), p.coordinates.end());
+    MemoryUse use;
+    if (!RestartPeakResident()) return use;
+    const double before = ResidentMiB();
+    quorvel::RegionOptions options;
+    options.threads = threads;
+    const quorvel::Region region =
+        quorvel::ComputeRegion(flat.data(), c.pointCount, c.dimension, c.notion, c.alpha, weights.data(),
+                               static_cast<int>(weights.size()), options);
+    const double peak = PeakResidentMiB();
+    if (!region.Computed()) return use;
+    use.measured = true;
+    use.regionMiB = RegionBytes(region) / (1024.0 * 1024.0);
+    use.beyondMiB = peak - before - use.regionMiB;
+    use.facets = static_cast<double>(region.FacetCount());
+    return use;
+}
+
+bool measureMemory = true;
+
 void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     const std::vector<Point> points = CasePoints(c);
     const std::vector<float> weights = CaseWeights(c);
+    const MemoryUse memory = measureMemory ? MeasureMemory(c, points, weights, threads) : MemoryUse{};
     const bool peakRestarted = RestartPeakResident();
     const double residentBefore = ResidentMiB();
 
@@ -166,7 +217,6 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
         verticesSeconds += SecondsSince(verticesStart);
         quorvel::Region region;
         quorvel::detail::TakeResults(engine, region);
-        if (!engine.walkIdentities.empty()) quorvel::detail::SortRegionFacets(region, engine.walkIdentities);
         const Clock::time_point distinctStart = Clock::now();
         const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(region);
         distinctSeconds += SecondsSince(distinctStart);
@@ -200,6 +250,14 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     state.counters["peak_MiB"] = peak;
     state.counters["growth_MiB"] = peakRestarted ? peak - residentBefore : 0.0;
     if (!peakRestarted) state.SetLabel("peak is process-wide");
+    if (memory.measured) {
+        const double bound = 32.0 + 64.0 * memory.facets / (1024.0 * 1024.0);
+        state.counters["region_MiB"] = memory.regionMiB;
+        state.counters["beyond_MiB"] = memory.beyondMiB;
+        state.counters["beyond_B_per_facet"] = memory.facets > 0.0 ? memory.beyondMiB * 1024.0 * 1024.0 / memory.facets : 0.0;
+        state.counters["bound_MiB"] = bound;
+        state.counters["bound_held"] = memory.beyondMiB <= bound ? 1.0 : 0.0;
+    }
 }
 
 // The number of facets of a case, from one sequential computation.
@@ -250,6 +308,13 @@ bool RegisterFromArguments(int* argc, char** argv) {
                 threadCounts.push_back(static_cast<int>(value));
                 start = comma + 1;
             }
+        } else if (arg.rfind("--quorvel_memory=", 0) == 0) {
+            const std::string value = arg.substr(std::strlen("--quorvel_memory="));
+            if (value != "0" && value != "1") {
+                std::fprintf(stderr, "bad value in %s (0 or 1)\n", argv[i]);
+                return false;
+            }
+            measureMemory = value == "1";
         } else if (arg.rfind("--quorvel_min_facets=", 0) == 0) {
             minFacets = std::strtoul(arg.c_str() + std::strlen("--quorvel_min_facets="), nullptr, 10);
         } else if (arg.rfind("--quorvel_case=", 0) == 0) {

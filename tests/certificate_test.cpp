@@ -53,13 +53,16 @@ struct Damage {
 const Damage kDamages[] = {
     {"a facet dropped",
      [](ProcessAg& e) {
+         // The parity kept is then that of the facets left.
          e.facets.erase(e.facets.begin() + 1);
-         e.ridgeParities.erase(e.ridgeParities.begin() + 1);
+         e.ridgeParity = RidgeParity(e);
+         --e.ridgeParityCount;
      }},
     {"a facet repeated",
      [](ProcessAg& e) {
          e.facets.push_back(e.facets[2]);
-         e.ridgeParities.push_back(e.ridgeParities[2]);
+         e.ridgeParity = RidgeParity(e);
+         ++e.ridgeParityCount;
      }},
     {"a facet moved off the region", [](ProcessAg& e) { e.facets[0].absoluteMember -= 0.05f; }},
     {"a normal not of unit length",
@@ -80,9 +83,8 @@ TEST_P(CertificateTest, PassesTheWalksFacetsAndCatchesEachDamage) {
         ASSERT_GE(walked.facets.size(), 3u);
         EXPECT_TRUE(Certified(walked)) << "d " << d << ": " << walked.certificateFailure;
         // The parities the walk kept are those of the facets' own ties.
-        FaceIdentity kept{};
-        for (const FaceIdentity& p : walked.ridgeParities) kept ^= p;
-        EXPECT_TRUE(kept.Zero());
+        EXPECT_TRUE(walked.ridgeParity.Zero());
+        EXPECT_EQ(walked.ridgeParityCount, walked.facets.size());
         EXPECT_TRUE(RidgeParity(walked).Zero());
         for (const Damage& damage : kDamages) {
             ProcessAg damaged = walked;

@@ -3,6 +3,8 @@
 // against plain maps or identities known to be in or out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <random>
 #include <set>
@@ -78,6 +80,34 @@ TEST(EngineIdentityTally, CountsUpToTwoLikeAMap) {
     tally.clear();
     EXPECT_EQ(tally.size(), 0u);
     EXPECT_FALSE(tally.SeenTwice(ids[1]));
+}
+
+TEST(EngineIdentityTally, AWalksTallyForgetsSettledRidgesAndKeepsTheOpenOnes) {
+    std::mt19937_64 random(11);
+    std::vector<FaceIdentity> ids = Identities(random, 3000);
+    std::sort(ids.begin(), ids.end(), [](const FaceIdentity& a, const FaceIdentity& b) {
+        return a.low != b.low ? a.low < b.low : a.high < b.high;
+    });
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    IdentityTally tally;
+    tally.KeepSettled(false);
+    // Each ridge registered by two facets, the registrations interleaved.
+    std::vector<FaceIdentity> registrations(ids.begin(), ids.end());
+    registrations.insert(registrations.end(), ids.begin(), ids.end());
+    std::shuffle(registrations.begin(), registrations.end(), random);
+    std::map<Key, int> count;
+    for (const FaceIdentity& id : registrations) {
+        tally.Register(id);
+        const int registered = ++count[Key{id.low, id.high}];
+        ASSERT_EQ(tally.SeenTwiceOnceRegistered(id), registered == 2);
+    }
+    // Nothing is kept once every ridge is settled.
+    EXPECT_EQ(tally.size(), 0u);
+    for (const FaceIdentity& id : ids) EXPECT_TRUE(tally.SeenTwiceOnceRegistered(id));
+    // A third registration counts as a first one again.
+    tally.Register(ids[0]);
+    EXPECT_FALSE(tally.SeenTwiceOnceRegistered(ids[0]));
+    EXPECT_EQ(tally.size(), 1u);
 }
 
 // Distinct, well spread identities: member i of a sequence, and identities

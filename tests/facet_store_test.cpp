@@ -132,4 +132,49 @@ TEST(FacetStore, PlannedRewriteTakesTheFacetsInAnyOrder) {
     EXPECT_EQ(store.vertices.capacity(), store.vertices.size());
 }
 
+TEST(FacetStore, ALayoutPlacesTheVerticesAndThenTheFacets) {
+    // Facets 0..3 at places 2, 0, 3, 1, with 1, 2, 3 and 4 vertices.
+    FacetStore store;
+    for (int i = 0; i < 4; ++i) store.Append(MakeFacet(static_cast<float>(i), {0}, {2}, 0));
+    store.layout = {2, 0, 3, 1};
+    const std::vector<std::size_t> counts = {1, 2, 3, 4};
+    store.plannedStarts = {0, 2, 6, 7, 10};  // the counts by place: 2, 4, 1, 3
+    {
+        FacetStore::VertexRewrite rewrite(store);
+        for (std::size_t i : {3u, 0u, 2u, 1u}) {
+            rewrite.Set(i, MakeFacet(static_cast<float>(10 + i), {0}, {2}, static_cast<int>(counts[i])));
+        }
+        rewrite.Finish();
+    }
+    EXPECT_EQ(store.vertexStarts, (std::vector<std::size_t>{0, 2, 6, 7, 10}));
+    Facet loaded{kFace()};
+    for (std::size_t i = 0; i < 4; ++i) {
+        store.Load(i, loaded);
+        EXPECT_EQ(Corners(loaded), Corners(MakeFacet(static_cast<float>(10 + i), {0}, {2}, static_cast<int>(counts[i]))))
+            << "facet " << i;
+        EXPECT_EQ(loaded.absoluteMember, static_cast<float>(i) * 10) << "facet " << i;
+    }
+    // A facet off its plan goes through the relayout, in the order of places.
+    store.plannedStarts = {0, 2, 6, 7, 10};
+    {
+        FacetStore::VertexRewrite rewrite(store);
+        for (std::size_t i : {0u, 1u, 2u}) {
+            rewrite.Set(i, MakeFacet(static_cast<float>(20 + i), {0}, {2}, static_cast<int>(counts[i])));
+        }
+        rewrite.Set(3, MakeFacet(23, {0}, {2}, 1));
+        rewrite.Finish();
+    }
+    EXPECT_EQ(store.vertexStarts, (std::vector<std::size_t>{0, 2, 3, 4, 7}));
+    store.Load(3, loaded);
+    EXPECT_EQ(Corners(loaded), Corners(MakeFacet(23, {0}, {2}, 1)));
+    store.Load(2, loaded);
+    EXPECT_EQ(Corners(loaded), Corners(MakeFacet(22, {0}, {2}, 3)));
+    // The per-facet arrays then follow the places.
+    store.ApplyLayout();
+    EXPECT_EQ(store.constants, (std::vector<float>{10, 30, 0, 20}));
+    EXPECT_EQ(store.normals, (std::vector<float>{1, -1, 3, -3, 0, 0, 2, -2}));
+    EXPECT_EQ(store.polygonal, (std::vector<unsigned char>{0, 0, 0, 1}));
+    EXPECT_TRUE(store.layout.empty());
+}
+
 }  // namespace

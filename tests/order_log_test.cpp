@@ -58,6 +58,69 @@ TEST_P(OrderLogTest, ReplaysEveryOrderInSequence) {
 
 INSTANTIATE_TEST_SUITE_P(PointCounts, OrderLogTest, ::testing::Values(50, 65536, 70001));
 
+// Orders given only as changes from a parent stored before or after them,
+// each made canonical (here: positions 2 to 9 sorted) as it is replayed,
+// its children's changes applying to the canonical parent.
+TEST_P(OrderLogTest, ReplaysOrdersGivenAsChangesInAnyOrderAndSettlesThem) {
+    std::mt19937 rng(5);
+    const int n = GetParam();
+    const auto canonical = [](std::vector<int> o) {
+        std::sort(o.begin() + 2, o.begin() + 10);
+        return o;
+    };
+    // A random tree: node 0 the root, node k's parent one of the nodes before it.
+    const int count = 120;
+    std::vector<std::vector<int>> reached(count), settled(count);
+    std::vector<std::size_t> parent(count, OrderLog::kNoParentIndex);
+    std::vector<std::vector<OrderLog::Change>> changes(count);
+    reached[0].resize(n);
+    std::iota(reached[0].begin(), reached[0].end(), 0);
+    std::shuffle(reached[0].begin(), reached[0].end(), rng);
+    for (int j = 0; j < n; ++j) changes[0].emplace_back(j, reached[0][j]);
+    settled[0] = canonical(reached[0]);
+    for (int k = 1; k < count; ++k) {
+        parent[k] = rng() % k;
+        reached[k] = settled[parent[k]];
+        for (int m = 0; m < 1 + k % 3; ++m) std::swap(reached[k][rng() % 12], reached[k][rng() % n]);
+        OrderLog::ChangesBetween(settled[parent[k]], reached[k], changes[k]);
+        settled[k] = canonical(reached[k]);
+    }
+    // Stored in a shuffled sequence, so that parents come after children too.
+    std::vector<std::size_t> place(count);
+    std::iota(place.begin(), place.end(), std::size_t{0});
+    std::shuffle(place.begin(), place.end(), rng);
+    std::vector<std::size_t> node(count);
+    for (int k = 0; k < count; ++k) node[place[k]] = k;
+    OrderLog log;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        const std::size_t k = node[i];
+        const std::size_t p = parent[k] == OrderLog::kNoParentIndex ? parent[k] : place[parent[k]];
+        log.AppendChanges(n, p, changes[k].data(), changes[k].size());
+    }
+    const OrderLog::Settle settle = [](std::size_t, std::vector<int>& o, std::vector<OrderLog::Change>& undo) {
+        const std::vector<int> before = o;
+        std::sort(o.begin() + 2, o.begin() + 10);
+        for (int j = 2; j < 10; ++j) {
+            if (o[j] != before[j]) undo.emplace_back(j, before[j]);
+        }
+    };
+    std::vector<int> seen(count, 0);
+    EXPECT_TRUE(log.Replay([&](std::size_t i, const std::vector<int>& o) {
+        ++seen[i];
+        EXPECT_TRUE(o == settled[node[i]]) << "order " << i;
+        return true;
+    }, settle));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), count);
+    // Without settling, the orders come back as the changes make them,
+    // which differ from the reached ones where a parent was not canonical.
+    bool anyDiffers = false;
+    log.Replay([&](std::size_t i, const std::vector<int>& o) {
+        anyDiffers = anyDiffers || o != settled[node[i]];
+        return true;
+    });
+    EXPECT_TRUE(anyDiffers);
+}
+
 // Two fronts finished alternately, as a walk round a polygon finishes them:
 // each order is a few exchanges from the one before on its own front, but
 // far from the other front's.

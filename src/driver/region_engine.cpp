@@ -5,7 +5,6 @@
 #include "quorvel/timing.h"
 #include "engine/checks/certificate.h"
 #include "engine/tied/exact_facets.h"
-#include "driver/facet_order.h"
 
 namespace quorvel::detail {
 
@@ -31,6 +30,7 @@ void TakeResults(ProcessAg& engine, Region& region) {
     if (engine.compactFacets) {
         // The store's arrays are laid out as the region's.
         FacetStore& store = engine.finishedFacets;
+        store.ApplyLayout();
         region.normals = std::move(store.normals);
         region.constants = std::move(store.constants);
         region.polygonal = std::move(store.polygonal);
@@ -103,10 +103,10 @@ void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size
             return;
         }
         if (engine.literalWalk || CertifyVertices(engine, engine.certificateFailure)) return;
-        if (!engine.walkIdentities.empty()) {
+        if (engine.walkedInParallel) {
             // The parallel walk's region failed: the sequential walks follow.
             engine.walkThreads = 0;
-            engine.walkIdentities.clear();
+            engine.walkedInParallel = false;
             engine.ClearFacets();
             engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             walk();
@@ -163,7 +163,6 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
     } : std::function<int(RegionPhase, std::size_t)>());
     Region region;
     TakeResults(engine, region);
-    if (region.Computed() && !engine.walkIdentities.empty()) SortRegionFacets(region, engine.walkIdentities);
     return region;
 }
 

@@ -96,11 +96,18 @@ public:
     WalkMethod method = WalkMethod::Literal;
     std::string certificateFailure;
     // With 1 or more, the double-precision walk runs first, on that many
-    // threads; the sequential walks follow when its region fails. Its
-    // facets' identities are kept in `walkIdentities` (empty otherwise), so
-    // that the region can be put in their order.
+    // threads; the sequential walks follow when its region fails. It gives
+    // its facets a place in the region in the order of their identities
+    // (FacetStore::layout).
     int walkThreads = 0;
-    std::vector<FaceIdentity> walkIdentities;
+    // True when the facets the engine holds come from the parallel walk.
+    bool walkedInParallel = false;
+    // The finished facets below this index have their orders kept as the
+    // walk reached them, which ForEachFacetWithOrder makes canonical (tie
+    // groups and weight groups of non-zero weight in ascending point order)
+    // as it replays them: a walk that makes its orders canonical keeps them
+    // so, as a few changes each instead of the shifts that sorting makes.
+    std::size_t canonicalFacetCount = 0;
 
     // A walk stops with QUORVEL_NUMERICAL_BREAKDOWN past this many facets,
     // more than the data can have.
@@ -197,8 +204,8 @@ public:
     // differs from the parent's exactly at `changes` (position, point);
     // kNoParent (or any index not yet finished) for none.
     static constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
-    // `ridges` is the XOR of the identities of the facet's ridges, kept in
-    // `ridgeParities`.
+    // `ridges` is the XOR of the identities of the facet's ridges, added to
+    // `ridgeParity`.
     void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
                     const FaceIdentity& ridges = FaceIdentity{});
     // The same for a facet of a double-precision walk whose extreme point,
@@ -206,8 +213,22 @@ public:
     // facet was found, on another thread).
     void StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
                     const FaceIdentity& ridges, const double* point);
-    // Per finished facet, in their order: the XOR of its ridges' identities.
-    std::vector<FaceIdentity> ridgeParities;
+    // The same for a facet whose order is known only as its `changeCount`
+    // changes from facet `parent`, which may be stored before or after it
+    // (kNoParent for a facet whose changes give its whole order): its
+    // extreme point is `point` and its constant, computed from it, is in
+    // `facet` already. For walks that store their facets at the end, in an
+    // order of their own.
+    // Room for `facets` more finished facets with `groups` tie groups in
+    // all, for a walk that knows how many it stores.
+    void ReserveFacets(std::size_t facets, std::size_t groups);
+    void StoreWalkedFacet(Facet& facet, std::size_t parent, const OrderLog::Change* changes, std::size_t changeCount,
+                          const FaceIdentity& ridges, const float* point);
+    // The XOR, over the finished facets, of the identities of their ridges,
+    // and the number of facets it covers (the check needs only the sum, so
+    // no per-facet value is kept).
+    FaceIdentity ridgeParity{};
+    std::size_t ridgeParityCount = 0;
     // The number of finished facets.
     std::size_t FacetCount() const { return compactFacets ? finishedFacets.Size() : facets.size(); }
     // Removes every finished facet.

@@ -273,10 +273,8 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     // The ridges of the facets listed pair up. The tied method's facets
     // have tie groups of any size, whose splits are not all ridges: it
     // checks that its facets close up itself, by their volumes.
-    FaceIdentity parity{};
-    for (const FaceIdentity& ridges : engine.ridgeParities) parity ^= ridges;
     const bool tallied = engine.method != ProcessAg::WalkMethod::Tied;
-    if (tallied && (engine.ridgeParities.size() != engine.FacetCount() || !parity.Zero())) {
+    if (tallied && (engine.ridgeParityCount != engine.FacetCount() || !engine.ridgeParity.Zero())) {
         why = "a ridge that is not shared by two facets";
         return false;
     }

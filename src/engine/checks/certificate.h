@@ -16,7 +16,7 @@ double CertificateTolerance(const ProcessAg& engine);
 // the points along its normal across every increase of the weights and its
 // tie groups level on it, its constant equal to the region's support
 // function there, no hyperplane listed twice, and every ridge registered by
-// the walk registered shared by two facets (the XOR of `ridgeParities` is
+// the walk registered shared by two facets (`ridgeParity`, the XOR of them all, is
 // zero: with distinct facets that support the region, that means they close
 // up, as a facet missing leaves its neighbours' ridges towards it unpaired).
 // For the tied method's facets, hyperplanes listed twice and their closure

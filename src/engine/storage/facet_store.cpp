@@ -40,11 +40,39 @@ void FacetStore::Append(const Facet& facet) {
     }
     groupEnds.push_back(groups.size() / 2);
     polygonal.push_back(facet.polygonal ? 1 : 0);
+    // A facet added to a store with a layout goes after those it places.
+    if (!layout.empty()) layout.push_back(static_cast<std::uint32_t>(Size() - 1));
     // A walk stores its facets without vertices: their starts, all zero,
     // are left out until a facet has some.
     if (facet.vertices.empty() && vertexStarts.empty()) return;
     if (vertexStarts.empty()) vertexStarts.assign(Size(), 0);
     AppendVertices(vertexStarts, vertices, facet, dimension);
+}
+
+namespace {
+
+// The array of `width` values per facet with facet i's values at place
+// layout[i]; the old array goes once the new one is written.
+template <typename T>
+void Permute(std::vector<T>& values, const std::vector<std::uint32_t>& layout, std::size_t width) {
+    std::vector<T> placed(values.size());
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        std::copy(values.begin() + static_cast<std::ptrdiff_t>(i * width),
+                  values.begin() + static_cast<std::ptrdiff_t>((i + 1) * width),
+                  placed.begin() + static_cast<std::ptrdiff_t>(layout[i] * width));
+    }
+    values = std::move(placed);
+}
+
+}  // namespace
+
+void FacetStore::ApplyLayout() {
+    if (layout.empty()) return;
+    if (layout.size() != Size()) throw std::logic_error("a facet layout that does not fit the store");
+    Permute(normals, layout, static_cast<std::size_t>(dimension));
+    Permute(constants, layout, 1);
+    Permute(polygonal, layout, 1);
+    layout = std::vector<std::uint32_t>();
 }
 
 void FacetStore::Load(std::size_t i, Facet& facet) const {
@@ -96,8 +124,9 @@ void FacetStore::VertexRewrite::Set(std::size_t i, const Facet& facet) {
     store.polygonal[i] = facet.polygonal ? 1 : 0;
     const auto d = static_cast<std::size_t>(store.dimension);
     const std::size_t count = facet.vertices.size();
-    if (planned && count == starts[i + 1] - starts[i]) {
-        Write(facet, coordinates.data() + starts[i] * d);
+    const std::size_t place = store.PlaceOf(i);
+    if (planned && count == starts[place + 1] - starts[place]) {
+        Write(facet, coordinates.data() + starts[place] * d);
         states[i] = kWritten;
     } else if (!planned && count == store.VertexCount(i)) {
         Write(facet, store.vertices.data() + store.VertexStart(i) * d);
@@ -121,14 +150,21 @@ void FacetStore::VertexRewrite::Finish() {
     } else {
         // Facet by facet from where its vertices are now: the planned arrays,
         // those kept aside, or the store (written in place, or not given).
+        // The facets are laid out in the order of their places.
         const auto d = static_cast<std::size_t>(store.dimension);
         std::sort(aside.begin(), aside.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+                  [&](const auto& a, const auto& b) { return store.PlaceOf(a.first) < store.PlaceOf(b.first); });
+        std::vector<std::uint32_t> atPlace;
+        if (!store.layout.empty()) {
+            atPlace.resize(store.Size());
+            for (std::size_t i = 0; i < store.Size(); ++i) atPlace[store.layout[i]] = static_cast<std::uint32_t>(i);
+        }
         std::vector<std::size_t> newStarts{0};
         std::vector<float> newCoordinates;
         newStarts.reserve(store.Size() + 1);
         auto nextAside = aside.begin();
-        for (std::size_t i = 0; i < store.Size(); ++i) {
+        for (std::size_t place = 0; place < store.Size(); ++place) {
+            const std::size_t i = atPlace.empty() ? place : atPlace[place];
             const float* from = nullptr;
             std::size_t count = 0;
             if (states[i] == kAside) {
@@ -136,8 +172,8 @@ void FacetStore::VertexRewrite::Finish() {
                 count = nextAside->second.size() / d;
                 ++nextAside;
             } else if (states[i] == kWritten && planned) {
-                from = coordinates.data() + starts[i] * d;
-                count = starts[i + 1] - starts[i];
+                from = coordinates.data() + starts[place] * d;
+                count = starts[place + 1] - starts[place];
             } else {
                 from = store.vertices.data() + store.VertexStart(i) * d;
                 count = store.VertexCount(i);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 #include "geometry/facet.h"
@@ -27,12 +28,24 @@ struct FacetStore {
     // written them (Size() + 1 entries), when known: the rewrite then makes
     // its arrays once, at their size, and takes the facets in any order.
     std::vector<std::size_t> plannedStarts;
+    // Facet i's place in the region, when the region lists the facets in
+    // another order than the store (empty: the same order). The vertex
+    // arrays are laid out in the region's order (vertexStarts[layout[i]]
+    // is facet i's first vertex); the per-facet arrays above stay in the
+    // store's order until ApplyLayout. Set while the store has no vertices.
+    std::vector<std::uint32_t> layout;
 
     std::size_t Size() const { return constants.size(); }
-    std::size_t VertexStart(std::size_t i) const { return vertexStarts.empty() ? 0 : vertexStarts[i]; }
+    std::size_t PlaceOf(std::size_t i) const { return layout.empty() ? i : layout[i]; }
+    std::size_t VertexStart(std::size_t i) const { return vertexStarts.empty() ? 0 : vertexStarts[PlaceOf(i)]; }
     std::size_t VertexCount(std::size_t i) const {
-        return vertexStarts.empty() ? 0 : vertexStarts[i + 1] - vertexStarts[i];
+        return vertexStarts.empty() ? 0 : vertexStarts[PlaceOf(i) + 1] - vertexStarts[PlaceOf(i)];
     }
+    // Puts the normals, constants and `polygonal` in the region's order
+    // (one array at a time), for a region that takes them: the store's
+    // other arrays are left in its own order, so that it then serves only
+    // for the region to take its arrays.
+    void ApplyLayout();
     void Clear();
     // Appends a facet, its vertices included, without its order. Every
     // normal and vertex must have `dimension` coordinates.

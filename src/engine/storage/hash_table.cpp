@@ -146,7 +146,9 @@ void HashTable::ClearMarks() {
 }
 
 void HashTable::ReleaseMarks() {
+    const bool keep = registered.KeepsSettled();
     registered = IdentityTally();
+    registered.KeepSettled(keep);
     seenOnce = SlotBits();
     seenTwice = SlotBits();
     writtenPages = std::vector<std::uint64_t>();

@@ -48,6 +48,13 @@ public:
     FaceIdentity Identity(const std::vector<int>& order, const std::vector<int>& groupStarts,
                           const std::vector<int>& groupSizes) const;
 
+    // Whether the identities of ridges registered twice are kept (they are
+    // by default). A walk, whose ridges are each registered by two facets
+    // only, drops them, and asks about open ridges alone
+    // (SeenTwiceOnceRegistered); SeenTwice then tells a ridge registered
+    // before whether it is still open.
+    void KeepSettledRidges(bool keep) { registered.KeepSettled(keep); }
+
     // Forgets every mark, for a new walk over the same points and weights.
     void ClearMarks();
     // Frees the memory of the ridge identities and of the slot bits, for a

@@ -82,17 +82,17 @@ void IdentitySet::Prefetch(const FaceIdentity& id) const {
 
 void IdentityTally::Register(const FaceIdentity& id, bool mayBeTwice) {
     if (once.erase(id)) {
-        twice.Add(id);
+        if (keepSettled) twice.Add(id);
         return;
     }
     // Not among those registered once: registered twice before, or never.
-    if (mayBeTwice && twice.contains(id)) return;
+    if (keepSettled && mayBeTwice && twice.contains(id)) return;
     once.insert(id);
 }
 
 bool IdentityTally::SeenTwice(const FaceIdentity& id) const {
     if (once.contains(id)) return false;
-    return twice.contains(id);
+    return !keepSettled || twice.contains(id);
 }
 
 void IdentityTally::clear() {

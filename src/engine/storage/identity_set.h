@@ -35,8 +35,16 @@ private:
 // identities registered once, the open ridges along the walk's front, are
 // kept apart in a small set that stays in the cache, and the settled ones
 // in a compact set that is mostly written and rarely read.
+//
+// A walk over a region's facets registers each ridge from its two facets
+// and from no third, so it need not keep the settled ones at all: with
+// KeepSettled(false) a ridge registered twice is forgotten, and a further
+// registration counts as a first one again. SeenTwice then says whether an
+// identity is not open, which answers for identities registered before.
 class IdentityTally {
 public:
+    void KeepSettled(bool keep) { keepSettled = keep; }
+    bool KeepsSettled() const { return keepSettled; }
     // Counts one more registration of id (two stays two). `mayBeTwice` false
     // tells that id has not been registered twice before, so the settled
     // set need not be read.
@@ -51,4 +59,5 @@ public:
 private:
     IdentitySet once;
     IdentityBuckets twice;
+    bool keepSettled = true;
 };

@@ -67,6 +67,13 @@ void OrderLog::Record(std::size_t parent) {
 }
 
 void OrderLog::Append(const std::vector<int>& order) {
+    if (!parents.empty() && last.empty()) {
+        // A log of orders given by their changes alone has no tracks: the
+        // order is kept whole.
+        for (std::size_t j = 0; j < order.size(); ++j) AddChange(j, order[j]);
+        Record(kNoParent);
+        return;
+    }
     if (parents.empty()) {
         length = order.size();
         last.assign(1, std::vector<int>(length, kUnset));
@@ -119,10 +126,19 @@ void OrderLog::Append(const std::vector<int>& order, std::size_t parent, const s
     }
     for (const Change& c : given) AddChange(static_cast<std::size_t>(c.first), c.second);
     // The order also becomes the last of the track the last order took, so
-    // that orders appended without a parent still find a close one.
-    last[lastTrack].assign(order.begin(), order.end());
-    lastEntry[lastTrack] = Size();
+    // that orders appended without a parent still find a close one (a log
+    // of changes alone has no tracks).
+    if (!last.empty()) {
+        last[lastTrack].assign(order.begin(), order.end());
+        lastEntry[lastTrack] = Size();
+    }
     Record(parent);
+}
+
+void OrderLog::AppendChanges(std::size_t orderLength, std::size_t parent, const Change* given, std::size_t count) {
+    if (parents.empty()) length = orderLength;
+    for (std::size_t k = 0; k < count; ++k) AddChange(static_cast<std::size_t>(given[k].first), given[k].second);
+    Record(parent == kNoParentIndex ? kNoParent : parent);
 }
 
 void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order,
@@ -136,7 +152,8 @@ void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& 
     }
 }
 
-bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const {
+bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
+                      const Settle& settle) const {
     const std::size_t count = Size();
     if (count == 0) return true;
     // Each order's children, in index order, for a depth-first pass: one
@@ -166,6 +183,7 @@ bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<in
         const std::size_t from = i == 0 ? 0 : ends[i - 1];
         path.push_back(Frame{i, firstChild[i], undo.size()});
         ApplyChanges(from, ends[i], working, &undo);
+        if (settle) settle(i, working, undo);
         return visit(i, working);
     };
     for (std::size_t root = 0; root < count; ++root) {
@@ -186,8 +204,9 @@ bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<in
     return true;
 }
 
-bool OrderLog::Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) {
-    const bool complete = Replay(visit);
+bool OrderLog::Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
+                       const Settle& settle) {
+    const bool complete = Replay(visit, settle);
     Clear();
     return complete;
 }

@@ -32,15 +32,29 @@ public:
     // before) exactly at the positions of `changes`; with a parent not
     // appended yet, as Append(order).
     void Append(const std::vector<int>& order, std::size_t parent, const std::vector<Change>& changes);
+    // Appends an order of `length` points given only as its changes from
+    // order `parent`, which may be appended before or after it (the parents
+    // must form a tree), or kNoParentIndex for an order given whole: its changes
+    // then set every position. The orders of one log are appended all in
+    // this way or all in the others.
+    void AppendChanges(std::size_t length, std::size_t parent, const Change* changes, std::size_t count);
+    static constexpr std::size_t kNoParentIndex = static_cast<std::size_t>(-1);
     std::size_t Size() const { return parents.size(); }
     // The number of changes stored, for measurements.
     std::size_t ChangeCount() const { return changes.size() / (Narrow() ? 1 : 2); }
     // Calls visit(i, order i) for every order once, each after its parent,
     // until it returns false; false when it stopped early.
-    bool Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit) const;
+    // With `settle`, each order is first passed to settle(i, order, undo),
+    // which may change it further, appending each position it changes with
+    // the point it had to `undo`; its children's changes apply to it so
+    // changed, and visit sees it so.
+    using Settle = std::function<void(std::size_t, std::vector<int>&, std::vector<Change>&)>;
+    bool Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
+                const Settle& settle = nullptr) const;
     // Replay for the last time: the log is empty afterwards, even when
     // stopped early.
-    bool Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit);
+    bool Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
+                 const Settle& settle = nullptr);
 
 private:
     static constexpr std::size_t kTracks = 4;

@@ -51,15 +51,18 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
         if (useGlobals) RecordTime();
     };
 
-    walkIdentities.clear();
-    if (walkThreads > 0 && !literalWalk && precision != Precision::Single) {
+    walkedInParallel = false;
+    // The parallel walk stores its facets compactly, as the library's entry
+    // points keep them.
+    if (walkThreads > 0 && compactFacets && !literalWalk && precision != Precision::Single) {
         method = WalkMethod::Precise;
         hashTable.ReleaseMarks();
         preciseSums = false;
         PrepareCentredCoordinates();
         walkCoordinates = centredCoordinates;
         preciseSums = true;
-        outcome = ParallelPreciseWalk(*this, walkThreads, walkIdentities, onFirstFacet);
+        outcome = ParallelPreciseWalk(*this, walkThreads, onFirstFacet);
+        walkedInParallel = true;
         if (outcome == QUORVEL_OK) {
             outcome = QUORVEL_OK_ROBUST;
             if (CertifyFacets(*this, certificateFailure)) {
@@ -68,7 +71,7 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
             }
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
         }
-        walkIdentities.clear();
+        walkedInParallel = false;
         ClearFacets();
         if (outcome == QUORVEL_CANCELLED) return;
         // The sequential walks follow.

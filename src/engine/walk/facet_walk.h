@@ -37,7 +37,11 @@ public:
     static constexpr bool kSingle = std::is_same<Face, kFace>::value;
 
     FacetWalk(ProcessAg& engine, WalkSettings<T> settings, std::function<void()> onFirstFacet)
-        : e(engine), settings(settings), onFirstFacet(std::move(onFirstFacet)) {}
+        : e(engine), settings(settings), onFirstFacet(std::move(onFirstFacet)) {
+        // Each ridge is registered by its two facets, and looked up only
+        // while open: the settled ones need not be kept.
+        e.hashTable.KeepSettledRidges(false);
+    }
 
     // Walks the facets into the engine's list; returns the outcome. A walk
     // that took over another one's state goes on from where that one stopped.

@@ -1,12 +1,14 @@
 #include <utility>
 #include "engine/process_ag.h"
+#include "engine/walk/canonical_order.h"
 
 void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, kNoParent, {}); }
 
 void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
                            const FaceIdentity& ridges) {
     facet.visited = true;
-    ridgeParities.push_back(ridges);
+    ridgeParity ^= ridges;
+    ++ridgeParityCount;
     Point& p = storedPoint;
     ExtremePointInto(facet.order, p.coordinates);
     p.dimension = dimension;
@@ -35,7 +37,8 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
 void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
                            const FaceIdentity& ridges, const double* point) {
     facet.visited = true;
-    ridgeParities.push_back(ridges);
+    ridgeParity ^= ridges;
+    ++ridgeParityCount;
     Point& p = storedPoint;
     p.coordinates.resize(static_cast<std::size_t>(dimension));
     for (int k = 0; k < dimension; ++k) p.coordinates[k] = static_cast<float>(point[k]);
@@ -55,9 +58,36 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     }
 }
 
+void ProcessAg::ReserveFacets(std::size_t facets, std::size_t groups) {
+    const auto d = static_cast<std::size_t>(dimension);
+    const std::size_t total = FacetCount() + facets;
+    FacetStore& s = finishedFacets;
+    s.normals.reserve(total * d);
+    s.constants.reserve(total);
+    s.removedDofCounts.reserve(total);
+    s.groups.reserve(s.groups.size() + 2 * groups);
+    s.groupEnds.reserve(total);
+    s.polygonal.reserve(total);
+    if (ownVertices.size() == FacetCount() * d) ownVertices.reserve(total * d);
+}
+
+void ProcessAg::StoreWalkedFacet(Facet& facet, std::size_t parent, const OrderLog::Change* changes,
+                                 std::size_t changeCount, const FaceIdentity& ridges, const float* point) {
+    facet.visited = true;
+    ridgeParity ^= ridges;
+    ++ridgeParityCount;
+    const auto d = static_cast<std::size_t>(dimension);
+    if (ownVertices.size() == FacetCount() * d) ownVertices.insert(ownVertices.end(), point, point + d);
+    finishedOrders.AppendChanges(static_cast<std::size_t>(pointCount),
+                                 parent == kNoParent ? OrderLog::kNoParentIndex : parent, changes, changeCount);
+    finishedFacets.Append(facet);
+}
+
 void ProcessAg::ClearFacets() {
     facets.clear();
-    ridgeParities = std::vector<FaceIdentity>();
+    ridgeParity = FaceIdentity{};
+    ridgeParityCount = 0;
+    canonicalFacetCount = 0;
     finishedFacets.Clear();
     finishedOrders.Clear();
     ownVertices.clear();
@@ -87,8 +117,19 @@ bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Face
         RecycleVertices(working);
         return goOn;
     };
-    const bool complete =
-        lastVisit && !keepOrders ? finishedOrders.Consume(visitStored) : finishedOrders.Replay(visitStored);
+    // Orders kept as a walk reached them are made canonical as they come.
+    CanonicalScratch scratch;
+    const std::vector<int> weightedRanges =
+        canonicalFacetCount > 0 ? WeightedGroupRanges(weights, hashTable.weightGroups) : std::vector<int>();
+    const OrderLog::Settle settle = [&](std::size_t i, std::vector<int>& order, std::vector<OrderLog::Change>& undo) {
+        if (i >= canonicalFacetCount) return;
+        const std::size_t first = i == 0 ? 0 : finishedFacets.groupEnds[i - 1];
+        MakeCanonicalOrder(order, finishedFacets.groups.data() + 2 * first, finishedFacets.groupEnds[i] - first,
+                           weightedRanges, scratch, &undo);
+    };
+    const bool complete = lastVisit && !keepOrders
+                              ? finishedOrders.Consume(visitStored, canonicalFacetCount > 0 ? settle : nullptr)
+                              : finishedOrders.Replay(visitStored, canonicalFacetCount > 0 ? settle : nullptr);
     rewrite.Finish();
     return complete;
 }
@@ -111,13 +152,13 @@ std::vector<Facet> ProcessAg::ReleaseFacets() {
 void ProcessAg::ExpectVertices(const std::function<std::size_t(const Facet&)>& count) {
     if (!compactFacets) return;
     Facet working{kFace()};
-    std::vector<std::size_t> starts;
-    starts.reserve(finishedFacets.Size() + 1);
-    starts.push_back(0);
+    // Each facet's count at its place, then the starts from the counts.
+    std::vector<std::size_t> starts(finishedFacets.Size() + 1, 0);
     for (std::size_t i = 0; i < finishedFacets.Size(); ++i) {
         finishedFacets.Load(i, working);
-        starts.push_back(starts.back() + count(working));
+        starts[finishedFacets.PlaceOf(i) + 1] = count(working);
     }
+    for (std::size_t p = 0; p < finishedFacets.Size(); ++p) starts[p + 1] += starts[p];
     finishedFacets.plannedStarts = std::move(starts);
 }
 

@@ -9,16 +9,22 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <cstdint>
 #include <numeric>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "engine/storage/compact_identity_set.h"
 #include "engine/storage/hash_table.h"
 #include "engine/storage/identity_set.h"
 #include "engine/storage/order_log.h"
+#include "engine/walk/canonical_order.h"
 #include "engine/walk/face_ops.h"
 #include "engine/numerics/precise_face.h"
 #include "engine/numerics/precise_rotation.h"
@@ -35,6 +41,8 @@ constexpr std::size_t kShardCount = 256;
 // More threads than this share the work of this many.
 constexpr int kMaxThreads = 256;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// A facet's place in the region is a 32-bit number.
+constexpr std::size_t kNoPlace = 0xFFFFFFFFu;
 
 std::size_t ShardOf(const FaceIdentity& id) {
     // The top bits of a product, so that a shard's members spread over the
@@ -52,6 +60,7 @@ public:
         std::lock_guard<std::mutex> lock(s.mutex);
         return s.set.insert(id);
     }
+    void Release() { shards = std::vector<Shard>(); }
 
 private:
     struct alignas(64) Shard {
@@ -65,6 +74,11 @@ private:
 // registered twice has both its facets known and needs no crossing.
 class SharedRidgeTally {
 public:
+    SharedRidgeTally() {
+        // Each ridge is registered by its two facets and no third, and
+        // looked up only while open: the settled ones need not be kept.
+        for (Shard& s : shards) s.tally.KeepSettled(false);
+    }
     void Register(const FaceIdentity& id) {
         Shard& s = shards[ShardOf(id)];
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -76,6 +90,7 @@ public:
         std::lock_guard<std::mutex> lock(s.mutex);
         return s.tally.SeenTwiceOnceRegistered(id);
     }
+    void Release() { shards = std::vector<Shard>(); }
 
 private:
     struct alignas(64) Shard {
@@ -90,27 +105,52 @@ struct Pending {
     PreciseFace face;
     std::vector<RidgeKey> keys;  // of its ridges, in the order of its splits
     FaceIdentity identity;
-    // The facet it was reached from: its thread and index there (kNone for
-    // the start facet), and where the orders differ.
+    // The facet it was reached from: the thread that finished it and its
+    // index there (kNone for the start facet), and where the orders
+    // differ (for the start facet, every position).
     std::size_t parentThread = kNone;
     std::size_t parentIndex = kNone;
-    std::vector<OrderLog::Change> changes;
+    std::vector<OrderLog::Change> changes;  // from the parent's canonical order to the one reached
 };
 
-// The facets one thread finished, in the order it finished them.
-struct FinishedFacets {
-    OrderLog orders;
-    std::vector<double> normals;
-    std::vector<double> points;          // each facet's extreme point
+// A facet's parent as one word: its thread in the top bits, its index
+// among that thread's facets in the low ones.
+constexpr unsigned kParentIndexBits = 40;
+constexpr std::uint64_t kNoParentWord = ~std::uint64_t{0};
+
+// Facets one thread finished, in the order it finished them, as the
+// engine stores them: single-precision normals, extreme points and
+// constants, and each order as its changes from its parent's (which any
+// thread may have finished).
+struct FacetChunk {
+    std::vector<float> normals;
+    std::vector<float> points;           // each facet's extreme point
+    std::vector<float> constants;
     std::vector<int> removedDofCounts;
     std::vector<int> groups;             // (start, size) pairs
-    std::vector<std::size_t> groupEnds;  // in pairs, per facet
+    std::vector<std::uint32_t> groupEnds;  // in pairs, per facet
     std::vector<FaceIdentity> identities;
-    std::vector<FaceIdentity> ridges;    // XOR of each facet's ridge identities
-    std::vector<std::size_t> parents;    // index among these, or kNone
-    std::vector<OrderLog::Change> changes;
+    std::vector<std::uint64_t> parents;  // kNoParentWord for the start facet
+    // The changes, one word each (position in the high half, point in the
+    // low half) up to 65,536 points, else two words; where each facet's end.
+    std::vector<std::uint32_t> changes;
     std::vector<std::size_t> changeEnds;
     std::size_t Size() const { return identities.size(); }
+};
+
+// All the facets one thread finished, in chunks of a bounded number, so
+// that storing them in the engine frees each chunk as soon as it is stored.
+struct FinishedFacets {
+    static constexpr std::size_t kChunkFacets = 8192;
+    std::deque<FacetChunk> chunks;
+    std::size_t count = 0;
+    FaceIdentity ridges{};  // XOR of the facets' ridge identities
+    std::size_t Size() const { return count; }
+    // The chunk the next facet goes to.
+    FacetChunk& Open() {
+        if (chunks.empty() || chunks.back().Size() == kChunkFacets) chunks.emplace_back();
+        return chunks.back();
+    }
 };
 
 // A thread's own work list; others take from its far end when theirs is empty.
@@ -126,9 +166,11 @@ struct WalkState {
     SharedRidgeTally ridges;
     std::vector<WorkQueue> queues;
     // Facets known and not yet finished: the walk has ended when it is zero.
-    std::atomic<long long> outstanding{0};
-    std::atomic<std::size_t> finished{0};
-    std::atomic<bool> stop{false};
+    // Each counter on a cache line of its own: every facet changes them,
+    // while `stop` is read at every step.
+    alignas(64) std::atomic<long long> outstanding{0};
+    alignas(64) std::atomic<std::size_t> finished{0};
+    alignas(64) std::atomic<bool> stop{false};
     std::atomic<int> failure{QUORVEL_OK};
     std::mutex errorMutex;
     std::exception_ptr error;
@@ -147,6 +189,7 @@ public:
         : e(engine), state(state), index(index), table(engine.pointCount) {
         table.weights = engine.hashTable.weights;
         table.weightGroups = engine.hashTable.weightGroups;
+        weightedRanges = WeightedGroupRanges(engine.weights, table.weightGroups);
     }
 
     FinishedFacets done;
@@ -193,14 +236,18 @@ public:
     }
 
 private:
-    // From its own queue's near end, else from another's far end.
+    // The oldest facet of its own queue, else the newest of another's. A
+    // thread's own facets are thus taken breadth first: the facets known
+    // and not finished, each with its whole order, stay a narrow band
+    // around those finished, where taking the newest would let them grow
+    // with the region.
     bool Take(Pending& item) {
         {
             WorkQueue& own = state.queues[index];
             std::lock_guard<std::mutex> lock(own.mutex);
             if (!own.items.empty()) {
-                item = std::move(own.items.back());
-                own.items.pop_back();
+                item = std::move(own.items.front());
+                own.items.pop_front();
                 return true;
             }
         }
@@ -209,8 +256,8 @@ private:
             WorkQueue& other = state.queues[(index + k) % count];
             std::lock_guard<std::mutex> lock(other.mutex);
             if (!other.items.empty()) {
-                item = std::move(other.items.front());
-                other.items.pop_front();
+                item = std::move(other.items.back());
+                other.items.pop_back();
                 return true;
             }
         }
@@ -246,29 +293,44 @@ private:
     std::size_t Finish(const Pending& f) {
         const PreciseFace& face = f.face;
         const std::size_t local = done.Size();
-        const bool ownParent = f.parentThread == index;
-        if (ownParent) {
-            done.orders.Append(face.order, f.parentIndex, f.changes);
-        } else {
-            done.orders.Append(face.order);
+        FacetChunk& c = done.Open();
+        ++done.count;
+        c.parents.push_back(f.parentThread == kNone
+                                   ? kNoParentWord
+                                   : static_cast<std::uint64_t>(f.parentThread) << kParentIndexBits | f.parentIndex);
+        const bool narrow = e.pointCount <= 65536;
+        for (const OrderLog::Change& change : f.changes) {
+            const auto position = static_cast<std::uint32_t>(change.first);
+            const auto value = static_cast<std::uint32_t>(change.second);
+            if (narrow) {
+                c.changes.push_back(position << 16 | value);
+            } else {
+                c.changes.push_back(position);
+                c.changes.push_back(value);
+            }
         }
-        done.parents.push_back(ownParent ? f.parentIndex : kNone);
-        if (ownParent) done.changes.insert(done.changes.end(), f.changes.begin(), f.changes.end());
-        done.changeEnds.push_back(done.changes.size());
-        done.normals.insert(done.normals.end(), face.normal.coordinates.begin(), face.normal.coordinates.end());
+        c.changeEnds.push_back(c.changes.size());
+        // The normal in single precision, the extreme point in double, and
+        // the constant from both before the point is rounded.
         const std::size_t d = static_cast<std::size_t>(e.dimension);
-        done.points.resize(done.points.size() + d);
-        e.PreciseExtremePoint(face.order, done.points.data() + local * d);
-        done.removedDofCounts.push_back(face.removedDofCount);
-        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
-            done.groups.push_back(face.groupStarts[g]);
-            done.groups.push_back(face.groupSizes[g]);
+        point.resize(d);
+        e.PreciseExtremePoint(face.order, point.data());
+        double dot = 0.0;
+        for (std::size_t k = 0; k < d; ++k) {
+            const float normal = static_cast<float>(face.normal.coordinates[k]);
+            c.normals.push_back(normal);
+            dot += static_cast<double>(normal) * point[k];
         }
-        done.groupEnds.push_back(done.groups.size() / 2);
-        done.identities.push_back(f.identity);
-        FaceIdentity ridges{};
-        for (const RidgeKey& key : f.keys) ridges ^= key.identity;
-        done.ridges.push_back(ridges);
+        for (std::size_t k = 0; k < d; ++k) c.points.push_back(static_cast<float>(point[k]));
+        c.constants.push_back(static_cast<float>(-dot));
+        c.removedDofCounts.push_back(face.removedDofCount);
+        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
+            c.groups.push_back(face.groupStarts[g]);
+            c.groups.push_back(face.groupSizes[g]);
+        }
+        c.groupEnds.push_back(static_cast<std::uint32_t>(c.groups.size() / 2));
+        c.identities.push_back(f.identity);
+        for (const RidgeKey& key : f.keys) done.ridges ^= key.identity;
         return local;
     }
 
@@ -289,26 +351,35 @@ private:
             if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(face));
             return true;
         }
-        // The points of a tie group in ascending order, and the normal from
-        // their differences: the facet's bits then depend on its ties alone,
-        // not on the ridge it was reached through.
-        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
-            const auto first = face.order.begin() + face.groupStarts[g];
-            std::sort(first, first + face.groupSizes[g]);
-        }
-        SortWeightGroups(face);
-        Refine(face);
         Pending p;
+        if (!spareChanges.empty()) {
+            p.changes = std::move(spareChanges.back());
+            p.changes.clear();
+            spareChanges.pop_back();
+        }
+        // The order as the crossing left it is kept, as its few changes
+        // from the parent's (canonical) order; the engine makes the orders
+        // it replays canonical again (ProcessAg::canonicalOrders).
+        if (parent != nullptr) {
+            OrderLog::ChangesBetween(parent->face.order, face.order, p.changes);
+        } else {
+            for (std::size_t j = 0; j < face.order.size(); ++j) p.changes.emplace_back(static_cast<int>(j), face.order[j]);
+        }
+        // The canonical order, and the normal from the differences of the
+        // tied points: the facet's bits then depend on its ties alone, not
+        // on the ridge it was reached through.
+        groupPairs.clear();
+        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
+            groupPairs.push_back(face.groupStarts[g]);
+            groupPairs.push_back(face.groupSizes[g]);
+        }
+        MakeCanonicalOrder(face.order, groupPairs.data(), face.groupStarts.size(), weightedRanges, canonical);
+        Refine(face);
         p.identity = identity;
         if (!spareKeys.empty()) {
             p.keys = std::move(spareKeys.back());
             p.keys.clear();
             spareKeys.pop_back();
-        }
-        if (!spareChanges.empty()) {
-            p.changes = std::move(spareChanges.back());
-            p.changes.clear();
-            spareChanges.pop_back();
         }
         table.SetFacet(face.order, face.groupStarts, face.groupSizes, identity);
         const SplitsVisited visited = ForEachAcceptedSplit(
@@ -325,7 +396,6 @@ private:
         if (parent != nullptr) {
             p.parentThread = index;
             p.parentIndex = parentIndex;
-            OrderLog::ChangesBetween(parent->face.order, face.order, p.changes);
         }
         p.face = std::move(face);
         state.outstanding.fetch_add(1);
@@ -333,44 +403,6 @@ private:
         std::lock_guard<std::mutex> lock(own.mutex);
         own.items.push_back(std::move(p));
         return true;
-    }
-
-    // The points of each weight group outside the ties in ascending order,
-    // for the groups of non-zero weight: the region's sums add them in the
-    // order of the positions, so that their bits then depend on the facet
-    // alone. (Points of zero weight are not summed and keep their places,
-    // so that the orders of neighbouring facets still differ little.)
-    void SortWeightGroups(PreciseFace& face) {
-        const int n = e.pointCount;
-        tied.assign(static_cast<std::size_t>(n), 0);
-        for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
-            for (int j = face.groupStarts[g]; j < face.groupStarts[g] + face.groupSizes[g]; ++j) tied[j] = 1;
-        }
-        const std::vector<int>& groups = table.weightGroups;
-        int j = 0;
-        while (j < n) {
-            int end = j + 1;
-            while (end < n && groups[end] == groups[j]) ++end;
-            if (e.weights[j] != 0.0f) {
-                members.clear();
-                for (int k = j; k < end; ++k) {
-                    if (tied[k] == 0) members.push_back(face.order[k]);
-                }
-                // Sorted by insertion: a facet reached from a sorted one is
-                // out of order in the few points the crossing moved.
-                for (std::size_t a = 1; a < members.size(); ++a) {
-                    const int x = members[a];
-                    std::size_t b = a;
-                    for (; b > 0 && members[b - 1] > x; --b) members[b] = members[b - 1];
-                    members[b] = x;
-                }
-                std::size_t next = 0;
-                for (int k = j; k < end; ++k) {
-                    if (tied[k] == 0) face.order[k] = members[next++];
-                }
-            }
-            j = end;
-        }
     }
 
     // Crosses the ridge Q of a split of group (K, L) of facet f to the facet
@@ -487,8 +519,10 @@ private:
     std::vector<double> across;
     std::vector<int> ridgeStarts;
     std::vector<int> ridgeSizes;
-    std::vector<char> tied;
-    std::vector<int> members;
+    CanonicalScratch canonical;
+    std::vector<int> weightedRanges;
+    std::vector<int> groupPairs;
+    std::vector<double> point;
     static constexpr std::size_t kSpares = 16;
     std::vector<PreciseFace> spareFaces;
     std::vector<std::vector<RidgeKey>> spareKeys;
@@ -519,50 +553,92 @@ private:
     std::vector<std::thread> threads;
 };
 
-// Stores every thread's facets in the engine, each after the one it was
-// reached from, with its identity.
-void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers, std::vector<FaceIdentity>& identities) {
+// Stores every thread's facets in the engine, thread after thread, each
+// walker's memory going as its facets are stored, and gives each facet its
+// place in the region: the order of the facets' identities.
+void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers) {
     const auto d = static_cast<std::size_t>(e.dimension);
+    const bool narrow = e.pointCount <= 65536;
+    // Where each thread's facets begin among the engine's.
+    std::vector<std::size_t> base(walkers.size() + 1, 0);
+    for (std::size_t t = 0; t < walkers.size(); ++t) base[t + 1] = base[t] + walkers[t]->done.Size();
+    if (base.back() >= kNoPlace) throw std::length_error("too many facets for one region");
+    std::vector<FaceIdentity> identities;
+    identities.reserve(base.back());
     Facet out{kFace()};
     std::vector<OrderLog::Change> changes;
-    std::vector<std::size_t> stored;
+    std::size_t groupCount = 0;
+    for (auto& walker : walkers) {
+        for (const FacetChunk& c : walker->done.chunks) groupCount += c.groups.size() / 2;
+    }
+    e.ReserveFacets(base.back(), groupCount);
+    constexpr std::size_t kChunksPerTrim = 4;
+    std::size_t storedChunks = 0;
     for (auto& walker : walkers) {
         FinishedFacets& done = walker->done;
-        stored.assign(done.Size(), ProcessAg::kNoParent);
-        done.orders.Consume([&](std::size_t i, const std::vector<int>& order) {
-            out.dimension = e.dimension;
-            out.removedDofCount = done.removedDofCounts[i];
-            out.normal = Vector(e.dimension);
-            for (std::size_t k = 0; k < d; ++k) out.normal.coordinates[k] = static_cast<float>(done.normals[i * d + k]);
-            out.groupStarts.clear();
-            out.groupSizes.clear();
-            for (std::size_t g = i == 0 ? 0 : done.groupEnds[i - 1]; g < done.groupEnds[i]; ++g) {
-                out.groupStarts.push_back(done.groups[2 * g]);
-                out.groupSizes.push_back(done.groups[2 * g + 1]);
+        e.ridgeParity ^= done.ridges;
+        while (!done.chunks.empty()) {
+            const FacetChunk& c = done.chunks.front();
+            for (std::size_t i = 0; i < c.Size(); ++i) {
+                out.dimension = e.dimension;
+                out.removedDofCount = c.removedDofCounts[i];
+                out.normal.dimension = e.dimension;
+                out.normal.coordinates.assign(c.normals.begin() + static_cast<std::ptrdiff_t>(i * d),
+                                              c.normals.begin() + static_cast<std::ptrdiff_t>((i + 1) * d));
+                out.groupStarts.clear();
+                out.groupSizes.clear();
+                for (std::size_t g = i == 0 ? 0 : c.groupEnds[i - 1]; g < c.groupEnds[i]; ++g) {
+                    out.groupStarts.push_back(c.groups[2 * g]);
+                    out.groupSizes.push_back(c.groups[2 * g + 1]);
+                }
+                out.polygonal = false;
+                out.absoluteMember = c.constants[i];
+                changes.clear();
+                for (std::size_t k = i == 0 ? 0 : c.changeEnds[i - 1]; k < c.changeEnds[i]; k += narrow ? 1 : 2) {
+                    const std::uint32_t word = c.changes[k];
+                    if (narrow) {
+                        changes.emplace_back(static_cast<int>(word >> 16), static_cast<int>(word & 0xFFFFu));
+                    } else {
+                        changes.emplace_back(static_cast<int>(word), static_cast<int>(c.changes[k + 1]));
+                    }
+                }
+                const std::uint64_t parent = c.parents[i];
+                const std::size_t stored =
+                    parent == kNoParentWord
+                        ? ProcessAg::kNoParent
+                        : base[parent >> kParentIndexBits] + (parent & ((std::uint64_t{1} << kParentIndexBits) - 1));
+                // The ridge parities were summed per thread above.
+                e.StoreWalkedFacet(out, stored, changes.data(), changes.size(), FaceIdentity{}, c.points.data() + i * d);
             }
-            out.order = order;
-            out.vertices.clear();
-            out.polygonal = false;
-            out.visited = false;
-            out.absoluteMember = 0.0f;
-            const std::size_t first = i == 0 ? 0 : done.changeEnds[i - 1];
-            changes.assign(done.changes.begin() + static_cast<std::ptrdiff_t>(first),
-                           done.changes.begin() + static_cast<std::ptrdiff_t>(done.changeEnds[i]));
-            const std::size_t parent = done.parents[i] == kNone ? ProcessAg::kNoParent : stored[done.parents[i]];
-            stored[i] = e.FacetCount();
-            e.StoreFacet(out, parent, changes, done.ridges[i], done.points.data() + i * d);
-            identities.push_back(done.identities[i]);
-            return true;
-        });
+            identities.insert(identities.end(), c.identities.begin(), c.identities.end());
+            done.chunks.pop_front();
+#ifdef __GLIBC__
+            // The chunks' memory, freed amid the threads' heaps, would stay
+            // resident beside the engine's arrays it is copied to: it goes
+            // back to the system every few chunks.
+            if (++storedChunks % kChunksPerTrim == 0) malloc_trim(0);
+#endif
+        }
         done = FinishedFacets();
     }
+    // The places: the facets sorted by identity.
+    std::vector<std::uint32_t> sorted(identities.size());
+    std::iota(sorted.begin(), sorted.end(), std::uint32_t{0});
+    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const FaceIdentity& x = identities[a];
+        const FaceIdentity& y = identities[b];
+        return x.high != y.high ? x.high < y.high : x.low < y.low;
+    });
+    identities = std::vector<FaceIdentity>();
+    std::vector<std::uint32_t> layout(sorted.size());
+    for (std::size_t k = 0; k < sorted.size(); ++k) layout[sorted[k]] = static_cast<std::uint32_t>(k);
+    e.finishedFacets.layout = std::move(layout);
+    e.canonicalFacetCount = e.FacetCount();
 }
 
 }  // namespace
 
-int ParallelPreciseWalk(ProcessAg& e, int threadCount, std::vector<FaceIdentity>& identities,
-                        const std::function<void()>& onFirstFacet) {
-    identities.clear();
+int ParallelPreciseWalk(ProcessAg& e, int threadCount, const std::function<void()>& onFirstFacet) {
     e.ClearFacets();
     const auto count = static_cast<std::size_t>(std::min(std::max(threadCount, 1), kMaxThreads));
     WalkState state(count);
@@ -621,6 +697,10 @@ int ParallelPreciseWalk(ProcessAg& e, int threadCount, std::vector<FaceIdentity>
     }
     if (cancelled) return QUORVEL_CANCELLED;
     if (state.failure.load() != QUORVEL_OK) return state.failure.load();
-    StoreAll(e, walkers, identities);
+    // What the threads shared is not needed to store the facets.
+    state.facets.Release();
+    state.ridges.Release();
+    for (auto& queue : state.queues) queue.items = std::deque<Pending>();
+    StoreAll(e, walkers);
     return QUORVEL_OK;
 }

@@ -7,7 +7,7 @@
 // The result does not depend on the number of threads or on their timing:
 // each facet's tie groups are put in ascending point order and its normal is
 // recomputed from them, and the caller puts the finished region in the
-// order of the facets' exact identities (SortRegionFacets).
+// order of the facets' exact identities (FacetStore::layout).
 #include <functional>
 #include <vector>
 #include "engine/storage/face_identity.h"
@@ -18,8 +18,7 @@
 // double-precision walk reads (the caller prepares them). The engine's
 // `progress` is called from the calling thread alone, with growing counts.
 // Returns QUORVEL_OK, QUORVEL_CANCELLED, QUORVEL_TOO_MANY_TIES or
-// QUORVEL_NUMERICAL_BREAKDOWN; `identities` gets each finished facet's
-// identity, in the order of the engine's facets. `onFirstFacet` is called
+// QUORVEL_NUMERICAL_BREAKDOWN; the engine's facets then have their places
+// in the region in the order of their identities. `onFirstFacet` is called
 // once the first facet is known.
-int ParallelPreciseWalk(ProcessAg& engine, int threads, std::vector<FaceIdentity>& identities,
-                        const std::function<void()>& onFirstFacet);
+int ParallelPreciseWalk(ProcessAg& engine, int threads, const std::function<void()>& onFirstFacet);
