@@ -11,6 +11,7 @@
 #include "engine/exact_arithmetic.h"
 #include "engine/facet_corners.h"
 #include "engine/facet_walk.h"
+#include "engine/space_corners.h"
 #include "engine/tied_arrangements.h"
 #include "engine/tied_checks.h"
 #include "engine/tied_merge.h"
@@ -151,7 +152,14 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // when they span fewer than d - 1 dimensions: a sliver of no volume),
     // its vertices from its rearrangements with the original points, in
     // centred units.
-    const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this);
+    int decimalExponent = 0;
+    const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this, &decimalExponent);
+    // In space the candidates are kept exactly, and each facet's corners are
+    // the exact polygon of its candidates: rounding would drop a corner
+    // where two facets meet at a very small angle, or merge two corners of a
+    // very short edge.
+    const bool exactCorners = d == 3;
+    exact::SpaceCorners spaceCorners(integerPoints, decimalExponent, weights, weightedPositions);
     std::vector<TiedPiece> pieces;
     std::vector<double> pieceVertices;
     std::vector<std::size_t> pieceOf(FacetCount(), static_cast<std::size_t>(-1));
@@ -164,14 +172,23 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
             TiedPiece piece;
             if (!SnappedNormal(integerPoints, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
-            std::fill(base.begin(), base.end(), 0.0);
-            for (int p : weightedPositions) {
-                const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
-                for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
+            if (exactCorners) {
+                spaceCorners.Start(f.order);
+            } else {
+                std::fill(base.begin(), base.end(), 0.0);
+                for (int p : weightedPositions) {
+                    const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
+                    for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
+                }
             }
-            piece.firstVertex = pieceVertices.size() / du;
+            piece.firstVertex = exactCorners ? spaceCorners.Count() : pieceVertices.size() / du;
             const bool listed = ForEachArrangement(
                 f.order, f.groupStarts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
+                    ++piece.vertexCount;
+                    if (exactCorners) {
+                        spaceCorners.Add(f.order, arranged, f.groupStarts, f.groupSizes);
+                        return;
+                    }
                     const std::size_t at = pieceVertices.size();
                     pieceVertices.insert(pieceVertices.end(), base.begin(), base.end());
                     for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
@@ -183,7 +200,6 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                             for (std::size_t k = 0; k < du; ++k) pieceVertices[at + k] += w * (now[k] - was[k]);
                         }
                     }
-                    ++piece.vertexCount;
                 });
             if (!listed) {
                 tooLarge = true;
@@ -201,6 +217,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::size_t hyperplaneCount = 0;
     const std::vector<std::size_t> hyperplaneOf = MergePieces(pieces, hyperplaneCount);
     std::vector<std::vector<double>> candidates(hyperplaneCount);
+    std::vector<std::vector<std::size_t>> exactCandidates(exactCorners ? hyperplaneCount : 0);
     std::vector<const exact::Row*> exactNormals(hyperplaneCount, nullptr);
     std::vector<std::vector<double>> normals(hyperplaneCount);
     for (std::size_t p = 0; p < pieces.size(); ++p) {
@@ -209,13 +226,17 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             exactNormals[h] = &pieces[p].normal;
             normals[h] = UnitNormal(pieces[p].normal);
         }
+        if (exactCorners) {
+            for (std::size_t v = 0; v < pieces[p].vertexCount; ++v) exactCandidates[h].push_back(pieces[p].firstVertex + v);
+            continue;
+        }
         const auto from = pieceVertices.begin() + static_cast<std::ptrdiff_t>(pieces[p].firstVertex * du);
         candidates[h].insert(candidates[h].end(), from, from + static_cast<std::ptrdiff_t>(pieces[p].vertexCount * du));
     }
     std::vector<std::vector<double>> corners(hyperplaneCount);
     std::vector<double> volumes(hyperplaneCount, 0.0);
     std::vector<bool> alive(hyperplaneCount, false);
-    for (std::size_t h = 0; h < hyperplaneCount; ++h) {
+    for (std::size_t h = 0; h < hyperplaneCount && !exactCorners; ++h) {
         alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h]);
         candidates[h] = std::vector<double>();
     }
@@ -248,6 +269,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // other (the region's points just before and after the edge's normal),
     // summed in double over the centred points.
     std::vector<int> arranged;
+    std::vector<std::size_t> cornerIndices;
     auto PlaneCorners = [&](const exact::Row& normal, const std::vector<int>& along, const std::vector<int>& starts,
                             const std::vector<int>& sizes, std::vector<double>& ends) {
         const exact::Row edge{-normal[1], normal[0]};
@@ -273,8 +295,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         if (p == static_cast<std::size_t>(-1)) return true;
         const std::size_t h = hyperplaneOf[p];
         // In the plane the corners come from the exact order below, whatever
-        // the candidates gave.
-        if ((!alive[h] && d != 2) || emitted[h]) return true;
+        // the candidates gave; in space from the exact polygon below.
+        if ((!alive[h] && d != 2 && !exactCorners) || emitted[h]) return true;
         emitted[h] = true;
         const std::vector<double>& u = normals[h];
         for (int j = 0; j < n; ++j) {
@@ -290,8 +312,24 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         double level = 0.0;
         for (int q : weightedPositions) level += static_cast<double>(weights[q]) * projection[static_cast<std::size_t>(sorted[q])];
         if (d == 2) PlaneCorners(*exactNormals[h], sorted, groupStarts, groupSizes, corners[h]);
+        if (exactCorners) {
+            // Every candidate lies exactly on the hyperplane, or the facet
+            // was snapped wrongly.
+            bool offPlane = false;
+            const bool polygon = spaceCorners.Polygon(*exactNormals[h], sorted, std::move(exactCandidates[h]), cornerIndices, offPlane);
+            exactCandidates[h] = std::vector<std::size_t>();
+            if (offPlane) offFacet = true;
+            if (!polygon) return true;
+            // In centred units for the closing check.
+            corners[h].clear();
+            double x[3];
+            for (std::size_t v : cornerIndices) {
+                spaceCorners.InDouble(v, x);
+                for (std::size_t k = 0; k < 3; ++k) corners[h].push_back((x[k] - preciseMean[k]) / scaleOfSums);
+            }
+        }
         const std::size_t count = corners[h].size() / du;
-        for (std::size_t v = 0; v < count; ++v) {
+        for (std::size_t v = 0; v < count && !exactCorners; ++v) {
             double s = 0.0;
             for (std::size_t k = 0; k < du; ++k) s += u[k] * corners[h][v * du + k];
             if (!(std::fabs(s - level) <= vertexTolerance)) offFacet = true;
@@ -311,8 +349,12 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         out.order = sorted;
         for (std::size_t v = 0; v < count; ++v) {
             ExtremePoint corner(d, std::vector<float>(du));
-            for (std::size_t k = 0; k < du; ++k) {
-                corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * corners[h][v * du + k]);
+            if (exactCorners) {
+                spaceCorners.Rounded(cornerIndices[v], corner.coordinates.data());
+            } else {
+                for (std::size_t k = 0; k < du; ++k) {
+                    corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * corners[h][v * du + k]);
+                }
             }
             out.vertices.push_back(std::move(corner));
         }
@@ -327,6 +369,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         }
         return true;
     });
+    spaceCorners.Release();
     if (offFacet || !Closed(checked, d, 1e-5)) return finish(QUORVEL_NUMERICAL_BREAKDOWN);
 
     ClearFacets();
