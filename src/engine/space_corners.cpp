@@ -45,7 +45,6 @@ double ToDouble(long long x) { return static_cast<double>(x); }
 double ToDouble(const Integer& x) { return x.convert_to<double>(); }
 
 Integer ToInteger(long long x) { return Integer(x); }
-Integer ToInteger(const Integer& x) { return x; }
 
 long long Sign(__int128 x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 long long Sign(const Integer& x) { return x.sign(); }
@@ -201,12 +200,15 @@ bool SpaceCorners::PolygonIn(const Sums<C, W>& s, const Row& normal, const std::
     double normalSize = 0.0;
     for (const Integer& x : normal) normalSize += std::fabs(x.convert_to<double>());
     bool on = false;
-    if (std::is_same<W, __int128>::value && normalSize < std::ldexp(1.0, 62) &&
-        normalSize * largestCandidate_ < std::ldexp(1.0, 124)) {
+    if constexpr (std::is_same<W, Integer>::value) {
+        on = OnPlane(s, normal, sorted, indices);
+    } else if (normalSize < std::ldexp(1.0, 62) && normalSize * largestCandidate_ < std::ldexp(1.0, 124)) {
         std::vector<W> small;
         for (const Integer& x : normal) small.push_back(static_cast<W>(x.convert_to<long long>()));
         on = OnPlane(s, small, sorted, indices);
     } else {
+        // A normal too large for 128 bits: the sums of this facet again in
+        // arbitrary precision.
         Sums<Integer, Integer> wide;
         for (const C& x : s.weights) wide.weights.push_back(ToInteger(x));
         for (const C& x : s.points) wide.points.push_back(ToInteger(x));

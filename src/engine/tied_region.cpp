@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -159,7 +160,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // where two facets meet at a very small angle, or merge two corners of a
     // very short edge.
     const bool exactCorners = d == 3;
-    exact::SpaceCorners spaceCorners(integerPoints, decimalExponent, weights, weightedPositions);
+    std::optional<exact::SpaceCorners> spaceCorners;
+    if (exactCorners) spaceCorners.emplace(integerPoints, decimalExponent, weights, weightedPositions);
     std::vector<TiedPiece> pieces;
     std::vector<double> pieceVertices;
     std::vector<std::size_t> pieceOf(FacetCount(), static_cast<std::size_t>(-1));
@@ -173,7 +175,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             TiedPiece piece;
             if (!SnappedNormal(integerPoints, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
             if (exactCorners) {
-                spaceCorners.Start(f.order);
+                spaceCorners->Start(f.order);
             } else {
                 std::fill(base.begin(), base.end(), 0.0);
                 for (int p : weightedPositions) {
@@ -181,12 +183,12 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                     for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
                 }
             }
-            piece.firstVertex = exactCorners ? spaceCorners.Count() : pieceVertices.size() / du;
+            piece.firstVertex = exactCorners ? spaceCorners->Count() : pieceVertices.size() / du;
             const bool listed = ForEachArrangement(
                 f.order, f.groupStarts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
                     ++piece.vertexCount;
                     if (exactCorners) {
-                        spaceCorners.Add(f.order, arranged, f.groupStarts, f.groupSizes);
+                        spaceCorners->Add(f.order, arranged, f.groupStarts, f.groupSizes);
                         return;
                     }
                     const std::size_t at = pieceVertices.size();
@@ -316,7 +318,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             // Every candidate lies exactly on the hyperplane, or the facet
             // was snapped wrongly.
             bool offPlane = false;
-            const bool polygon = spaceCorners.Polygon(*exactNormals[h], sorted, std::move(exactCandidates[h]), cornerIndices, offPlane);
+            const bool polygon = spaceCorners->Polygon(*exactNormals[h], sorted, std::move(exactCandidates[h]), cornerIndices, offPlane);
             exactCandidates[h] = std::vector<std::size_t>();
             if (offPlane) offFacet = true;
             if (!polygon) return true;
@@ -324,7 +326,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             corners[h].clear();
             double x[3];
             for (std::size_t v : cornerIndices) {
-                spaceCorners.InDouble(v, x);
+                spaceCorners->InDouble(v, x);
                 for (std::size_t k = 0; k < 3; ++k) corners[h].push_back((x[k] - preciseMean[k]) / scaleOfSums);
             }
         }
@@ -350,7 +352,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         for (std::size_t v = 0; v < count; ++v) {
             ExtremePoint corner(d, std::vector<float>(du));
             if (exactCorners) {
-                spaceCorners.Rounded(cornerIndices[v], corner.coordinates.data());
+                spaceCorners->Rounded(cornerIndices[v], corner.coordinates.data());
             } else {
                 for (std::size_t k = 0; k < du; ++k) {
                     corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * corners[h][v * du + k]);
@@ -369,7 +371,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         }
         return true;
     });
-    spaceCorners.Release();
+    if (exactCorners) spaceCorners->Release();
     if (offFacet || !Closed(checked, d, 1e-5)) return finish(QUORVEL_NUMERICAL_BREAKDOWN);
 
     ClearFacets();
