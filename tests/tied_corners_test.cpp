@@ -233,26 +233,31 @@ TEST(TiedSpaceCorners, AFacetDroppedOrACornerMovedIsRefused) {
     ASSERT_EQ(engine.outcome, QUORVEL_OK_ROBUST) << engine.certificateFailure;
     std::string why;
     ASSERT_TRUE(CertifyVertices(engine, why)) << why;
+    // One copy of the engine (its tables are large), damaged and mended in
+    // turn.
+    ProcessAg damaged = engine;
     for (std::size_t i = 0; i < engine.facets.size(); ++i) {
-        ProcessAg dropped = engine;
-        dropped.facets.erase(dropped.facets.begin() + static_cast<std::ptrdiff_t>(i));
-        EXPECT_FALSE(CertifyVertices(dropped, why)) << "facet " << i << " dropped";
+        damaged.facets.erase(damaged.facets.begin() + static_cast<std::ptrdiff_t>(i));
+        EXPECT_FALSE(CertifyVertices(damaged, why)) << "facet " << i << " dropped";
+        damaged.facets = engine.facets;
     }
     // Each corner of each facet moved by one unit in the last place, in each
     // coordinate and either way: still on its facet, but no longer the
     // corner its neighbours list.
     for (std::size_t i = 0; i < engine.facets.size(); ++i) {
         for (std::size_t v = 0; v < engine.facets[i].vertices.size(); ++v) {
-            for (int k = 0; k < 3; ++k) {
+            for (std::size_t k = 0; k < 3; ++k) {
                 for (float towards : {-INFINITY, INFINITY}) {
-                    ProcessAg moved = engine;
-                    float& x = moved.facets[i].vertices[v].coordinates[static_cast<std::size_t>(k)];
+                    float& x = damaged.facets[i].vertices[v].coordinates[k];
+                    const float was = x;
                     x = std::nextafter(x, towards);
-                    EXPECT_FALSE(CertifyVertices(moved, why)) << "facet " << i << ", corner " << v << ", coordinate " << k;
+                    EXPECT_FALSE(CertifyVertices(damaged, why)) << "facet " << i << ", corner " << v << ", coordinate " << k;
+                    x = was;
                 }
             }
         }
     }
+    EXPECT_TRUE(CertifyVertices(damaged, why)) << why;
 }
 
 }  // namespace
