@@ -36,7 +36,10 @@ TSAN_TESTS ?= Parallel|ApiConcurrency
 # the first test needs, and programs built outside the tree against the
 # installed library (the install test) lack its runtime; both run in
 # `make test`.
-SANITIZE_EXCLUDE ?= ^(Exports\.GlobalsHaveTheirValuesAtLoad|install_test)$$
+# The real tables' largest regions (a million facets, minutes under the
+# sanitizers) are left to the plain build; smaller tied regions in three
+# dimensions take the same paths under the sanitizers.
+SANITIZE_EXCLUDE ?= ^(Exports\.GlobalsHaveTheirValuesAtLoad|install_test|Tables/RealTableTest\.IsTheExactRegion/rock_0_1_3_.*)$$
 FUZZ_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 60

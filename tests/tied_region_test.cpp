@@ -246,6 +246,11 @@ const RealCase kRealCases[] = {
     // 192,732 facets of 31 points (the bound is 215,280), the smallest
     // about 5e-3 across.
     {"trees.csv", {0, 1, 2}, "geometrical", 0.9f, 4e-7},
+    // 843,987 and 1,197,154 facets; the flat facets of the lowest and highest
+    // permeability have corners where two facets at an angle of 2e-5 meet
+    // them, 3e-6 off the line through their neighbours.
+    {"rock.csv", {0, 1, 3}, "ECH", 0.2f, 4e-7},
+    {"rock.csv", {0, 1, 3}, "geometrical", 0.9f, 4e-7},
 };
 
 std::string RealCaseName(const ::testing::TestParamInfo<RealCase>& info) {
@@ -280,6 +285,10 @@ TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
         {"rock.csv", {2, 3}, "ECH*", 0.5f},
         {"rock.csv", {0, 1, 2}, "zonoid", 0.3f},
         {"rock.csv", {0, 1, 2, 3}, "zonoid", 0.3f},
+        // Corners of large flat facets that a tolerance would take for
+        // points on an edge.
+        {"rock.csv", {0, 1, 3}, "ECH", 0.2f},
+        {"rock.csv", {0, 1, 3}, "geometrical", 0.9f},
     };
     for (const RealCase& c : cases) {
         PointList points;

@@ -340,70 +340,83 @@ const float* VertexOf(const ProcessAg& e, std::size_t i, std::size_t v) {
     return s.vertices.data() + (s.VertexStart(i) + v) * static_cast<std::size_t>(e.dimension);
 }
 
-// Whether facets given by their corners (in cyclic order in three
-// dimensions) close up: every corner of a facet is a distinct point, and
-// every side (an end in two dimensions, an edge between consecutive corners
-// in three) belongs to exactly two facets. Corners that agree within
-// `tolerance[k]` in every coordinate k are one point.
-bool CornersClose(const ProcessAg& e, const std::vector<double>& tolerance, std::string& why) {
-    const int d = e.dimension;
-    struct Occurrence {
-        const float* x;
-        std::size_t facet;
-        std::size_t index;  // among the facet's corners
+// Whether the facets of a region in space close up at their corners: each
+// facet's corners are in cyclic order, and every edge between two of them is
+// an edge of other facets run the other way, with the same float ends. The
+// tied method rounds each exact corner once, so every copy of a corner is
+// the same float point and no tolerance is needed: a corner moved by a unit
+// in the last place, or a facet missing, leaves edges without their other
+// side. The corners of an edge shorter than their float spacing round to one
+// point and show as a corner listed twice in a row: such collapsed edges
+// also come in pairs, so every point ends an even number of them. A point
+// listed again apart from its run is refused.
+bool SpaceEdgesMeet(const ProcessAg& e, std::string& why) {
+    struct Edge {
+        const float* low;   // the end that comes first by coordinates
+        const float* high;
+        int way;            // +1 run from low to high, -1 the other way
     };
-    std::vector<Occurrence> all;
-    for (std::size_t i = 0; i < e.FacetCount(); ++i)
-        for (std::size_t v = 0; v < VertexCountOf(e, i); ++v) all.push_back({VertexOf(e, i, v), i, v});
-    std::sort(all.begin(), all.end(), [](const Occurrence& a, const Occurrence& b) { return a.x[0] < b.x[0]; });
-    // Points: each occurrence joins the first earlier one it agrees with.
-    std::vector<std::size_t> point(all.size());
-    std::size_t points = 0;
-    for (std::size_t a = 0; a < all.size(); ++a) {
-        point[a] = static_cast<std::size_t>(-1);
-        for (std::size_t b = a; b-- > 0;) {
-            if (static_cast<double>(all[a].x[0]) - all[b].x[0] > tolerance[0]) break;
-            bool same = true;
-            for (int k = 1; same && k < d; ++k) same = std::fabs(static_cast<double>(all[a].x[k]) - all[b].x[k]) <= tolerance[k];
-            if (same) {
-                point[a] = point[b];
-                break;
-            }
-        }
-        if (point[a] == static_cast<std::size_t>(-1)) point[a] = points++;
-    }
-    std::vector<std::vector<std::size_t>> corners(e.FacetCount());
-    for (std::size_t i = 0; i < e.FacetCount(); ++i) corners[i].resize(VertexCountOf(e, i));
-    for (std::size_t a = 0; a < all.size(); ++a) corners[all[a].facet][all[a].index] = point[a];
-    std::vector<std::pair<std::size_t, std::size_t>> sides;
-    for (const std::vector<std::size_t>& c : corners) {
-        std::vector<std::size_t> distinct = c;
-        std::sort(distinct.begin(), distinct.end());
-        if (std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end() || c.size() < static_cast<std::size_t>(d)) {
-            why = "a facet whose corners repeat a point or are too few";
+    const auto before = [](const float* a, const float* b) {
+        return a[0] < b[0] || (a[0] == b[0] && (a[1] < b[1] || (a[1] == b[1] && a[2] < b[2])));
+    };
+    const auto same = [](const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+    std::vector<Edge> edges;
+    std::vector<const float*> collapsed;  // the point of each collapsed edge
+    std::vector<const float*> runs;       // of one facet
+    for (std::size_t i = 0; i < e.FacetCount(); ++i) {
+        const std::size_t count = VertexCountOf(e, i);
+        if (count < 3) {
+            why = "a facet with fewer than three corners";
             return false;
         }
-        if (d == 2) {
-            if (c.size() != 2) {
-                why = "an edge of a plane region with other than two ends";
-                return false;
-            }
-            sides.emplace_back(c[0], c[0]);
-            sides.emplace_back(c[1], c[1]);
-        } else {
-            for (std::size_t v = 0; v < c.size(); ++v) {
-                const std::size_t a = c[v];
-                const std::size_t b = c[(v + 1) % c.size()];
-                sides.emplace_back(std::min(a, b), std::max(a, b));
+        // The runs of equal corners, from a corner that starts one (any,
+        // when all are equal).
+        std::size_t first = 0;
+        while (first < count && same(VertexOf(e, i, first), VertexOf(e, i, (first + count - 1) % count))) ++first;
+        if (first == count) first = 0;
+        runs.clear();
+        for (std::size_t v = 0; v < count; ++v) {
+            const float* x = VertexOf(e, i, (first + v) % count);
+            if (!runs.empty() && same(runs.back(), x)) {
+                collapsed.push_back(x);
+            } else {
+                runs.push_back(x);
             }
         }
+        // A facet whose corners are all one point closes on itself.
+        if (runs.size() == 1) collapsed.push_back(runs[0]);
+        for (std::size_t r = 0; r < runs.size() && runs.size() > 1; ++r) {
+            const float* a = runs[r];
+            const float* b = runs[(r + 1) % runs.size()];
+            edges.push_back(before(a, b) ? Edge{a, b, 1} : Edge{b, a, -1});
+        }
+        std::sort(runs.begin(), runs.end(), before);
+        if (std::adjacent_find(runs.begin(), runs.end(), same) != runs.end()) {
+            why = "a facet whose corners repeat a point";
+            return false;
+        }
     }
-    std::sort(sides.begin(), sides.end());
-    for (std::size_t a = 0; a < sides.size();) {
+    std::sort(edges.begin(), edges.end(), [&](const Edge& x, const Edge& y) {
+        return before(x.low, y.low) || (same(x.low, y.low) && before(x.high, y.high));
+    });
+    for (std::size_t a = 0; a < edges.size();) {
         std::size_t b = a;
-        while (b < sides.size() && sides[b] == sides[a]) ++b;
-        if (b - a != 2) {
-            why = "a side of a facet that is not shared by exactly two facets";
+        int balance = 0;
+        for (; b < edges.size() && same(edges[b].low, edges[a].low) && same(edges[b].high, edges[a].high); ++b) {
+            balance += edges[b].way;
+        }
+        if (balance != 0) {
+            why = "an edge of a facet that is not an edge of another facet run the other way";
+            return false;
+        }
+        a = b;
+    }
+    std::sort(collapsed.begin(), collapsed.end(), before);
+    for (std::size_t a = 0; a < collapsed.size();) {
+        std::size_t b = a;
+        while (b < collapsed.size() && same(collapsed[b], collapsed[a])) ++b;
+        if ((b - a) % 2 != 0) {
+            why = "an edge shorter than its corners' float spacing that only one facet has";
             return false;
         }
         a = b;
@@ -487,22 +500,22 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
     }
     // The tied method's facets have no ridge identities to pair up: their
     // corners show that they close up (in the plane, edges that follow each
-    // other by angle meet; in space, its corners are in cyclic order and
-    // every edge is shared; in more, its own check of the facets' volumes
-    // holds).
-    // Copies of one corner in two facets come from double-precision sums
-    // that agree far below single precision, so they round to one float or
-    // to two neighbouring ones: the tolerance of each coordinate is two units
-    // in the last place of its largest value among the corners, and no
-    // coarser, so that the ends of two facets around a tiny missing one are
-    // not taken for one corner (coordinates may differ in scale by far).
-    if (engine.method == ProcessAg::WalkMethod::Tied && engine.dimension >= 2 && engine.dimension <= 3) {
+    // other by angle meet; in space, every edge has its other facet; in
+    // more, its own check of the facets' volumes holds).
+    // In the plane, copies of one corner in two facets come from
+    // double-precision sums that agree far below single precision, so they
+    // round to one float or to two neighbouring ones: the tolerance of each
+    // coordinate is two units in the last place of its largest value among
+    // the corners, and no coarser (coordinates may differ in scale by far).
+    // In space each corner is rounded once from its exact value.
+    if (engine.method == ProcessAg::WalkMethod::Tied && engine.dimension == 3) return SpaceEdgesMeet(engine, why);
+    if (engine.method == ProcessAg::WalkMethod::Tied && engine.dimension == 2) {
         std::vector<double> largest(static_cast<std::size_t>(d), 0.0);
         for (std::size_t i = 0; i < engine.FacetCount(); ++i)
             for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v)
                 for (int k = 0; k < d; ++k) largest[k] = std::max(largest[k], std::fabs(static_cast<double>(VertexOf(engine, i, v)[k])));
         for (double& x : largest) x = std::ldexp(x, -22);
-        return d == 2 ? PlaneEdgesMeet(engine, largest, why) : CornersClose(engine, largest, why);
+        return PlaneEdgesMeet(engine, largest, why);
     }
     return true;
 }

@@ -30,7 +30,10 @@ bool CertifyFacets(ProcessAg& engine, std::string& why);
 // non-zero also when a tie group is too large to be split.
 FaceIdentity RidgeParity(ProcessAg& engine);
 
-// Whether every vertex of every finished facet is finite and lies on it.
+// Whether every vertex of every finished facet is finite and lies on it;
+// for the tied method's facets in two and three dimensions also that they
+// close up at their corners (in space every edge between consecutive
+// corners is run the other way by other facets, with the same float ends).
 bool CertifyVertices(const ProcessAg& engine, std::string& why);
 
 // The largest number of facets the engine's data can have: a facet's normal

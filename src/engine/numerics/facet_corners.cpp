@@ -245,8 +245,13 @@ bool FacetCorners(int d, const std::vector<double>& normal, const std::vector<do
         }
     }
     if (d == 4 && count <= kSmallHullPoints) {
+        // Corners where two facets meet at a very small angle lie close to
+        // the line through their neighbours, closer than `tolerance` on real
+        // data: the hull tells them apart down to the rounding of the
+        // candidates, as the general hull computation does.
+        constexpr double kHullTolerance = 1e-12;
         std::vector<std::size_t> ids;
-        if (SmallHull3(projected.data(), count, tolerance, ids, volume)) {
+        if (SmallHull3(projected.data(), count, std::min(tolerance, kHullTolerance), ids, volume)) {
             for (std::size_t i : ids) take(i);
             return true;
         }

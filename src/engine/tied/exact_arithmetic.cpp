@@ -53,7 +53,7 @@ Decimal ShortestDecimal(float x) {
 
 // The points as integers: their shortest decimals scaled by one power of
 // ten, the smallest that makes every coordinate whole.
-std::vector<Row> IntegerPoints(const ProcessAg& e) {
+std::vector<Row> IntegerPoints(const ProcessAg& e, int* exponent) {
     const int d = e.dimension;
     std::vector<std::vector<Decimal>> decimals(e.points.size(), std::vector<Decimal>(static_cast<std::size_t>(d)));
     int lowest = 0;
@@ -77,6 +77,7 @@ std::vector<Row> IntegerPoints(const ProcessAg& e) {
             points[i][k] = value;
         }
     }
+    if (exponent != nullptr) *exponent = lowest;
     return points;
 }
 

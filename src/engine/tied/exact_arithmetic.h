@@ -13,8 +13,9 @@ using Integer = boost::multiprecision::cpp_int;
 using Row = std::vector<Integer>;
 
 // The engine's points as integers: their shortest decimals scaled by one
-// power of ten, the smallest that makes every coordinate whole.
-std::vector<Row> IntegerPoints(const ProcessAg& engine);
+// power of ten, the smallest that makes every coordinate whole. With
+// `exponent`, that power: each coordinate is its integer times 10^exponent.
+std::vector<Row> IntegerPoints(const ProcessAg& engine, int* exponent = nullptr);
 
 // The engine's points' shortest decimals in double (row after row): the
 // data as recorded, to double rounding, on which their decimal ties hold.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -12,6 +13,7 @@
 #include "engine/tied/exact_facets.h"
 #include "engine/numerics/facet_corners.h"
 #include "engine/walk/facet_walk.h"
+#include "engine/tied/space_corners.h"
 #include "engine/tied/tied_arrangements.h"
 #include "engine/tied/tied_checks.h"
 #include "engine/tied/tied_merge.h"
@@ -185,8 +187,16 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // when they span fewer than d - 1 dimensions: a sliver of no volume),
     // its vertices from its rearrangements with the original points, in
     // centred units.
-    const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this);
+    int decimalExponent = 0;
+    const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this, &decimalExponent);
     const std::vector<long long> integerInSixtyFourBits = exact::PointsInSixtyFourBits(integerPoints);
+    // In space the candidates are kept exactly, and each facet's corners are
+    // the exact polygon of its candidates: rounding would drop a corner
+    // where two facets meet at a very small angle, or merge two corners of a
+    // very short edge.
+    const bool exactCorners = d == 3;
+    std::optional<exact::SpaceCorners> spaceCorners;
+    if (exactCorners) spaceCorners.emplace(integerPoints, decimalExponent, weights, weightedPositions);
     std::vector<TiedPiece> pieces;
     std::vector<double> pieceVertices;
     std::vector<std::size_t> pieceOf(FacetCount(), static_cast<std::size_t>(-1));
@@ -199,14 +209,23 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
             TiedPiece piece;
             if (!SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
-            std::fill(base.begin(), base.end(), 0.0);
-            for (int p : weightedPositions) {
-                const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
-                for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
+            if (exactCorners) {
+                spaceCorners->Start(f.order);
+            } else {
+                std::fill(base.begin(), base.end(), 0.0);
+                for (int p : weightedPositions) {
+                    const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
+                    for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
+                }
             }
-            piece.firstVertex = pieceVertices.size() / du;
+            piece.firstVertex = exactCorners ? spaceCorners->Count() : pieceVertices.size() / du;
             const bool listed = ForEachArrangement(
                 f.order, f.groupStarts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
+                    ++piece.vertexCount;
+                    if (exactCorners) {
+                        spaceCorners->Add(f.order, arranged, f.groupStarts, f.groupSizes);
+                        return;
+                    }
                     const std::size_t at = pieceVertices.size();
                     pieceVertices.insert(pieceVertices.end(), base.begin(), base.end());
                     for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
@@ -218,7 +237,6 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                             for (std::size_t k = 0; k < du; ++k) pieceVertices[at + k] += w * (now[k] - was[k]);
                         }
                     }
-                    ++piece.vertexCount;
                 });
             if (!listed) {
                 tooLarge = true;
@@ -236,6 +254,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::size_t hyperplaneCount = 0;
     const std::vector<std::size_t> hyperplaneOf = MergePieces(pieces, hyperplaneCount);
     std::vector<std::vector<double>> candidates(hyperplaneCount);
+    std::vector<std::vector<std::size_t>> exactCandidates(exactCorners ? hyperplaneCount : 0);
     std::vector<const exact::Row*> exactNormals(hyperplaneCount, nullptr);
     std::vector<std::vector<double>> normals(hyperplaneCount);
     for (std::size_t p = 0; p < pieces.size(); ++p) {
@@ -244,6 +263,10 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             exactNormals[h] = &pieces[p].normal;
             normals[h] = UnitNormal(pieces[p].normal);
         }
+        if (exactCorners) {
+            for (std::size_t v = 0; v < pieces[p].vertexCount; ++v) exactCandidates[h].push_back(pieces[p].firstVertex + v);
+            continue;
+        }
         const auto from = pieceVertices.begin() + static_cast<std::ptrdiff_t>(pieces[p].firstVertex * du);
         candidates[h].insert(candidates[h].end(), from, from + static_cast<std::ptrdiff_t>(pieces[p].vertexCount * du));
     }
@@ -251,7 +274,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::vector<double> volumes(hyperplaneCount, 0.0);
     std::vector<bool> alive(hyperplaneCount, false);
     HullMessages hullMessages;
-    for (std::size_t h = 0; h < hyperplaneCount; ++h) {
+    for (std::size_t h = 0; h < hyperplaneCount && !exactCorners; ++h) {
         alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h], hullMessages);
         candidates[h] = std::vector<double>();
     }
@@ -282,6 +305,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // other (the region's points just before and after the edge's normal),
     // summed in double over the centred points.
     std::vector<int> arranged;
+    std::vector<std::size_t> cornerIndices;
     auto PlaneCorners = [&](const exact::Row& normal, const std::vector<int>& along, const std::vector<int>& starts,
                             const std::vector<int>& sizes, std::vector<double>& ends) {
         const exact::Row edge{-normal[1], normal[0]};
@@ -307,8 +331,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         if (p == static_cast<std::size_t>(-1)) return true;
         const std::size_t h = hyperplaneOf[p];
         // In the plane the corners come from the exact order below, whatever
-        // the candidates gave.
-        if ((!alive[h] && d != 2) || emitted[h]) return true;
+        // the candidates gave; in space from the exact polygon below.
+        if ((!alive[h] && d != 2 && !exactCorners) || emitted[h]) return true;
         emitted[h] = true;
         const std::vector<double>& u = normals[h];
         if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
@@ -325,8 +349,24 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             level += static_cast<double>(weights[q]) * projection;
         }
         if (d == 2) PlaneCorners(*exactNormals[h], sorted, groupStarts, groupSizes, corners[h]);
+        if (exactCorners) {
+            // Every candidate lies exactly on the hyperplane, or the facet
+            // was snapped wrongly.
+            bool offPlane = false;
+            const bool polygon = spaceCorners->Polygon(*exactNormals[h], sorted, std::move(exactCandidates[h]), cornerIndices, offPlane);
+            exactCandidates[h] = std::vector<std::size_t>();
+            if (offPlane) offFacet = true;
+            if (!polygon) return true;
+            // In centred units for the closing check.
+            corners[h].clear();
+            double x[3];
+            for (std::size_t v : cornerIndices) {
+                spaceCorners->InDouble(v, x);
+                for (std::size_t k = 0; k < 3; ++k) corners[h].push_back((x[k] - preciseMean[k]) / scaleOfSums);
+            }
+        }
         const std::size_t count = corners[h].size() / du;
-        for (std::size_t v = 0; v < count; ++v) {
+        for (std::size_t v = 0; v < count && !exactCorners; ++v) {
             double s = 0.0;
             for (std::size_t k = 0; k < du; ++k) s += u[k] * corners[h][v * du + k];
             if (!(std::fabs(s - level) <= vertexTolerance)) offFacet = true;
@@ -346,8 +386,12 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         out.order = sorted;
         for (std::size_t v = 0; v < count; ++v) {
             ExtremePoint corner(d, std::vector<float>(du));
-            for (std::size_t k = 0; k < du; ++k) {
-                corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * corners[h][v * du + k]);
+            if (exactCorners) {
+                spaceCorners->Rounded(cornerIndices[v], corner.coordinates.data());
+            } else {
+                for (std::size_t k = 0; k < du; ++k) {
+                    corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * corners[h][v * du + k]);
+                }
             }
             out.vertices.push_back(std::move(corner));
         }
@@ -362,6 +406,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         }
         return true;
     });
+    if (exactCorners) spaceCorners->Release();
     if (offFacet || !Closed(checked, d, 1e-5)) return finish(QUORVEL_NUMERICAL_BREAKDOWN);
 
     ClearFacets();
