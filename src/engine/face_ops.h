@@ -212,9 +212,18 @@ const T* CoordinatesFor(const ProcessAg& engine, FaceScratch<T>& scratch) {
     return scratch.coordinates.data();
 }
 
+// The crossing parameter of a critical pair from its two scalar products:
+// turning a face's normal n along r, n + t r is orthogonal to c = py - px at
+// t = -(n.c) / (c.r). The one place where the parameter is formed, for
+// single values and lane by lane for vector types alike.
+template <typename V>
+V CrossingFrom(V along, V across) {
+    return -along / across;
+}
+
 // The two scalar products n.c and c.r of c = py - px for points already in
 // precision T, with D coordinates known at compile time: the same operations
-// in the same order as CrossingParameter, whose parameter is -along / across.
+// in the same order as CrossingParameter.
 template <typename T, int D>
 void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& along, T& across) {
     T c[D];
@@ -228,16 +237,16 @@ void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& 
     for (int k = 0; k < D; ++k) across += c[k] * r[k];
 }
 
-// The crossing parameter -(n.c) / (c.r) from those products.
+// The crossing parameter from those products.
 template <typename T, int D>
 T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
     T along;
     T across;
     FixedCrossingProducts<T, D>(n, r, px, py, along, across);
-    return -along / across;
+    return CrossingFrom(along, across);
 }
 
-// parameters[i] = -alongs[i] / acrosses[i] for i < count, several at a
+// The crossing parameters of count pairs from their products, several at a
 // time: each lane rounds its quotient as a single division does.
 template <typename T>
 void Quotients(const T* alongs, const T* acrosses, T* parameters, std::size_t count) {
@@ -249,20 +258,25 @@ void Quotients(const T* alongs, const T* acrosses, T* parameters, std::size_t co
         Lanes b;
         std::memcpy(&a, alongs + i, sizeof a);
         std::memcpy(&b, acrosses + i, sizeof b);
-        const Lanes t = -a / b;
+        const Lanes t = CrossingFrom(a, b);
         std::memcpy(parameters + i, &t, sizeof t);
     }
-    for (; i < count; ++i) parameters[i] = -alongs[i] / acrosses[i];
+    for (; i < count; ++i) parameters[i] = CrossingFrom(alongs[i], acrosses[i]);
 }
 
-// The crossing parameter of the critical pair from px to py when a face's
-// normal n turns along r: -(n.c) / (c.r) with c = py - px, in precision T.
+// The crossing parameter of the difference c of a critical pair when a
+// face's normal n (nd coordinates) turns along r (rd coordinates).
+template <typename T>
+T CrossingParameterOf(const T* n, int nd, const T* r, int rd, const T* c, int d) {
+    return CrossingFrom(ScalarProductOf(n, nd, c, d), ScalarProductOf(c, d, r, rd));
+}
+
+// The crossing parameter of the critical pair from px to py, c = py - px
+// being formed in precision T (into the room c).
 template <typename T, typename P>
 T CrossingParameter(const T* n, int nd, const T* r, int rd, const P* px, const P* py, int d, T* c) {
     for (int k = 0; k < d; ++k) c[k] = static_cast<T>(py[k]) - static_cast<T>(px[k]);
-    const T along = ScalarProductOf(n, nd, c, d);
-    const T across = ScalarProductOf(c, d, r, rd);
-    return -along / across;
+    return CrossingParameterOf(n, nd, r, rd, c, d);
 }
 
 // Whether lower < t < upper, for lower >= +0 and upper > lower, with one
@@ -367,145 +381,181 @@ struct TurnLimits {
     T infinity;
 };
 
-// Turns f's normal along r to the first crossing and records the new tie;
-// false, with f unchanged, when there is no crossing. Pairs inside
-// [releasedFirst, releasedEnd) are the tie being broken when crossing a ridge.
+// One turn of a face's normal to its next tie, in named steps:
+//   1. SearchForward: over every pair of adjacent blocks, the critical pair
+//      with the smallest crossing parameter above the forward threshold
+//      (NarrowDown first for large block pairs, then EvaluateFixed with the
+//      dimension known at compile time, or EvaluateEach);
+//   2. SearchBackward, when nothing lies ahead: the most negative crossing;
+//   3. TurnNormal to the chosen crossing;
+//   4. RecordTie: the chosen pair becomes a tie, one more degree of freedom
+//      removed.
+// Pairs inside [releasedFirst, releasedEnd) are the tie being broken when
+// crossing a ridge; releasedFirst < 0 when there is none.
 template <typename Face>
-bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<Face>>& r, int rd,
-                   const TurnLimits<ScalarOf<Face>>& limits, int releasedFirst, int releasedEnd,
-                   FaceScratch<ScalarOf<Face>>& scratch) {
+class NextTieTurn {
+public:
     using T = ScalarOf<Face>;
-    const int nd = f.normal.dimension;
-    const int d = engine.dimension;
-    const T* n = f.normal.coordinates.data();
-    // The released pairs have a crossing parameter of zero up to rounding and
-    // are never a new tie; with them set aside, every other positive
-    // parameter is a real crossing.
-    const bool releasing = releasedFirst >= 0;
-    const T forwardThreshold = releasing ? T(0) : limits.forward;
 
-    std::vector<Block>& blocks = scratch.blocks;
-    std::vector<T>& buffer = scratch.difference;
-    std::size_t pairCount = 0;
-    Crossing best;
-    T t1 = limits.infinity;
-    constexpr bool kPrecise = std::is_same<T, double>::value;
-    auto released = [&](int x, int y) { return releasing && x >= releasedFirst && y < releasedEnd; };
-    // The double-precision walk reads its own coordinates; converted from
-    // the points they are the same values.
-    const T* preciseFlat = nullptr;
-    if constexpr (kPrecise) preciseFlat = CoordinatesFor(engine, scratch);
-    const auto du = static_cast<std::size_t>(d);
-    auto parameter = [&](int x, int y) {
+    NextTieTurn(const ProcessAg& engine, Face& f, const std::vector<T>& r, int rd, const TurnLimits<T>& limits,
+                int releasedFirst, int releasedEnd, FaceScratch<T>& scratch)
+        : engine(engine), f(f), r(r.data()), rd(rd), rotationSize(static_cast<int>(r.size())), limits(limits),
+          releasedFirst(releasedFirst), releasedEnd(releasedEnd), scratch(scratch), d(engine.dimension),
+          nd(f.normal.dimension), n(f.normal.coordinates.data()),
+          // The released pairs have a crossing parameter of zero up to
+          // rounding and are never a new tie; with them set aside, every
+          // other positive parameter is a real crossing.
+          forwardThreshold(releasedFirst >= 0 ? T(0) : limits.forward), t1(limits.infinity) {}
+
+    // Turns to the first crossing and records the new tie; false, with the
+    // face unchanged, when there is no crossing.
+    bool Run() {
+        SearchForward();
+        const bool forward = best.found;
+        if (!forward && pairCount > 0) SearchBackward();
+        if (!best.found) return false;
+        TurnNormal(forward);
+        RecordTie();
+        return true;
+    }
+
+private:
+    static constexpr bool kPrecise = std::is_same<T, double>::value;
+
+    bool Released(int x, int y) const { return releasedFirst >= 0 && x >= releasedFirst && y < releasedEnd; }
+
+    // The points' coordinates as the turn reads them: the double-precision
+    // walk's own (converted from the points they are the same values), the
+    // engine's points in single precision.
+    const T* PointAt(int index) const {
         if constexpr (kPrecise) {
-            return CrossingParameter(n, nd, r.data(), rd, preciseFlat + static_cast<std::size_t>(f.order[x]) * du,
-                                     preciseFlat + static_cast<std::size_t>(f.order[y]) * du, d, buffer.data());
+            return preciseFlat + static_cast<std::size_t>(index) * static_cast<std::size_t>(d);
         } else {
-            return CrossingParameter(n, nd, r.data(), rd, engine.points[f.order[x]].coordinates.data(),
-                                     engine.points[f.order[y]].coordinates.data(), d, buffer.data());
+            return engine.points[index].coordinates.data();
         }
-    };
+    }
+
+    // The crossing parameter of the pair at positions x < y.
+    T Parameter(int x, int y) const {
+        return CrossingParameter(n, nd, r, rd, PointAt(f.order[x]), PointAt(f.order[y]), d, scratch.difference.data());
+    }
+
     // Forward: the smallest crossing above the threshold. In double precision
     // an infinite parameter is a crossing a quarter turn ahead, which the
     // robust walk takes too.
-    auto considerForward = [&](T t, const Crossing& c) {
+    void ConsiderForward(T t, const Crossing& c) {
         const bool taken = kPrecise && !best.found ? t > forwardThreshold && t <= t1
                                                    : StrictlyBetween(t, forwardThreshold, t1);
         if (taken) {
             t1 = t;
             best = c;
         }
-    };
-    buffer.resize(static_cast<std::size_t>(d));
-    // With the normal and the rotation of the data's dimension the scalar
-    // products run over all d coordinates, which the fixed-size loop unrolls.
-    const bool fixedDimension = nd == d && rd == d && static_cast<int>(r.size()) >= d;
-    const T* flat = fixedDimension ? CoordinatesFor(engine, scratch) : nullptr;
-    BlocksOf(engine, f, scratch);
-    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
-        const Block& lower = blocks[i];
-        const Block& upper = blocks[i + 1];
-        const BlockPairRange range{lower.first, lower.isGroup ? lower.first + 1 : lower.end, upper.first,
-                                   upper.isGroup ? upper.first + 1 : upper.end};
-        const auto lowerCount = static_cast<std::size_t>(range.lowerEnd - range.lowerFirst);
-        const auto upperCount = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
-        const std::size_t count = lowerCount * upperCount;
-        pairCount += count;
-        auto consider = [&](int x, int y) {
-            if (!released(x, y)) considerForward(parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
-        };
-        // Every pair of the block pair, in list order. With several pairs per
-        // point the divisions are made side by side once the products are
-        // known, and the pairs are then taken in list order.
-        auto considerAll = [&](auto fixed) {
-            constexpr int D = decltype(fixed)::value;
-            const auto width = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
-            if (width < 4) {
-                for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
-                    const T* px = flat + static_cast<std::size_t>(f.order[x]) * D;
-                    for (int y = range.upperFirst; y < range.upperEnd; ++y) {
-                        if (released(x, y)) continue;
-                        const T t = FixedCrossingParameter<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D);
-                        considerForward(t, Crossing{x, y, lower.isGroup, upper.isGroup, true});
-                    }
-                }
-                return;
-            }
-            scratch.alongs.resize(width);
-            scratch.acrosses.resize(width);
-            scratch.parameters.resize(width);
-            for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
-                const T* px = flat + static_cast<std::size_t>(f.order[x]) * D;
-                for (std::size_t k = 0; k < width; ++k) {
-                    const int y = range.upperFirst + static_cast<int>(k);
-                    FixedCrossingProducts<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D,
-                                                scratch.alongs[k], scratch.acrosses[k]);
-                }
-                Quotients(scratch.alongs.data(), scratch.acrosses.data(), scratch.parameters.data(), width);
-                for (std::size_t k = 0; k < width; ++k) {
-                    const int y = range.upperFirst + static_cast<int>(k);
-                    if (released(x, y)) continue;
-                    considerForward(scratch.parameters[k], Crossing{x, y, lower.isGroup, upper.isGroup, true});
-                }
-            }
-        };
-        if (count >= kLargeBlockPair && count >= 4 * (lowerCount + upperCount)) {
-            T bound = T(0);
-            auto usable = [&](int x, int y, T t) {
-                return !released(x, y) && t > forwardThreshold && t < limits.infinity;
-            };
-            const Crossing before = best;
-            const T t1Before = t1;
-            auto pointAt = [&](int index) {
-                if constexpr (kPrecise) {
-                    return preciseFlat + static_cast<std::size_t>(index) * du;
-                } else {
-                    return engine.points[index].coordinates.data();
-                }
-            };
-            if (SelectCandidatePairsAt<T>(pointAt, f.order, range, n, nd, r.data(), rd, d, best.found, t1,
-                                          parameter, usable, bound, scratch.candidates)) {
-                for (const auto& [x, y] : scratch.candidates.pairs) consider(x, y);
-                if (best.found && t1 <= bound) continue;
-            }
-            // The selection did not settle it: evaluate every pair, from the
-            // state before this block pair.
-            best = before;
-            t1 = t1Before;
-        }
-        if (fixedDimension && WithFixedDimension(d, considerAll)) continue;
-        for (int x = range.lowerFirst; x < range.lowerEnd; ++x)
-            for (int y = range.upperFirst; y < range.upperEnd; ++y) consider(x, y);
     }
-    const bool forward = best.found;
-    // Backward, when nothing lies ahead: the most negative crossing.
-    T t2 = T(1);
-    if (!forward && pairCount > 0) {
-        // The blocks collected for the forward search still hold.
-        ForEachCriticalPairIn<T>(engine, blocks, f.order, buffer,
+
+    void Consider(int x, int y, const Block& lower, const Block& upper) {
+        if (!Released(x, y)) ConsiderForward(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
+    }
+
+    void SearchForward() {
+        if constexpr (kPrecise) preciseFlat = CoordinatesFor(engine, scratch);
+        scratch.difference.resize(static_cast<std::size_t>(d));
+        // With the normal and the rotation of the data's dimension the scalar
+        // products run over all d coordinates, which the fixed-size loop unrolls.
+        const bool fixedDimension = nd == d && rd == d && rotationSize >= d;
+        flat = fixedDimension ? CoordinatesFor(engine, scratch) : nullptr;
+        BlocksOf(engine, f, scratch);
+        const std::vector<Block>& blocks = scratch.blocks;
+        for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+            const Block& lower = blocks[i];
+            const Block& upper = blocks[i + 1];
+            // A tie group takes part with its first position only.
+            const BlockPairRange range{lower.first, lower.isGroup ? lower.first + 1 : lower.end, upper.first,
+                                       upper.isGroup ? upper.first + 1 : upper.end};
+            const auto lowerCount = static_cast<std::size_t>(range.lowerEnd - range.lowerFirst);
+            const auto upperCount = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+            const std::size_t count = lowerCount * upperCount;
+            pairCount += count;
+            if (count >= kLargeBlockPair && count >= 4 * (lowerCount + upperCount) && NarrowDown(range, lower, upper)) {
+                continue;
+            }
+            if (fixedDimension &&
+                WithFixedDimension(d, [&](auto fixed) { EvaluateFixed<decltype(fixed)::value>(range, lower, upper); })) {
+                continue;
+            }
+            EvaluateEach(range, lower, upper);
+        }
+    }
+
+    // A large block pair: only the pairs that can cross first are evaluated.
+    // True when that settled the block pair; otherwise the state before it
+    // is restored and every pair is to be evaluated.
+    bool NarrowDown(const BlockPairRange& range, const Block& lower, const Block& upper) {
+        T bound = T(0);
+        auto usable = [&](int x, int y, T t) { return !Released(x, y) && t > forwardThreshold && t < limits.infinity; };
+        auto parameter = [&](int x, int y) { return Parameter(x, y); };
+        auto pointAt = [&](int index) { return PointAt(index); };
+        const Crossing before = best;
+        const T t1Before = t1;
+        if (SelectCandidatePairsAt<T>(pointAt, f.order, range, n, nd, r, rd, d, best.found, t1, parameter, usable,
+                                      bound, scratch.candidates)) {
+            for (const auto& [x, y] : scratch.candidates.pairs) Consider(x, y, lower, upper);
+            if (best.found && t1 <= bound) return true;
+        }
+        best = before;
+        t1 = t1Before;
+        return false;
+    }
+
+    // Every pair of the block pair, in list order, with D coordinates known
+    // at compile time. With several pairs per point the divisions are made
+    // side by side once the products are known, and the pairs are then
+    // taken in list order.
+    template <int D>
+    void EvaluateFixed(const BlockPairRange& range, const Block& lower, const Block& upper) {
+        const auto width = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+        auto at = [&](int position) { return flat + static_cast<std::size_t>(f.order[position]) * D; };
+        if (width < 4) {
+            for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+                const T* px = at(x);
+                for (int y = range.upperFirst; y < range.upperEnd; ++y) {
+                    if (Released(x, y)) continue;
+                    ConsiderForward(FixedCrossingParameter<T, D>(n, r, px, at(y)),
+                                    Crossing{x, y, lower.isGroup, upper.isGroup, true});
+                }
+            }
+            return;
+        }
+        scratch.alongs.resize(width);
+        scratch.acrosses.resize(width);
+        scratch.parameters.resize(width);
+        for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+            const T* px = at(x);
+            for (std::size_t k = 0; k < width; ++k) {
+                const int y = range.upperFirst + static_cast<int>(k);
+                FixedCrossingProducts<T, D>(n, r, px, at(y), scratch.alongs[k], scratch.acrosses[k]);
+            }
+            Quotients(scratch.alongs.data(), scratch.acrosses.data(), scratch.parameters.data(), width);
+            for (std::size_t k = 0; k < width; ++k) {
+                const int y = range.upperFirst + static_cast<int>(k);
+                if (Released(x, y)) continue;
+                ConsiderForward(scratch.parameters[k], Crossing{x, y, lower.isGroup, upper.isGroup, true});
+            }
+        }
+    }
+
+    // Every pair of the block pair, in list order, in any dimension.
+    void EvaluateEach(const BlockPairRange& range, const Block& lower, const Block& upper) {
+        for (int x = range.lowerFirst; x < range.lowerEnd; ++x)
+            for (int y = range.upperFirst; y < range.upperEnd; ++y) Consider(x, y, lower, upper);
+    }
+
+    // Backward: the most negative crossing at or below -forward. The blocks
+    // collected for the forward search still hold.
+    void SearchBackward() {
+        ForEachCriticalPairIn<T>(engine, scratch.blocks, f.order, scratch.difference,
                                  [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
-                                     if (released(x, y)) return;
-                                     const T t = -ScalarProductOf(n, nd, c, d) / ScalarProductOf(c, d, r.data(), rd);
+                                     if (Released(x, y)) return;
+                                     const T t = CrossingParameterOf(n, nd, r, rd, c, d);
                                      if (t <= -limits.forward && t < t2) {
                                          t2 = t;
                                          best = Crossing{x, y, lowerInGroup, upperInGroup, true};
@@ -513,35 +563,71 @@ bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<
                                  },
                                  preciseFlat);
     }
-    if (!best.found) return false;
 
-    std::vector<T>& nc = f.normal.coordinates;
-    if constexpr (kPrecise) {
-        // The new normal as a n + b r with a^2 + b^2 = 1, without overflow
-        // for very large or infinite parameters.
-        double a = 0.0;
-        double b = 0.0;
-        const double t = forward ? t1 : t2;
-        if (std::isinf(t)) {
-            b = forward ? 1.0 : -std::copysign(1.0, t);
+    // The normal turned to the chosen crossing, of unit length again.
+    void TurnNormal(bool forward) {
+        std::vector<T>& nc = f.normal.coordinates;
+        if constexpr (kPrecise) {
+            // The new normal as a n + b r with a^2 + b^2 = 1, without overflow
+            // for very large or infinite parameters.
+            double a = 0.0;
+            double b = 0.0;
+            const double t = forward ? t1 : t2;
+            if (std::isinf(t)) {
+                b = forward ? 1.0 : -std::copysign(1.0, t);
+            } else {
+                const double h = std::hypot(1.0, t);
+                a = forward ? 1.0 / h : -1.0 / h;
+                b = forward ? t / h : -t / h;
+            }
+            for (int i = 0; i < nd; ++i) nc[i] = a * nc[i] + b * r[i];
         } else {
-            const double h = std::hypot(1.0, t);
-            a = forward ? 1.0 / h : -1.0 / h;
-            b = forward ? t / h : -t / h;
+            const T t = forward ? t1 : t2;
+            for (int i = 0; i < nd; ++i) nc[i] = forward ? nc[i] + t1 * r[i] : -nc[i] + r[i] * -t2;
+            const T s = t * t + T(1);
+            const T factor = static_cast<T>(1.0 / std::sqrt(static_cast<double>(s)));
+            for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
         }
-        for (int i = 0; i < nd; ++i) nc[i] = a * nc[i] + b * r[i];
-    } else {
-        const T t = forward ? t1 : t2;
-        for (int i = 0; i < nd; ++i) nc[i] = forward ? nc[i] + t1 * r[i] : -nc[i] + r[i] * -t2;
-        const T s = t * t + T(1);
-        const T factor = static_cast<T>(1.0 / std::sqrt(static_cast<double>(s)));
-        for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
     }
 
-    scratch.moved.clear();
-    UpdateTies(f, best, engine.weights, engine.pointCount, &scratch.moved);
-    if (f.removedDofCount < d - 1) f.removedDofCount += 1;
-    return true;
+    // The chosen pair tied, the exchanged positions noted in the scratch.
+    void RecordTie() {
+        scratch.moved.clear();
+        UpdateTies(f, best, engine.weights, engine.pointCount, &scratch.moved);
+        if (f.removedDofCount < d - 1) f.removedDofCount += 1;
+    }
+
+    const ProcessAg& engine;
+    Face& f;
+    const T* r;
+    const int rd;
+    const int rotationSize;
+    const TurnLimits<T> limits;
+    const int releasedFirst;
+    const int releasedEnd;
+    FaceScratch<T>& scratch;
+    const int d;
+    const int nd;
+    const T* const n;
+    const T forwardThreshold;
+    // The double-precision walk's coordinates, and the coordinates of the
+    // fixed-dimension loops (null when those do not apply).
+    const T* preciseFlat = nullptr;
+    const T* flat = nullptr;
+    std::size_t pairCount = 0;
+    Crossing best;
+    T t1;        // the forward crossing so far
+    T t2 = T(1);  // the backward one
+};
+
+// Turns f's normal along r to the first crossing and records the new tie;
+// false, with f unchanged, when there is no crossing. Pairs inside
+// [releasedFirst, releasedEnd) are the tie being broken when crossing a ridge.
+template <typename Face>
+bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<Face>>& r, int rd,
+                   const TurnLimits<ScalarOf<Face>>& limits, int releasedFirst, int releasedEnd,
+                   FaceScratch<ScalarOf<Face>>& scratch) {
+    return NextTieTurn<Face>(engine, f, r, rd, limits, releasedFirst, releasedEnd, scratch).Run();
 }
 
 // The largest disagreement between a face's order and the projections on its
