@@ -16,6 +16,7 @@
 #include "engine/blocks.h"
 #include "engine/candidate_pairs.h"
 #include "engine/fixed_dimension.h"
+#include "engine/walk_thresholds.h"
 
 template <typename Face>
 using ScalarOf = typename std::decay_t<decltype(std::declval<Face>().normal.coordinates)>::value_type;
@@ -372,14 +373,6 @@ void RidgeInto(const Face& f, std::size_t g, const boost::dynamic_bitset<>& spli
 // member (below that, narrowing down costs about what it saves), are
 // narrowed down before their pairs are evaluated.
 constexpr std::size_t kLargeBlockPair = 256;
-
-// Thresholds of a turn: forward crossings must exceed `forward` (or 0 when a
-// split group is released), backward ones lie at or below `-forward`.
-template <typename T>
-struct TurnLimits {
-    T forward;
-    T infinity;
-};
 
 // One turn of a face's normal to its next tie, in named steps:
 //   1. SearchForward: over every pair of adjacent blocks, the critical pair
