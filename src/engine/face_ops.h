@@ -1,6 +1,8 @@
 #pragma once
 // Operations on faces written once for both precisions of the walk: the
 // single-precision face (kFace) and the double-precision one (PreciseFace).
+// The walk and its vocabulary are described at the top of
+// engine/facet_walk.h.
 // Instantiated for float they perform exactly the arithmetic of the engine's
 // named operations.
 #include <algorithm>
@@ -48,10 +50,10 @@ void ForEachTiedPair(const Face& f, std::size_t limit, Visit&& visit) {
     }
 }
 
-// Calls visit(x, y, lowerInGroup, upperInGroup, c) for every critical pair of
-// a face whose blocks are `blocks`, in list order: every member of a block
-// with every member of the next block, c being the point at position y minus
-// the point at position x. A tie group is represented by its first position only.
+// Calls visit(x, y, lowerInGroup, upperInGroup, c) for every critical pair
+// (see the glossary at the top of engine/facet_walk.h) of a face whose blocks
+// are `blocks`, in list order, c being the point at position y minus the
+// point at position x.
 // With `flat` the points' coordinates are read from it (row after row)
 // instead of from the engine's points.
 template <typename T, typename Visit>
