@@ -226,9 +226,10 @@ V CrossingFrom(V along, V across) {
 
 // The two scalar products n.c and c.r of c = py - px for points already in
 // precision T, with D coordinates known at compile time: the same operations
-// in the same order as CrossingParameter.
+// in the same order as CrossingParameter. Inlined into the turn's inner
+// loop, where a call would cost more than the products.
 template <typename T, int D>
-void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& along, T& across) {
+__attribute__((always_inline)) inline void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& along, T& across) {
     T c[D];
 #pragma GCC unroll 8
     for (int k = 0; k < D; ++k) c[k] = py[k] - px[k];
@@ -376,6 +377,33 @@ void RidgeInto(const Face& f, std::size_t g, const boost::dynamic_bitset<>& spli
 // narrowed down before their pairs are evaluated.
 constexpr std::size_t kLargeBlockPair = 256;
 
+// The pairs a turn sets aside: those inside [first, end), the tie being
+// broken when crossing a ridge; none when first < 0.
+struct ReleasedPairs {
+    int first;
+    int end;
+    bool operator()(int x, int y) const { return first >= 0 && x >= first && y < end; }
+};
+
+// The forward crossing chosen so far: the smallest parameter above the
+// threshold. In double precision an infinite parameter is a crossing a
+// quarter turn ahead, which the robust walk takes too.
+template <typename T>
+struct ForwardChoice {
+    Crossing best;
+    T t;
+
+    void Consider(T parameter, const Crossing& c, T threshold) {
+        constexpr bool kPrecise = std::is_same<T, double>::value;
+        const bool taken = kPrecise && !best.found ? parameter > threshold && parameter <= t
+                                                   : StrictlyBetween(parameter, threshold, t);
+        if (taken) {
+            t = parameter;
+            best = c;
+        }
+    }
+};
+
 // One turn of a face's normal to its next tie, in named steps:
 //   1. SearchForward: over every pair of adjacent blocks, the critical pair
 //      with the smallest crossing parameter above the forward threshold
@@ -385,8 +413,8 @@ constexpr std::size_t kLargeBlockPair = 256;
 //   3. TurnNormal to the chosen crossing;
 //   4. RecordTie: the chosen pair becomes a tie, one more degree of freedom
 //      removed.
-// Pairs inside [releasedFirst, releasedEnd) are the tie being broken when
-// crossing a ridge; releasedFirst < 0 when there is none.
+// The hot loops work on local copies of the choice and of the pointers they
+// read, so that the compiler keeps them in registers.
 template <typename Face>
 class NextTieTurn {
 public:
@@ -395,29 +423,28 @@ public:
     NextTieTurn(const ProcessAg& engine, Face& f, const std::vector<T>& r, int rd, const TurnLimits<T>& limits,
                 int releasedFirst, int releasedEnd, FaceScratch<T>& scratch)
         : engine(engine), f(f), r(r.data()), rd(rd), rotationSize(static_cast<int>(r.size())), limits(limits),
-          releasedFirst(releasedFirst), releasedEnd(releasedEnd), scratch(scratch), d(engine.dimension),
-          nd(f.normal.dimension), n(f.normal.coordinates.data()),
+          released{releasedFirst, releasedEnd}, scratch(scratch), d(engine.dimension), nd(f.normal.dimension),
+          n(f.normal.coordinates.data()),
           // The released pairs have a crossing parameter of zero up to
           // rounding and are never a new tie; with them set aside, every
           // other positive parameter is a real crossing.
-          forwardThreshold(releasedFirst >= 0 ? T(0) : limits.forward), t1(limits.infinity) {}
+          forwardThreshold(releasedFirst >= 0 ? T(0) : limits.forward), ahead{Crossing{}, limits.infinity} {}
 
     // Turns to the first crossing and records the new tie; false, with the
     // face unchanged, when there is no crossing.
     bool Run() {
         SearchForward();
-        const bool forward = best.found;
+        const bool forward = ahead.best.found;
         if (!forward && pairCount > 0) SearchBackward();
-        if (!best.found) return false;
+        const Crossing& chosen = forward ? ahead.best : behind;
+        if (!chosen.found) return false;
         TurnNormal(forward);
-        RecordTie();
+        RecordTie(chosen);
         return true;
     }
 
 private:
     static constexpr bool kPrecise = std::is_same<T, double>::value;
-
-    bool Released(int x, int y) const { return releasedFirst >= 0 && x >= releasedFirst && y < releasedEnd; }
 
     // The points' coordinates as the turn reads them: the double-precision
     // walk's own (converted from the points they are the same values), the
@@ -433,22 +460,6 @@ private:
     // The crossing parameter of the pair at positions x < y.
     T Parameter(int x, int y) const {
         return CrossingParameter(n, nd, r, rd, PointAt(f.order[x]), PointAt(f.order[y]), d, scratch.difference.data());
-    }
-
-    // Forward: the smallest crossing above the threshold. In double precision
-    // an infinite parameter is a crossing a quarter turn ahead, which the
-    // robust walk takes too.
-    void ConsiderForward(T t, const Crossing& c) {
-        const bool taken = kPrecise && !best.found ? t > forwardThreshold && t <= t1
-                                                   : StrictlyBetween(t, forwardThreshold, t1);
-        if (taken) {
-            t1 = t;
-            best = c;
-        }
-    }
-
-    void Consider(int x, int y, const Block& lower, const Block& upper) {
-        if (!Released(x, y)) ConsiderForward(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
     }
 
     void SearchForward() {
@@ -482,22 +493,24 @@ private:
     }
 
     // A large block pair: only the pairs that can cross first are evaluated.
-    // True when that settled the block pair; otherwise the state before it
+    // True when that settled the block pair; otherwise the choice before it
     // is restored and every pair is to be evaluated.
     bool NarrowDown(const BlockPairRange& range, const Block& lower, const Block& upper) {
         T bound = T(0);
-        auto usable = [&](int x, int y, T t) { return !Released(x, y) && t > forwardThreshold && t < limits.infinity; };
+        auto usable = [&](int x, int y, T t) { return !released(x, y) && t > forwardThreshold && t < limits.infinity; };
         auto parameter = [&](int x, int y) { return Parameter(x, y); };
         auto pointAt = [&](int index) { return PointAt(index); };
-        const Crossing before = best;
-        const T t1Before = t1;
-        if (SelectCandidatePairsAt<T>(pointAt, f.order, range, n, nd, r, rd, d, best.found, t1, parameter, usable,
-                                      bound, scratch.candidates)) {
-            for (const auto& [x, y] : scratch.candidates.pairs) Consider(x, y, lower, upper);
-            if (best.found && t1 <= bound) return true;
+        const ForwardChoice<T> before = ahead;
+        if (SelectCandidatePairsAt<T>(pointAt, f.order, range, n, nd, r, rd, d, ahead.best.found, ahead.t, parameter,
+                                      usable, bound, scratch.candidates)) {
+            for (const auto& [x, y] : scratch.candidates.pairs) {
+                if (!released(x, y)) {
+                    ahead.Consider(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true}, forwardThreshold);
+                }
+            }
+            if (ahead.best.found && ahead.t <= bound) return true;
         }
-        best = before;
-        t1 = t1Before;
+        ahead = before;
         return false;
     }
 
@@ -507,41 +520,60 @@ private:
     // taken in list order.
     template <int D>
     void EvaluateFixed(const BlockPairRange& range, const Block& lower, const Block& upper) {
+        const T* const points = flat;
+        const int* const order = f.order.data();
+        const T* const normal = n;
+        const T* const rotation = r;
+        const T threshold = forwardThreshold;
+        const ReleasedPairs set = released;
+        ForwardChoice<T> choice = ahead;
+        auto at = [&](int position) { return points + static_cast<std::size_t>(order[position]) * D; };
         const auto width = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
-        auto at = [&](int position) { return flat + static_cast<std::size_t>(f.order[position]) * D; };
         if (width < 4) {
             for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
                 const T* px = at(x);
                 for (int y = range.upperFirst; y < range.upperEnd; ++y) {
-                    if (Released(x, y)) continue;
-                    ConsiderForward(FixedCrossingParameter<T, D>(n, r, px, at(y)),
-                                    Crossing{x, y, lower.isGroup, upper.isGroup, true});
+                    if (set(x, y)) continue;
+                    choice.Consider(FixedCrossingParameter<T, D>(normal, rotation, px, at(y)),
+                                    Crossing{x, y, lower.isGroup, upper.isGroup, true}, threshold);
                 }
             }
+            ahead = choice;
             return;
         }
         scratch.alongs.resize(width);
         scratch.acrosses.resize(width);
         scratch.parameters.resize(width);
+        T* const alongs = scratch.alongs.data();
+        T* const acrosses = scratch.acrosses.data();
+        T* const parameters = scratch.parameters.data();
         for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
             const T* px = at(x);
             for (std::size_t k = 0; k < width; ++k) {
                 const int y = range.upperFirst + static_cast<int>(k);
-                FixedCrossingProducts<T, D>(n, r, px, at(y), scratch.alongs[k], scratch.acrosses[k]);
+                FixedCrossingProducts<T, D>(normal, rotation, px, at(y), alongs[k], acrosses[k]);
             }
-            Quotients(scratch.alongs.data(), scratch.acrosses.data(), scratch.parameters.data(), width);
+            Quotients(alongs, acrosses, parameters, width);
             for (std::size_t k = 0; k < width; ++k) {
                 const int y = range.upperFirst + static_cast<int>(k);
-                if (Released(x, y)) continue;
-                ConsiderForward(scratch.parameters[k], Crossing{x, y, lower.isGroup, upper.isGroup, true});
+                if (set(x, y)) continue;
+                choice.Consider(parameters[k], Crossing{x, y, lower.isGroup, upper.isGroup, true}, threshold);
             }
         }
+        ahead = choice;
     }
 
     // Every pair of the block pair, in list order, in any dimension.
     void EvaluateEach(const BlockPairRange& range, const Block& lower, const Block& upper) {
-        for (int x = range.lowerFirst; x < range.lowerEnd; ++x)
-            for (int y = range.upperFirst; y < range.upperEnd; ++y) Consider(x, y, lower, upper);
+        const T threshold = forwardThreshold;
+        const ReleasedPairs set = released;
+        ForwardChoice<T> choice = ahead;
+        for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+            for (int y = range.upperFirst; y < range.upperEnd; ++y) {
+                if (!set(x, y)) choice.Consider(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true}, threshold);
+            }
+        }
+        ahead = choice;
     }
 
     // Backward: the most negative crossing at or below -forward. The blocks
@@ -549,11 +581,11 @@ private:
     void SearchBackward() {
         ForEachCriticalPairIn<T>(engine, scratch.blocks, f.order, scratch.difference,
                                  [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
-                                     if (Released(x, y)) return;
+                                     if (released(x, y)) return;
                                      const T t = CrossingParameterOf(n, nd, r, rd, c, d);
                                      if (t <= -limits.forward && t < t2) {
                                          t2 = t;
-                                         best = Crossing{x, y, lowerInGroup, upperInGroup, true};
+                                         behind = Crossing{x, y, lowerInGroup, upperInGroup, true};
                                      }
                                  },
                                  preciseFlat);
@@ -561,6 +593,7 @@ private:
 
     // The normal turned to the chosen crossing, of unit length again.
     void TurnNormal(bool forward) {
+        const T t1 = ahead.t;
         std::vector<T>& nc = f.normal.coordinates;
         if constexpr (kPrecise) {
             // The new normal as a n + b r with a^2 + b^2 = 1, without overflow
@@ -586,20 +619,19 @@ private:
     }
 
     // The chosen pair tied, the exchanged positions noted in the scratch.
-    void RecordTie() {
+    void RecordTie(const Crossing& chosen) {
         scratch.moved.clear();
-        UpdateTies(f, best, engine.weights, engine.pointCount, &scratch.moved);
+        UpdateTies(f, chosen, engine.weights, engine.pointCount, &scratch.moved);
         if (f.removedDofCount < d - 1) f.removedDofCount += 1;
     }
 
     const ProcessAg& engine;
     Face& f;
-    const T* r;
+    const T* const r;
     const int rd;
     const int rotationSize;
     const TurnLimits<T> limits;
-    const int releasedFirst;
-    const int releasedEnd;
+    const ReleasedPairs released;
     FaceScratch<T>& scratch;
     const int d;
     const int nd;
@@ -610,9 +642,9 @@ private:
     const T* preciseFlat = nullptr;
     const T* flat = nullptr;
     std::size_t pairCount = 0;
-    Crossing best;
-    T t1;        // the forward crossing so far
-    T t2 = T(1);  // the backward one
+    ForwardChoice<T> ahead;
+    Crossing behind;
+    T t2 = T(1);
 };
 
 // Turns f's normal along r to the first crossing and records the new tie;
