@@ -229,7 +229,8 @@ V CrossingFrom(V along, V across) {
 // in the same order as CrossingParameter. Inlined into the turn's inner
 // loop, where a call would cost more than the products.
 template <typename T, int D>
-__attribute__((always_inline)) inline void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& along, T& across) {
+__attribute__((always_inline)) inline void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py,
+                                                                 T& along, T& across) {
     T c[D];
 #pragma GCC unroll 8
     for (int k = 0; k < D; ++k) c[k] = py[k] - px[k];
@@ -484,10 +485,8 @@ private:
             if (count >= kLargeBlockPair && count >= 4 * (lowerCount + upperCount) && NarrowDown(range, lower, upper)) {
                 continue;
             }
-            if (fixedDimension &&
-                WithFixedDimension(d, [&](auto fixed) { EvaluateFixed<decltype(fixed)::value>(range, lower, upper); })) {
-                continue;
-            }
+            auto evaluateFixed = [&](auto fixed) { EvaluateFixed<decltype(fixed)::value>(range, lower, upper); };
+            if (fixedDimension && WithFixedDimension(d, evaluateFixed)) continue;
             EvaluateEach(range, lower, upper);
         }
     }
@@ -504,9 +503,8 @@ private:
         if (SelectCandidatePairsAt<T>(pointAt, f.order, range, n, nd, r, rd, d, ahead.best.found, ahead.t, parameter,
                                       usable, bound, scratch.candidates)) {
             for (const auto& [x, y] : scratch.candidates.pairs) {
-                if (!released(x, y)) {
-                    ahead.Consider(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true}, forwardThreshold);
-                }
+                if (released(x, y)) continue;
+                ahead.Consider(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true}, forwardThreshold);
             }
             if (ahead.best.found && ahead.t <= bound) return true;
         }
@@ -570,7 +568,8 @@ private:
         ForwardChoice<T> choice = ahead;
         for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
             for (int y = range.upperFirst; y < range.upperEnd; ++y) {
-                if (!set(x, y)) choice.Consider(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true}, threshold);
+                if (set(x, y)) continue;
+                choice.Consider(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true}, threshold);
             }
         }
         ahead = choice;
