@@ -11,22 +11,13 @@
 #include "api_region_fixture.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"
-#include "support/point_cloud.h"
+#include "support/data_file.h"
 #include "support/tied_region_run.h"  // ReadCsvColumns
 
 namespace {
 
 using quorvel::RegionPhase;
 using Call = std::pair<RegionPhase, std::size_t>;
-
-qtest::DataSet Cloud() {
-    qtest::DataSet data;
-    data.notion = "zonoid";
-    data.alpha = 0.3f;
-    data.dimension = 3;
-    data.points = qtest::RandomCloud(401, 20, 3);
-    return data;
-}
 
 // Tied measurements (heights and weights in whole units): the first walk
 // breaks down and the region is walked again.
@@ -94,7 +85,7 @@ void ExpectWellOrdered(const std::vector<Call>& calls, const std::string& what) 
 }
 
 TEST(ApiPhaseProgress, EveryPhaseInOrderAndTheRegionAsWithout) {
-    const qtest::DataSet data = Cloud();
+    const qtest::DataSet data = qtest::SmallZonoidCloud();
     const quorvel::Region plain = api_test::Compute(data);
     ASSERT_EQ(plain.outcome, QUORVEL_OK);
     for (const std::size_t interval : {std::size_t{1}, std::size_t{7}}) {
@@ -129,7 +120,7 @@ TEST(ApiPhaseProgress, ARedoneWalkDoesNotCountAgainFromOne) {
 }
 
 TEST(ApiPhaseProgress, CancelsInEveryPhase) {
-    const qtest::DataSet data = Cloud();
+    const qtest::DataSet data = qtest::SmallZonoidCloud();
     for (const RegionPhase stopIn : {RegionPhase::kSetUp, RegionPhase::kWalk, RegionPhase::kVertices}) {
         std::size_t callsAfter = 0;
         bool stopped = false;
@@ -165,7 +156,7 @@ int LogAndStop(int phase, size_t count, void* user) {
 }
 
 TEST(ApiPhaseProgress, CCallbackNamesThePhaseAndCancelsTheVertices) {
-    const qtest::DataSet data = Cloud();
+    const qtest::DataSet data = qtest::SmallZonoidCloud();
     const std::vector<float> flat = api_test::FlatPoints(data);
     const int n = static_cast<int>(data.points.size());
 

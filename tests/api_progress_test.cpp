@@ -8,21 +8,12 @@
 #include "api_region_fixture.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"
-#include "support/point_cloud.h"
+#include "support/data_file.h"
 
 namespace {
 
-qtest::DataSet Cloud() {
-    qtest::DataSet data;
-    data.notion = "zonoid";
-    data.alpha = 0.3f;
-    data.dimension = 3;
-    data.points = qtest::RandomCloud(401, 20, 3);
-    return data;
-}
-
 TEST(ApiProgress, ReportsEveryIntervalAndLeavesTheRegionAsItIs) {
-    const qtest::DataSet data = Cloud();
+    const qtest::DataSet data = qtest::SmallZonoidCloud();
     const quorvel::Region plain = api_test::Compute(data);
     ASSERT_EQ(plain.outcome, QUORVEL_OK);
     const std::size_t facets = plain.FacetCount();
@@ -49,7 +40,7 @@ TEST(ApiProgress, NonZeroReturnCancelsAtOnce) {
     quorvel::RegionOptions options;
     options.progressInterval = 2;
     options.progress = [&calls](std::size_t) { return ++calls == 3 ? 1 : 0; };
-    const quorvel::Region region = api_test::Compute(Cloud(), options);
+    const quorvel::Region region = api_test::Compute(qtest::SmallZonoidCloud(), options);
     EXPECT_EQ(region.outcome, QUORVEL_CANCELLED);
     EXPECT_FALSE(region.Computed());
     EXPECT_EQ(region.FacetCount(), 0u);
@@ -72,7 +63,7 @@ int CountAndStop(size_t found, void* user) {
 }
 
 TEST(ApiProgress, CCallbackGetsItsDataAndCancels) {
-    const qtest::DataSet data = Cloud();
+    const qtest::DataSet data = qtest::SmallZonoidCloud();
     const std::vector<float> flat = api_test::FlatPoints(data);
     const int n = static_cast<int>(data.points.size());
 

@@ -78,7 +78,7 @@ float Parameter(const Scene& s, int x, int y) {
 template <typename Pairs>
 Choice Smallest(const Scene& s, float threshold, Pairs&& forEach) {
     Choice best;
-    float t1 = 1000001.0f;
+    float t1 = kSingleInfinity;
     forEach([&](int x, int y) {
         const float t = Parameter(s, x, y);
         if (t > threshold && t < t1) {
@@ -113,7 +113,7 @@ TEST(CandidatePairs, ChooseWhatEveryPairChooses) {
                 const int lowerCount = 20 + static_cast<int>(rng() % 200);
                 const int upperCount = 20 + static_cast<int>(rng() % 200);
                 const Scene s = MakeScene(rng, dimension, lowerCount, upperCount, grid);
-                const float threshold = trial % 2 == 0 ? 1e-7f : 0.0f;
+                const float threshold = trial % 2 == 0 ? kSingleForward : 0.0f;
                 const Choice all = Smallest(s, threshold, [&](auto&& visit) {
                     for (int x = s.range.lowerFirst; x < s.range.lowerEnd; ++x)
                         for (int y = s.range.upperFirst; y < s.range.upperEnd; ++y) visit(x, y);
@@ -122,7 +122,7 @@ TEST(CandidatePairs, ChooseWhatEveryPairChooses) {
                 CandidateScratch scratch;
                 float bound = 0.0f;
                 auto parameter = [&](int x, int y) { return Parameter(s, x, y); };
-                auto usable = [&](int, int, float t) { return t > threshold && t < 1000001.0f; };
+                auto usable = [&](int, int, float t) { return t > threshold && t < kSingleInfinity; };
                 const bool selected = SelectCandidatePairs<float>(s.points, s.order, s.range, s.normal.data(), dimension,
                                                                   s.rotation.data(), dimension, dimension, false, 0.0f,
                                                                   parameter, usable, bound, scratch);
@@ -153,11 +153,11 @@ TEST(CandidatePairs, KnownBestBoundsTheSelection) {
     for (int grid : {0, 10}) {
         const Scene s = MakeScene(rng, 3, 150, 150, grid);
         auto parameter = [&](int x, int y) { return Parameter(s, x, y); };
-        auto usable = [&](int, int, float t) { return t > 1e-7f && t < 1000001.0f; };
+        auto usable = [&](int, int, float t) { return t > kSingleForward && t < kSingleInfinity; };
         std::vector<float> positive;
         for (int x = 0; x < 150; ++x)
             for (int y = 150; y < 300; ++y)
-                if (parameter(x, y) > 1e-7f) positive.push_back(parameter(x, y));
+                if (parameter(x, y) > kSingleForward) positive.push_back(parameter(x, y));
         std::sort(positive.begin(), positive.end());
         ASSERT_GT(positive.size(), 20u);
         // The fifth smallest positive parameter: a cap above the first crossing
@@ -173,7 +173,7 @@ TEST(CandidatePairs, KnownBestBoundsTheSelection) {
                 EXPECT_GE(bound, positive[0]);
                 EXPECT_LE(bound, known);
             }
-            ExpectComplete(s, 1e-7f, bound, scratch);
+            ExpectComplete(s, kSingleForward, bound, scratch);
         }
     }
 }

@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 #include "driver/input_ag.h"
 #include "quorvel/quorvel.h"
 #include "driver/result_ag.h"
 #include "quorvel/timing.h"
+#include "support/hand_weights.h"
+#include "support/support_function.h"
 
 namespace {
 
-using Rows = std::vector<std::vector<float>>;
+using Rows = qtest::PointList;
 
 InputAg MakeInput(const char* notion, float alpha, int d, const Rows& rows) {
     InputAg input;
@@ -29,25 +30,13 @@ InputAg MakeInput(const char* notion, float alpha, int d, const Rows& rows) {
     return input;
 }
 
-double Dot(const std::vector<float>& a, const std::vector<float>& b) {
-    double s = 0.0;
-    for (std::size_t k = 0; k < a.size(); ++k) s += static_cast<double>(a[k]) * b[k];
-    return s;
-}
+using qtest::Dot;
 
-// The region's largest projection on u: the weights (non-decreasing) laid on
-// the points sorted by ascending projection.
-double Support(const Rows& points, const std::vector<double>& weights, const std::vector<float>& u) {
-    std::vector<double> projections;
-    for (const auto& p : points) projections.push_back(Dot(p, u));
-    std::sort(projections.begin(), projections.end());
-    return std::inner_product(projections.begin(), projections.end(), weights.begin(), 0.0);
+// The region's largest projection on u, for zonoid weights of n = 5 and
+// alpha = 0.4: the hull of the pairs' means.
+double Support(const Rows& points, const std::vector<float>& u) {
+    return qtest::SupportValue(points, qtest::ZonoidFivePairMeans(), qtest::AsCoordinates(u));
 }
-
-// Zonoid weights for n = 5 and alpha = 0.4 are (0, 0, 0, 1/2, 1/2): every
-// point of the region is the mean of two data points, and the region is the
-// hull of all such means.
-const std::vector<double> kPairMeanWeights = {0, 0, 0, 0.5, 0.5};
 constexpr double kTolerance = 1e-5;
 
 bool IsMeanOfTwo(const Rows& points, const std::vector<float>& v) {
@@ -70,7 +59,7 @@ void ExpectRegionOfPairMeans(const Rows& points, const std::vector<Facet>& facet
     const std::size_t d = points.front().size();
     for (const Facet& f : facets) {
         EXPECT_NEAR(Dot(f.normal.coordinates, f.normal.coordinates), 1.0, 1e-6);
-        EXPECT_NEAR(-f.absoluteMember, Support(points, kPairMeanWeights, f.normal.coordinates), kTolerance);
+        EXPECT_NEAR(-f.absoluteMember, Support(points, f.normal.coordinates), kTolerance);
         EXPECT_GE(f.vertices.size(), d);
         for (const ExtremePoint& v : f.vertices) {
             EXPECT_NEAR(Dot(f.normal.coordinates, v.coordinates) + f.absoluteMember, 0.0, kTolerance);
@@ -83,7 +72,7 @@ void ExpectRegionOfPairMeans(const Rows& points, const std::vector<Facet>& facet
         for (const Facet& f : facets) {
             for (const ExtremePoint& v : f.vertices) reach = std::max(reach, Dot(u, v.coordinates));
         }
-        EXPECT_NEAR(reach, Support(points, kPairMeanWeights, u), kTolerance);
+        EXPECT_NEAR(reach, Support(points, u), kTolerance);
     }
 }
 

@@ -9,14 +9,11 @@
 #include <vector>
 #include "engine/process_ag.h"
 #include "support/engine_region.h"
+#include "support/support_function.h"
 
 namespace {
 
-double Dot(const std::vector<float>& a, const std::vector<float>& b) {
-    double s = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) s += static_cast<double>(a[i]) * b[i];
-    return s;
-}
+using qtest::Dot;
 
 kFace FaceWithNormal(std::vector<float> normal, int n) {
     kFace f;

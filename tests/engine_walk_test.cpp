@@ -26,7 +26,7 @@ std::vector<double> Normalised(const std::vector<float>& weights) {
     return w;
 }
 
-Coordinates AsDouble(const std::vector<float>& v) { return Coordinates(v.begin(), v.end()); }
+using qtest::AsCoordinates;
 
 // Every facet has a unit normal and supports the region: the farthest point
 // of the region in the direction of the normal lies on the facet.
@@ -34,7 +34,7 @@ void ExpectFacetsSupport(const ProcessAg& engine, const PointList& points, const
     for (std::size_t i = 0; i < engine.facets.size(); ++i) {
         SCOPED_TRACE(i);
         const Facet& f = engine.facets[i];
-        const Coordinates u = AsDouble(f.normal.coordinates);
+        const Coordinates u = AsCoordinates(f.normal.coordinates);
         EXPECT_NEAR(qtest::Dot(u, u), 1.0, 1e-5);
         EXPECT_NEAR(-f.absoluteMember, qtest::SupportValue(points, weights, u), 1e-4 * (1.0 + qtest::MaxAbsCoordinate(points)));
         EXPECT_TRUE(f.visited);
@@ -45,8 +45,8 @@ void ExpectFacetsSupport(const ProcessAg& engine, const PointList& points, const
 void ExpectDistinctNormals(const ProcessAg& engine) {
     for (std::size_t i = 0; i < engine.facets.size(); ++i) {
         for (std::size_t j = i + 1; j < engine.facets.size(); ++j) {
-            const Coordinates a = AsDouble(engine.facets[i].normal.coordinates);
-            const Coordinates b = AsDouble(engine.facets[j].normal.coordinates);
+            const Coordinates a = AsCoordinates(engine.facets[i].normal.coordinates);
+            const Coordinates b = AsCoordinates(engine.facets[j].normal.coordinates);
             EXPECT_LT(qtest::Dot(a, b), 1.0 - 1e-6) << "facets " << i << " and " << j;
         }
     }
@@ -206,7 +206,7 @@ TEST(EngineWalk, SpaceRegionHasTheFacetsOfTheHullOfAllOrderings) {
     // Every hull facet was found by the walk.
     for (std::size_t h = 0; h < hull.facets.size(); ++h) {
         const bool found = std::any_of(engine.facets.begin(), engine.facets.end(), [&](const Facet& f) {
-            return qtest::Dot(AsDouble(f.normal.coordinates), hull.facets[h].normal) > 1.0 - 1e-6;
+            return qtest::Dot(AsCoordinates(f.normal.coordinates), hull.facets[h].normal) > 1.0 - 1e-6;
         });
         EXPECT_TRUE(found) << "hull facet " << h;
     }

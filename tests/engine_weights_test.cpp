@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "engine/process_ag.h"
+#include "support/hand_weights.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ struct WeightCase {
 
 std::vector<double> Repeat(double value, int count) { return std::vector<double>(static_cast<std::size_t>(count), value); }
 
-std::vector<double> Concat(std::vector<double> a, const std::vector<double>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// "zonoid" with n = 10, alpha = 0.25: n alpha = 2.5, so the last two
-// positions get 1/2.5 and position 7 the remainder 0.5/2.5.
-const std::vector<double> kZonoidQuarter = Concat(Repeat(0.0, 7), {0.2, 0.4, 0.4});
+const std::vector<double> kZonoidQuarter = qtest::ZonoidTenQuarter();
 const std::vector<int> kZonoidQuarterGroups = {1, 1, 1, 1, 1, 1, 1, 2, 3, 3};
 
 const std::vector<WeightCase> kWeightCases = {
@@ -47,12 +41,9 @@ const std::vector<WeightCase> kWeightCases = {
     {"zonoid a1", "zonoid", 1.0f, 5, {}, Repeat(0.2, 5), {1, 1, 1, 1, 1}},
     {"ECH a1", "ECH", 1.0f, 5, {}, Repeat(0.2, 5), {1, 1, 1, 1, 1}},
     {"ECH* a1", "ECH*", 1.0f, 5, {}, Repeat(0.2, 5), {1, 1, 1, 1, 1}},
-    // m = 2: position i holds the larger of two of four points with probability i/6.
-    {"ECH n4 a0.5", "ECH", 0.5f, 4, {}, {0.0, 1.0 / 6, 1.0 / 3, 0.5}, {1, 2, 3, 4}},
-    // Exponent 2: ((i+1)^2 - i^2) / 9.
-    {"ECH* n3 a0.5", "ECH*", 0.5f, 3, {}, {1.0 / 9, 3.0 / 9, 5.0 / 9}, {1, 2, 3}},
-    // c = 0.5 / (1 - 0.125) = 4/7, each earlier weight half the next.
-    {"geometrical n3 a0.5", "geometrical", 0.5f, 3, {}, {1.0 / 7, 2.0 / 7, 4.0 / 7}, {1, 2, 3}},
+    {"ECH n4 a0.5", "ECH", 0.5f, 4, {}, qtest::EchFourHalf(), {1, 2, 3, 4}},
+    {"ECH* n3 a0.5", "ECH*", 0.5f, 3, {}, qtest::EchStarThreeHalf(), {1, 2, 3}},
+    {"geometrical n3 a0.5", "geometrical", 0.5f, 3, {}, qtest::GeometricalThreeHalf(), {1, 2, 3}},
     // Keywords are matched with their case: these words are no keywords.
     {"Zonoid", "Zonoid", 0.25f, 10, {}, kZonoidQuarter, kZonoidQuarterGroups},
     {"ech", "ech", 0.25f, 10, {}, kZonoidQuarter, kZonoidQuarterGroups},

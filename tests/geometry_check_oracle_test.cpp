@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/data_file.h"
+#include "support/hand_weights.h"
 #include "support/oracle_weights.h"
 #include "support/point_cloud.h"
 #include "support/region_checks.h"
@@ -49,16 +50,16 @@ std::vector<double> Powers2Over1022() {
 INSTANTIATE_TEST_SUITE_P(
     Notions, OracleWeightsTest,
     ::testing::Values(
-        WeightCase{"zonoid_quarter", "zonoid", 0.25f, 10, {}, {0, 0, 0, 0, 0, 0, 0, 0.2, 0.4, 0.4}},
+        WeightCase{"zonoid_quarter", "zonoid", 0.25f, 10, {}, ZonoidTenQuarter()},
         WeightCase{"zonoid_alpha_one", "zonoid", 1.0f, 4, {}, {0.25, 0.25, 0.25, 0.25}},
         WeightCase{"zonoid_below_one_point", "zonoid", 0.1f, 5, {}, {0, 0, 0, 0, 1}},
-        WeightCase{"unknown_word_is_zonoid", "Zonoid", 0.5f, 4, {}, {0, 0, 0.5, 0.5}},
-        WeightCase{"ech_half", "ECH", 0.5f, 4, {}, {0, 1.0 / 6, 1.0 / 3, 0.5}},
+        WeightCase{"unknown_word_is_zonoid", "Zonoid", 0.5f, 4, {}, ZonoidFourHalves()},
+        WeightCase{"ech_half", "ECH", 0.5f, 4, {}, EchFourHalf()},
         // 1/0.2f is 5 in single precision (4.99999... in double): five draws.
         WeightCase{"ech_fifth_draws_five", "ECH", 0.2f, 6, {}, {0, 0, 0, 0, 1.0 / 6, 5.0 / 6}},
         WeightCase{"ech_more_draws_than_points", "ECH", 0.1f, 5, {}, {0, 0, 0, 0, 1}},
         WeightCase{"echstar_half", "ECH*", 0.5f, 2, {}, {0.25, 0.75}},
-        WeightCase{"geometrical_half", "geometrical", 0.5f, 3, {}, {1.0 / 7, 2.0 / 7, 4.0 / 7}},
+        WeightCase{"geometrical_half", "geometrical", 0.5f, 3, {}, GeometricalThreeHalf()},
         // 1/1023 is below the threshold 1/1000 and is dropped before the rescaling.
         WeightCase{"geometrical_small_weight_dropped", "geometrical", 0.5f, 10, {}, Powers2Over1022()},
         WeightCase{"general_rescaled", "general", 1.0f, 3, {2, 2, 4}, {0.25, 0.25, 0.5}},
@@ -81,10 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0.41 / 21.41, 1 / 21.41, 2 / 21.41, 3 / 21.41, 4 / 21.41, 5 / 21.41, 6 / 21.41}}),
     [](const ::testing::TestParamInfo<WeightCase>& info) { return std::string(info.param.label); });
 
-// The unit square with "zonoid" alpha 0.5: weights (0, 0, 1/2, 1/2), so the
-// region is the diamond of the edge midpoints.
+// The unit square with "zonoid" alpha 0.5: the diamond of the edge midpoints.
 const PointList kSquare = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-const std::vector<double> kHalfHalf = {0, 0, 0.5, 0.5};
+const std::vector<double> kHalfHalf = ZonoidFourHalves();
 
 TEST(SupportFunctionTest, UnitSquareZonoidByHand) {
     const double r = 1.0 / std::sqrt(2.0);

@@ -104,8 +104,13 @@ void CompareTurns(const std::string& notion, float alpha, int d, int n, int grid
     using T = ScalarOf<Face>;
     std::mt19937 rng(seed);
     ProcessAg engine(notion, alpha, d, n, Cloud(rng, n, d, grid), {}, false);
-    const TurnLimits<T> limits = std::is_same<T, float>::value ? TurnLimits<T>{T(1e-7), T(1000001)}
-                                                               : TurnLimits<T>{T(1e-13), T(INFINITY)};
+    const TurnLimits<T> limits = [] {
+        if constexpr (std::is_same<T, float>::value) {
+            return kSingleTurn;
+        } else {
+            return kPreciseTurn;
+        }
+    }();
     FaceScratch<T> scratch;
     for (int trial = 0; trial < 40; ++trial) {
         // No group (a vertex in the plane), or a group across the weights'

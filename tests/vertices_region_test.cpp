@@ -10,6 +10,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include "engine/process_ag.h"
+#include "support/engine_region.h"
+#include "support/support_function.h"
 
 namespace {
 
@@ -37,21 +39,12 @@ std::vector<Point> RandomPoints(std::uint32_t seed, int n, int d) {
     return points;
 }
 
-double Dot(const std::vector<float>& a, const std::vector<float>& b) {
-    double s = 0.0;
-    for (std::size_t j = 0; j < a.size() && j < b.size(); ++j) s += static_cast<double>(a[j]) * b[j];
-    return s;
-}
+using qtest::Dot;
 
-// The largest value of u . x over the region: the weights (non-decreasing)
-// applied to the points' projections on u in ascending order.
+// The largest value of u . x over the region.
 double SupportValue(const std::vector<Point>& points, const std::vector<float>& weights, const std::vector<float>& u) {
-    std::vector<double> projections;
-    for (const Point& p : points) projections.push_back(Dot(u, p.coordinates));
-    std::sort(projections.begin(), projections.end());
-    double s = 0.0;
-    for (std::size_t i = 0; i < projections.size(); ++i) s += weights[i] * projections[i];
-    return s;
+    return qtest::SupportValue(qtest::FromLibraryPoints(points), std::vector<double>(weights.begin(), weights.end()),
+                               qtest::AsCoordinates(u));
 }
 
 std::vector<double> Minus(const std::vector<float>& a, const std::vector<float>& b) {

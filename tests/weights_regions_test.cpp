@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quorvel/region.h"
+#include "support/support_function.h"
 
 namespace {
 
@@ -118,16 +119,6 @@ TEST(WeightsRegions, EchAboveOneHalfIsTheMean) {
     EXPECT_EQ(quorvel::ComputeRegion(points.data(), 79, 2, "ECH", 0.5f).outcome, QUORVEL_OK);
 }
 
-// The support function in the plane of weights w (ascending) on points p.
-double Support(const std::vector<float>& p, const std::vector<double>& w, double u0, double u1) {
-    std::vector<double> projections;
-    for (std::size_t i = 0; i + 1 < p.size(); i += 2) projections.push_back(u0 * p[i] + u1 * p[i + 1]);
-    std::sort(projections.begin(), projections.end());
-    double h = 0.0;
-    for (std::size_t i = 0; i < w.size(); ++i) h += w[i] * projections[i];
-    return h;
-}
-
 TEST(WeightsRegions, AFarPointIsNoFlatness) {
     // 30 points of a normal cloud and one at (1e7, 5): full-dimensional.
     std::mt19937 generator(7);
@@ -147,7 +138,7 @@ TEST(WeightsRegions, AFarPointIsNoFlatness) {
     for (int i = 16; i < 31; ++i) w[i] = 1.0 / 15.5;
     for (std::size_t i = 0; i < region.FacetCount(); ++i) {
         const quorvel::FacetView f = region.FacetAt(i);
-        const double h = Support(points, w, f.normal[0], f.normal[1]);
+        const double h = qtest::SupportValue(qtest::RowsOf(points, 2), w, {f.normal[0], f.normal[1]});
         EXPECT_NEAR(h, -static_cast<double>(f.constant), 1e-6 * 1e7) << i;
     }
     // Its lowest and highest facets lie at the support values of (0, -1) and (0, 1).
@@ -157,8 +148,8 @@ TEST(WeightsRegions, AFarPointIsNoFlatness) {
         lowest = std::min(lowest, static_cast<double>(region.vertices[2 * i + 1]));
         highest = std::max(highest, static_cast<double>(region.vertices[2 * i + 1]));
     }
-    EXPECT_NEAR(highest, Support(points, w, 0.0, 1.0), 1e-4);
-    EXPECT_NEAR(lowest, -Support(points, w, 0.0, -1.0), 1e-4);
+    EXPECT_NEAR(highest, qtest::SupportValue(qtest::RowsOf(points, 2), w, {0.0, 1.0}), 1e-4);
+    EXPECT_NEAR(lowest, -qtest::SupportValue(qtest::RowsOf(points, 2), w, {0.0, -1.0}), 1e-4);
 }
 
 TEST(WeightsRegions, FlatDataStayFlat) {
@@ -198,7 +189,9 @@ TEST(WeightsRegions, EchStarOfASmallAlphaIsARegion) {
     const std::vector<double> w = {0, 0, 0, 0, 1};
     for (std::size_t i = 0; i < region.FacetCount(); ++i) {
         const quorvel::FacetView f = region.FacetAt(i);
-        EXPECT_NEAR(Support(points, w, f.normal[0], f.normal[1]), -static_cast<double>(f.constant), 1e-5) << i;
+        EXPECT_NEAR(qtest::SupportValue(qtest::RowsOf(points, 2), w, {f.normal[0], f.normal[1]}),
+                    -static_cast<double>(f.constant), 1e-5)
+            << i;
     }
     EXPECT_EQ(region.FacetCount(), 4u);
 }

@@ -41,15 +41,8 @@ extern "C" int ComputeQuorvel(char** fileName, char** dirPath, int* flag) {
         if (refusal != QUORVEL_OK) return refusal;
 
         // Compute, through the process-wide point order and timing globals.
-        quorvel::detail::EngineInput engineInput;
-        engineInput.notion = std::move(input.notion);
-        engineInput.alpha = input.alpha;
-        engineInput.dimension = input.dimension;
-        engineInput.pointCount = input.pointCount;
-        engineInput.points = std::move(input.points);
-        engineInput.weights = std::move(input.weights);
-        const quorvel::Region region =
-            quorvel::detail::ComputeRegionOf(std::move(engineInput), /*useGlobals=*/true, quorvel::RegionOptions{});
+        const quorvel::Region region = quorvel::detail::ComputeRegionOf(
+            quorvel::detail::EngineInputOf(std::move(input)), /*useGlobals=*/true, quorvel::RegionOptions{});
         if (!region.Computed()) return region.outcome;
 
         // Write.

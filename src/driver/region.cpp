@@ -96,20 +96,11 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
     if (check.outcome != QUORVEL_OK) return Refused(check);
 
     try {
-        detail::EngineInput input;
-        input.notion = notion;
-        input.alpha = alpha;
-        input.dimension = dimension;
-        input.pointCount = pointCount;
-        input.points.reserve(static_cast<std::size_t>(pointCount));
-        const float* row = points;
-        for (int i = 0; i < pointCount; ++i, row += dimension) {
-            Point p(dimension);
-            p.coordinates.assign(row, row + dimension);
-            input.points.push_back(std::move(p));
-        }
-        if (general) input.weights.assign(weights, weights + weightCount);
-        Region region = detail::ComputeRegionOf(std::move(input), /*useGlobals=*/false, options);
+        std::vector<float> given;
+        if (general) given.assign(weights, weights + weightCount);
+        Region region = detail::ComputeRegionOf(
+            detail::EngineInputOf(notion, alpha, dimension, pointCount, points, std::move(given)), /*useGlobals=*/false,
+            options);
         if (!region.Computed()) region.message = QuorvelOutcomeMessage(region.outcome);
         return region;
     } catch (const std::bad_alloc&) {

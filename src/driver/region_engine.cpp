@@ -134,6 +134,43 @@ void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size
     engine.ComputeTiedRegion();
 }
 
+EngineInput EngineInputOf(InputAg record) {
+    EngineInput input;
+    input.notion = std::move(record.notion);
+    input.alpha = record.alpha;
+    input.dimension = record.dimension;
+    input.pointCount = record.pointCount;
+    input.points = std::move(record.points);
+    input.weights = std::move(record.weights);
+    return input;
+}
+
+EngineInput EngineInputOf(std::string notion, float alpha, int dimension, int pointCount, const float* rows,
+                          std::vector<float> weights) {
+    EngineInput input;
+    input.notion = std::move(notion);
+    input.alpha = alpha;
+    input.dimension = dimension;
+    input.pointCount = pointCount;
+    input.points.reserve(static_cast<std::size_t>(pointCount));
+    const float* row = rows;
+    for (int i = 0; i < pointCount; ++i, row += dimension) {
+        Point p(dimension);
+        p.coordinates.assign(row, row + dimension);
+        input.points.push_back(std::move(p));
+    }
+    input.weights = std::move(weights);
+    return input;
+}
+
+std::unique_ptr<ProcessAg> BuildEngine(EngineInput input, bool useGlobals) {
+    auto engine = std::make_unique<ProcessAg>(std::move(input.notion), input.alpha, input.dimension, input.pointCount,
+                                              std::move(input.points), std::move(input.weights), useGlobals);
+    engine->compactFacets = true;
+    engine->keepOrders = false;
+    return engine;
+}
+
 Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& options) {
     const auto& phases = options.phaseProgress;
     if (phases && phases(RegionPhase::kSetUp, 0) != 0) {
@@ -141,10 +178,8 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
         cancelled.outcome = QUORVEL_CANCELLED;
         return cancelled;
     }
-    ProcessAg engine(std::move(input.notion), input.alpha, input.dimension, input.pointCount, std::move(input.points),
-                     std::move(input.weights), useGlobals);
-    engine.compactFacets = true;
-    engine.keepOrders = false;
+    const std::unique_ptr<ProcessAg> built = BuildEngine(std::move(input), useGlobals);
+    ProcessAg& engine = *built;
     engine.walkThreads = options.threads;
     // The largest count reported: a walk that is redone counts from 1
     // again, and its callers see the count stay until it passes this.

@@ -2,8 +2,10 @@
 // The steps shared by the file entry point and the in-memory interface: run
 // a built engine, and take its results as a region.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+#include "driver/input_ag.h"
 #include "quorvel/point.h"
 #include "engine/process_ag.h"
 #include "quorvel/region.h"
@@ -19,6 +21,20 @@ struct EngineInput {
     std::vector<Point> points;
     std::vector<float> weights;
 };
+
+// The input of a run's input record (the file entry point moves the record
+// in; StartComputing passes a copy, as its record keeps its fields).
+EngineInput EngineInputOf(InputAg record);
+
+// The input of `pointCount` points of `dimension` coordinates, given row
+// after row (the in-memory interface), with `weights` for "general".
+EngineInput EngineInputOf(std::string notion, float alpha, int dimension, int pointCount, const float* rows,
+                          std::vector<float> weights);
+
+// The engine of a library run, built from its input and set up as every run
+// uses it: facets kept compactly, orders not kept beyond the walk. With
+// useGlobals it sorts through `stat_direction`.
+std::unique_ptr<ProcessAg> BuildEngine(EngineInput input, bool useGlobals);
 
 // The walk, then, when it found a region, the vertex routine of the
 // dimension (the three-dimensional one for d = 3). An engine built for the

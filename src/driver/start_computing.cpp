@@ -1,3 +1,4 @@
+#include <memory>
 #include <utility>
 #include "driver/region_engine.h"
 #include "driver/input_ag.h"
@@ -10,9 +11,9 @@ int InputAg::StartComputing(ResultAg* result) {
     // there is nothing to build it from.
     if (pointCount < 1 || dimension < 1) return QUORVEL_BAD_SIZE;
 
-    ProcessAg engine(notion, alpha, dimension, pointCount, points, weights);
-    engine.compactFacets = true;
-    engine.keepOrders = false;
+    // The engine is built from copies: the record keeps its fields.
+    const std::unique_ptr<ProcessAg> built = quorvel::detail::BuildEngine(quorvel::detail::EngineInputOf(*this), true);
+    ProcessAg& engine = *built;
     points = engine.points;
     centre = engine.centre;
 

@@ -4,7 +4,8 @@
 #include "quorvel/vector.h"
 
 // A face under construction: its unit normal, the order of the points along
-// it and the tie groups (runs of positions whose points project equally).
+// it and its tie groups (faces and tie groups: see the glossary at the top
+// of engine/facet_walk.h).
 class kFace {
 public:
     int dimension = 0;

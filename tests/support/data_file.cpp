@@ -23,6 +23,15 @@ std::string Number(float x) {
 
 }  // namespace
 
+DataSet SmallZonoidCloud() {
+    DataSet data;
+    data.notion = "zonoid";
+    data.alpha = 0.3f;
+    data.dimension = 3;
+    data.points = RandomCloud(401, 20, 3);
+    return data;
+}
+
 std::string FormatDataFile(const DataSet& data) {
     std::string text = data.notion + "\n" + Number(data.alpha) + " " + std::to_string(data.dimension) + " " +
                        std::to_string(data.points.size()) + "\n";

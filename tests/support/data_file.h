@@ -14,6 +14,10 @@ struct DataSet {
     std::vector<float> weights;  // only for "general"
 };
 
+// A small data set for runs whose region matters less than their course:
+// "zonoid" with alpha 0.3 on RandomCloud(401, 20, 3).
+DataSet SmallZonoidCloud();
+
 // The data file text: notion, alpha, d, n, the weights for "general", then one
 // point per line. Every number is written with the fewest significant digits
 // (at most nine, "%.9g") that read back as the same float.

@@ -17,6 +17,13 @@ std::vector<Point> ToLibraryPoints(const PointList& points) {
     return converted;
 }
 
+PointList FromLibraryPoints(const std::vector<Point>& points) {
+    PointList rows;
+    rows.reserve(points.size());
+    for (const Point& p : points) rows.push_back(p.coordinates);
+    return rows;
+}
+
 std::vector<int> OrderPlacing(const ProcessAg& engine, const PointList& positioned) {
     std::vector<int> order;
     for (const auto& q : positioned) {

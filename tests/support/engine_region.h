@@ -9,6 +9,8 @@ namespace qtest {
 
 // The library's points for a list of coordinate rows.
 std::vector<Point> ToLibraryPoints(const PointList& points);
+// The coordinate rows of the library's points.
+PointList FromLibraryPoints(const std::vector<Point>& points);
 
 // The order of an engine's (sorted) points that puts the engine's copy of
 // positioned[p] at position p.

@@ -13,6 +13,21 @@ double Dot(const Coordinates& a, const Coordinates& b) {
     return sum;
 }
 
+double Dot(const std::vector<float>& a, const std::vector<float>& b) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) sum += static_cast<double>(a[i]) * b[i];
+    return sum;
+}
+
+Coordinates AsCoordinates(const std::vector<float>& v) { return Coordinates(v.begin(), v.end()); }
+
+PointList RowsOf(const std::vector<float>& flat, int dimension) {
+    const auto d = static_cast<std::size_t>(dimension);
+    PointList rows;
+    for (std::size_t i = 0; i + d <= flat.size(); i += d) rows.emplace_back(flat.begin() + i, flat.begin() + i + d);
+    return rows;
+}
+
 Coordinates SupportPoint(const PointList& points, const std::vector<double>& weights, const Coordinates& u) {
     const std::size_t n = std::min(points.size(), weights.size());
     const std::size_t d = u.size();

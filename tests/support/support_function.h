@@ -8,6 +8,14 @@ namespace qtest {
 using Coordinates = std::vector<double>;
 
 double Dot(const Coordinates& a, const Coordinates& b);
+// The same for rows of floats, summed in double precision.
+double Dot(const std::vector<float>& a, const std::vector<float>& b);
+
+// Floats as coordinates in double precision.
+Coordinates AsCoordinates(const std::vector<float>& v);
+
+// The rows of points stored one after the other, `dimension` floats each.
+PointList RowsOf(const std::vector<float>& flat, int dimension);
 
 // The point of the region farthest in direction u: the weighted sum of the
 // points sorted by ascending projection on u, with the weights sorted

@@ -48,15 +48,18 @@ Hyperplane HyperplaneOf(const ProcessAg& e, std::size_t i) {
     return {f.normal.coordinates.data(), f.absoluteMember};
 }
 
+// How far from 1 a stored normal's squared length may lie: the
+// single-precision walk turns its normals with rounding that accumulates a
+// little along the walk.
+constexpr double kUnitSlack = 1e-3;
+
 bool UnitNormal(const float* normal, int d) {
     double square = 0.0;
     for (int k = 0; k < d; ++k) {
         if (!std::isfinite(normal[k])) return false;
         square += static_cast<double>(normal[k]) * normal[k];
     }
-    // The single-precision walk turns its normals with rounding that
-    // accumulates a little along the walk.
-    return std::fabs(square - 1.0) <= 1e-3;
+    return std::fabs(square - 1.0) <= kUnitSlack;
 }
 
 // Checks one facet with its order against the data; the projections' room
@@ -216,6 +219,11 @@ std::vector<std::pair<std::size_t, std::size_t>> CloseHyperplanes(const ProcessA
     return close;
 }
 
+// A difference whose residual is at most this fraction of its length counts
+// as dependent on the ones before: far below any difference that
+// single-precision data can hold.
+constexpr double kIndependent = 1e-10;
+
 // The dimension of the affine hull of the points, in double precision, with
 // a tolerance relative to their extent far below any difference that
 // single-precision data can hold: points that lie in one hyperplane exactly
@@ -245,12 +253,19 @@ int AffineDimension(const ProcessAg& e, const std::vector<int>& indices) {
         double norm = 0.0;
         for (double x : v) norm += x * x;
         norm = std::sqrt(norm);
-        if (norm <= 1e-10 * length) continue;
+        if (norm <= kIndependent * length) continue;
         for (double& x : v) x /= norm;
         basis.push_back(std::move(v));
     }
     return static_cast<int>(basis.size());
 }
+
+// The tolerance's fractions of the data's spread and of its largest
+// magnitude, for the careful walks and for the single-precision ones.
+constexpr double kCarefulSpread = 1e-6;
+constexpr double kCarefulMagnitude = 4e-7;
+constexpr double kSingleSpread = 1e-4;
+constexpr double kSingleMagnitude = 1e-6;
 
 }  // namespace
 
@@ -262,7 +277,8 @@ double CertificateTolerance(const ProcessAg& engine) {
     // coordinates cover. Their tighter tolerance also tells a facet from a
     // chord that cuts off nearly collinear corners of rounded data.
     const bool careful = engine.method == ProcessAg::WalkMethod::Precise || engine.method == ProcessAg::WalkMethod::Tied;
-    return careful ? 1e-6 * size.spread + 4e-7 * size.magnitude : 1e-4 * size.spread + 1e-6 * size.magnitude;
+    return careful ? kCarefulSpread * size.spread + kCarefulMagnitude * size.magnitude
+                   : kSingleSpread * size.spread + kSingleMagnitude * size.magnitude;
 }
 
 bool CertifyFacets(ProcessAg& engine, std::string& why) {

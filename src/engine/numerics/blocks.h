@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-// A block of a face's order: a tie group, or a run of free positions that
-// starts after a tie group, at position 0, or where the weight strictly increases.
+// A block of a face's order (see the glossary at the top of
+// engine/facet_walk.h).
 struct Block {
     int first;     // first position
     int end;       // one past the last position

@@ -134,6 +134,17 @@ bool ClosedPolygon(Orders& orders, const std::vector<float>& w, std::vector<Row>
 
 }  // namespace
 
+namespace {
+
+// Neighbouring positions whose projections on a facet's normal differ by at
+// most this fraction of their size count as level within rounding.
+constexpr double kNearTie = 1e-5;
+// A listed normal agrees with the exact one when every coordinate differs by
+// at most this, a few units of single precision's last place.
+constexpr double kNormalAgreement = 1e-6;
+
+}  // namespace
+
 bool ExactlyFacets(ProcessAg& engine, std::string& why) {
     const int d = engine.dimension;
     const int n = engine.pointCount;
@@ -184,7 +195,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
             for (int i = 0; i + 1 < n; ++i) extent = std::max(extent, std::fabs(alongListed[i + 1] - alongListed[i]));
             for (int q = 0; q + 1 < n; ++q) {
                 const double gap = std::fabs(alongListed[q + 1] - alongListed[q]);
-                if (gap <= 1e-5 * (std::fabs(alongListed[q]) + extent)) pairs.emplace_back(gap, q);
+                if (gap <= kNearTie * (std::fabs(alongListed[q]) + extent)) pairs.emplace_back(gap, q);
             }
             std::sort(pairs.begin(), pairs.end());
             for (const auto& pair : pairs) take(pair.second, pair.second + 1);
@@ -213,7 +224,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
             }
             const double length = std::sqrt(squares);
             for (int k = 0; k < d; ++k) {
-                if (!(std::fabs(unit[k] / length - f.normal.coordinates[k]) <= 1e-6)) {
+                if (!(std::fabs(unit[k] / length - f.normal.coordinates[k]) <= kNormalAgreement)) {
                     failure = "a facet whose normal is not the exact normal of its ties";
                     return false;
                 }

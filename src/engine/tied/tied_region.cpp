@@ -165,7 +165,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     };
     int walked = QUORVEL_OK;
     {
-        WalkSettings<double> settings{{1e-13, INFINITY}, -1e-12, 1e-12};
+        WalkSettings<double> settings{kPreciseTurn, kPreciseOrientation, 1e-12};
         FacetWalk<PreciseFace> walk(*this, settings, [&] {
             firstFacetSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         });

@@ -114,7 +114,7 @@ bool ProcessAg::RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet)
     walkCoordinates = std::vector<double>();
     // The double-precision walk works on the centred points rescaled to a
     // spread of 1, so its tolerances hold whatever the data's offset and scale.
-    WalkSettings<double> precise{{1e-13, INFINITY}, -1e-12, 1e-9};
+    WalkSettings<double> precise{kPreciseTurn, kPreciseOrientation, kPreciseTolerance};
     const auto toPrecise = [&] {
         PrepareCentredCoordinates();
         walkCoordinates = centredCoordinates;
@@ -127,7 +127,7 @@ bool ProcessAg::RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet)
         return true;
     }
     const bool literal = m == WalkMethod::Literal;
-    WalkSettings<float> single{{1e-7f, 1000001.0f}, -0.00001f, 1e-4 * DataScale(*this), literal,
+    WalkSettings<float> single{kSingleTurn, kSingleOrientation, kSingleToleranceScale * DataScale(*this), literal,
                                literal ? literalFacetLimit : 0};
     FacetWalk<kFace> singleWalk(*this, single, onFirstFacet);
     outcome = singleWalk.Run();

@@ -1,6 +1,8 @@
 #pragma once
 // Operations on faces written once for both precisions of the walk: the
 // single-precision face (kFace) and the double-precision one (PreciseFace).
+// The walk and its vocabulary are described at the top of
+// engine/facet_walk.h.
 // Instantiated for float they perform exactly the arithmetic of the engine's
 // named operations.
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "engine/numerics/blocks.h"
 #include "engine/numerics/candidate_pairs.h"
 #include "engine/numerics/fixed_dimension.h"
+#include "engine/walk/walk_thresholds.h"
 
 template <typename Face>
 using ScalarOf = typename std::decay_t<decltype(std::declval<Face>().normal.coordinates)>::value_type;
@@ -47,10 +50,10 @@ void ForEachTiedPair(const Face& f, std::size_t limit, Visit&& visit) {
     }
 }
 
-// Calls visit(x, y, lowerInGroup, upperInGroup, c) for every critical pair of
-// a face whose blocks are `blocks`, in list order: every member of a block
-// with every member of the next block, c being the point at position y minus
-// the point at position x. A tie group is represented by its first position only.
+// Calls visit(x, y, lowerInGroup, upperInGroup, c) for every critical pair
+// (see the glossary at the top of engine/facet_walk.h) of a face whose blocks
+// are `blocks`, in list order, c being the point at position y minus the
+// point at position x.
 // With `flat` the points' coordinates are read from it (row after row)
 // instead of from the engine's points.
 template <typename T, typename Visit>
@@ -212,11 +215,22 @@ const T* CoordinatesFor(const ProcessAg& engine, FaceScratch<T>& scratch) {
     return scratch.coordinates.data();
 }
 
+// The crossing parameter of a critical pair from its two scalar products:
+// turning a face's normal n along r, n + t r is orthogonal to c = py - px at
+// t = -(n.c) / (c.r). The one place where the parameter is formed, for
+// single values and lane by lane for vector types alike.
+template <typename V>
+V CrossingFrom(V along, V across) {
+    return -along / across;
+}
+
 // The two scalar products n.c and c.r of c = py - px for points already in
 // precision T, with D coordinates known at compile time: the same operations
-// in the same order as CrossingParameter, whose parameter is -along / across.
+// in the same order as CrossingParameter. Inlined into the turn's inner
+// loop, where a call would cost more than the products.
 template <typename T, int D>
-void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& along, T& across) {
+__attribute__((always_inline)) inline void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py,
+                                                                 T& along, T& across) {
     T c[D];
 #pragma GCC unroll 8
     for (int k = 0; k < D; ++k) c[k] = py[k] - px[k];
@@ -228,16 +242,16 @@ void FixedCrossingProducts(const T* n, const T* r, const T* px, const T* py, T& 
     for (int k = 0; k < D; ++k) across += c[k] * r[k];
 }
 
-// The crossing parameter -(n.c) / (c.r) from those products.
+// The crossing parameter from those products.
 template <typename T, int D>
 T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
     T along;
     T across;
     FixedCrossingProducts<T, D>(n, r, px, py, along, across);
-    return -along / across;
+    return CrossingFrom(along, across);
 }
 
-// parameters[i] = -alongs[i] / acrosses[i] for i < count, several at a
+// The crossing parameters of count pairs from their products, several at a
 // time: each lane rounds its quotient as a single division does.
 template <typename T>
 void Quotients(const T* alongs, const T* acrosses, T* parameters, std::size_t count) {
@@ -249,20 +263,25 @@ void Quotients(const T* alongs, const T* acrosses, T* parameters, std::size_t co
         Lanes b;
         std::memcpy(&a, alongs + i, sizeof a);
         std::memcpy(&b, acrosses + i, sizeof b);
-        const Lanes t = -a / b;
+        const Lanes t = CrossingFrom(a, b);
         std::memcpy(parameters + i, &t, sizeof t);
     }
-    for (; i < count; ++i) parameters[i] = -alongs[i] / acrosses[i];
+    for (; i < count; ++i) parameters[i] = CrossingFrom(alongs[i], acrosses[i]);
 }
 
-// The crossing parameter of the critical pair from px to py when a face's
-// normal n turns along r: -(n.c) / (c.r) with c = py - px, in precision T.
+// The crossing parameter of the difference c of a critical pair when a
+// face's normal n (nd coordinates) turns along r (rd coordinates).
+template <typename T>
+T CrossingParameterOf(const T* n, int nd, const T* r, int rd, const T* c, int d) {
+    return CrossingFrom(ScalarProductOf(n, nd, c, d), ScalarProductOf(c, d, r, rd));
+}
+
+// The crossing parameter of the critical pair from px to py, c = py - px
+// being formed in precision T (into the room c).
 template <typename T, typename P>
 T CrossingParameter(const T* n, int nd, const T* r, int rd, const P* px, const P* py, int d, T* c) {
     for (int k = 0; k < d; ++k) c[k] = static_cast<T>(py[k]) - static_cast<T>(px[k]);
-    const T along = ScalarProductOf(n, nd, c, d);
-    const T across = ScalarProductOf(c, d, r, rd);
-    return -along / across;
+    return CrossingParameterOf(n, nd, r, rd, c, d);
 }
 
 // Whether lower < t < upper, for lower >= +0 and upper > lower, with one
@@ -359,12 +378,272 @@ void RidgeInto(const Face& f, std::size_t g, const boost::dynamic_bitset<>& spli
 // narrowed down before their pairs are evaluated.
 constexpr std::size_t kLargeBlockPair = 256;
 
-// Thresholds of a turn: forward crossings must exceed `forward` (or 0 when a
-// split group is released), backward ones lie at or below `-forward`.
+// The pairs a turn sets aside: those inside [first, end), the tie being
+// broken when crossing a ridge; none when first < 0.
+struct ReleasedPairs {
+    int first;
+    int end;
+    bool operator()(int x, int y) const { return first >= 0 && x >= first && y < end; }
+};
+
+// The forward crossing chosen so far: the smallest parameter above the
+// threshold. In double precision an infinite parameter is a crossing a
+// quarter turn ahead, which the robust walk takes too.
 template <typename T>
-struct TurnLimits {
-    T forward;
-    T infinity;
+struct ForwardChoice {
+    Crossing best;
+    T t;
+
+    void Consider(T parameter, const Crossing& c, T threshold) {
+        constexpr bool kPrecise = std::is_same<T, double>::value;
+        const bool taken = kPrecise && !best.found ? parameter > threshold && parameter <= t
+                                                   : StrictlyBetween(parameter, threshold, t);
+        if (taken) {
+            t = parameter;
+            best = c;
+        }
+    }
+};
+
+// One turn of a face's normal to its next tie, in named steps:
+//   1. SearchForward: over every pair of adjacent blocks, the critical pair
+//      with the smallest crossing parameter above the forward threshold
+//      (NarrowDown first for large block pairs, then EvaluateFixed with the
+//      dimension known at compile time, or EvaluateEach);
+//   2. SearchBackward, when nothing lies ahead: the most negative crossing;
+//   3. TurnNormal to the chosen crossing;
+//   4. RecordTie: the chosen pair becomes a tie, one more degree of freedom
+//      removed.
+// The hot loops work on local copies of the choice and of the pointers they
+// read, so that the compiler keeps them in registers.
+template <typename Face>
+class NextTieTurn {
+public:
+    using T = ScalarOf<Face>;
+
+    NextTieTurn(const ProcessAg& engine, Face& f, const std::vector<T>& r, int rd, const TurnLimits<T>& limits,
+                int releasedFirst, int releasedEnd, FaceScratch<T>& scratch)
+        : engine(engine), f(f), r(r.data()), rd(rd), rotationSize(static_cast<int>(r.size())), limits(limits),
+          released{releasedFirst, releasedEnd}, scratch(scratch), d(engine.dimension), nd(f.normal.dimension),
+          n(f.normal.coordinates.data()),
+          // The released pairs have a crossing parameter of zero up to
+          // rounding and are never a new tie; with them set aside, every
+          // other positive parameter is a real crossing.
+          forwardThreshold(releasedFirst >= 0 ? T(0) : limits.forward), ahead{Crossing{}, limits.infinity} {}
+
+    // Turns to the first crossing and records the new tie; false, with the
+    // face unchanged, when there is no crossing.
+    bool Run() {
+        SearchForward();
+        const bool forward = ahead.best.found;
+        if (!forward && pairCount > 0) SearchBackward();
+        const Crossing& chosen = forward ? ahead.best : behind;
+        if (!chosen.found) return false;
+        TurnNormal(forward);
+        RecordTie(chosen);
+        return true;
+    }
+
+private:
+    static constexpr bool kPrecise = std::is_same<T, double>::value;
+
+    // The points' coordinates as the turn reads them: the double-precision
+    // walk's own (converted from the points they are the same values), the
+    // engine's points in single precision.
+    const T* PointAt(int index) const {
+        if constexpr (kPrecise) {
+            return preciseFlat + static_cast<std::size_t>(index) * static_cast<std::size_t>(d);
+        } else {
+            return engine.points[index].coordinates.data();
+        }
+    }
+
+    // The crossing parameter of the pair at positions x < y.
+    T Parameter(int x, int y) const {
+        return CrossingParameter(n, nd, r, rd, PointAt(f.order[x]), PointAt(f.order[y]), d, scratch.difference.data());
+    }
+
+    void SearchForward() {
+        if constexpr (kPrecise) preciseFlat = CoordinatesFor(engine, scratch);
+        scratch.difference.resize(static_cast<std::size_t>(d));
+        // With the normal and the rotation of the data's dimension the scalar
+        // products run over all d coordinates, which the fixed-size loop unrolls.
+        const bool fixedDimension = nd == d && rd == d && rotationSize >= d;
+        flat = fixedDimension ? CoordinatesFor(engine, scratch) : nullptr;
+        BlocksOf(engine, f, scratch);
+        const std::vector<Block>& blocks = scratch.blocks;
+        for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+            const Block& lower = blocks[i];
+            const Block& upper = blocks[i + 1];
+            // A tie group takes part with its first position only.
+            const BlockPairRange range{lower.first, lower.isGroup ? lower.first + 1 : lower.end, upper.first,
+                                       upper.isGroup ? upper.first + 1 : upper.end};
+            const auto lowerCount = static_cast<std::size_t>(range.lowerEnd - range.lowerFirst);
+            const auto upperCount = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+            const std::size_t count = lowerCount * upperCount;
+            pairCount += count;
+            if (count >= kLargeBlockPair && count >= 4 * (lowerCount + upperCount) && NarrowDown(range, lower, upper)) {
+                continue;
+            }
+            auto evaluateFixed = [&](auto fixed) { EvaluateFixed<decltype(fixed)::value>(range, lower, upper); };
+            if (fixedDimension && WithFixedDimension(d, evaluateFixed)) continue;
+            EvaluateEach(range, lower, upper);
+        }
+    }
+
+    // A large block pair: only the pairs that can cross first are evaluated.
+    // True when that settled the block pair; otherwise the choice before it
+    // is restored and every pair is to be evaluated.
+    bool NarrowDown(const BlockPairRange& range, const Block& lower, const Block& upper) {
+        T bound = T(0);
+        auto usable = [&](int x, int y, T t) { return !released(x, y) && t > forwardThreshold && t < limits.infinity; };
+        auto parameter = [&](int x, int y) { return Parameter(x, y); };
+        auto pointAt = [&](int index) { return PointAt(index); };
+        const ForwardChoice<T> before = ahead;
+        if (SelectCandidatePairsAt<T>(pointAt, f.order, range, n, nd, r, rd, d, ahead.best.found, ahead.t, parameter,
+                                      usable, bound, scratch.candidates)) {
+            for (const auto& [x, y] : scratch.candidates.pairs) {
+                if (released(x, y)) continue;
+                ahead.Consider(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true}, forwardThreshold);
+            }
+            if (ahead.best.found && ahead.t <= bound) return true;
+        }
+        ahead = before;
+        return false;
+    }
+
+    // Every pair of the block pair, in list order, with D coordinates known
+    // at compile time. With several pairs per point the divisions are made
+    // side by side once the products are known, and the pairs are then
+    // taken in list order.
+    template <int D>
+    void EvaluateFixed(const BlockPairRange& range, const Block& lower, const Block& upper) {
+        const T* const points = flat;
+        const int* const order = f.order.data();
+        const T* const normal = n;
+        const T* const rotation = r;
+        const T threshold = forwardThreshold;
+        const ReleasedPairs set = released;
+        ForwardChoice<T> choice = ahead;
+        auto at = [&](int position) { return points + static_cast<std::size_t>(order[position]) * D; };
+        const auto width = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+        if (width < 4) {
+            for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+                const T* px = at(x);
+                for (int y = range.upperFirst; y < range.upperEnd; ++y) {
+                    if (set(x, y)) continue;
+                    choice.Consider(FixedCrossingParameter<T, D>(normal, rotation, px, at(y)),
+                                    Crossing{x, y, lower.isGroup, upper.isGroup, true}, threshold);
+                }
+            }
+            ahead = choice;
+            return;
+        }
+        scratch.alongs.resize(width);
+        scratch.acrosses.resize(width);
+        scratch.parameters.resize(width);
+        T* const alongs = scratch.alongs.data();
+        T* const acrosses = scratch.acrosses.data();
+        T* const parameters = scratch.parameters.data();
+        for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+            const T* px = at(x);
+            for (std::size_t k = 0; k < width; ++k) {
+                const int y = range.upperFirst + static_cast<int>(k);
+                FixedCrossingProducts<T, D>(normal, rotation, px, at(y), alongs[k], acrosses[k]);
+            }
+            Quotients(alongs, acrosses, parameters, width);
+            for (std::size_t k = 0; k < width; ++k) {
+                const int y = range.upperFirst + static_cast<int>(k);
+                if (set(x, y)) continue;
+                choice.Consider(parameters[k], Crossing{x, y, lower.isGroup, upper.isGroup, true}, threshold);
+            }
+        }
+        ahead = choice;
+    }
+
+    // Every pair of the block pair, in list order, in any dimension.
+    void EvaluateEach(const BlockPairRange& range, const Block& lower, const Block& upper) {
+        const T threshold = forwardThreshold;
+        const ReleasedPairs set = released;
+        ForwardChoice<T> choice = ahead;
+        for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
+            for (int y = range.upperFirst; y < range.upperEnd; ++y) {
+                if (set(x, y)) continue;
+                choice.Consider(Parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true}, threshold);
+            }
+        }
+        ahead = choice;
+    }
+
+    // Backward: the most negative crossing at or below -forward. The blocks
+    // collected for the forward search still hold.
+    void SearchBackward() {
+        ForEachCriticalPairIn<T>(engine, scratch.blocks, f.order, scratch.difference,
+                                 [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
+                                     if (released(x, y)) return;
+                                     const T t = CrossingParameterOf(n, nd, r, rd, c, d);
+                                     if (t <= -limits.forward && t < t2) {
+                                         t2 = t;
+                                         behind = Crossing{x, y, lowerInGroup, upperInGroup, true};
+                                     }
+                                 },
+                                 preciseFlat);
+    }
+
+    // The normal turned to the chosen crossing, of unit length again.
+    void TurnNormal(bool forward) {
+        const T t1 = ahead.t;
+        std::vector<T>& nc = f.normal.coordinates;
+        if constexpr (kPrecise) {
+            // The new normal as a n + b r with a^2 + b^2 = 1, without overflow
+            // for very large or infinite parameters.
+            double a = 0.0;
+            double b = 0.0;
+            const double t = forward ? t1 : t2;
+            if (std::isinf(t)) {
+                b = forward ? 1.0 : -std::copysign(1.0, t);
+            } else {
+                const double h = std::hypot(1.0, t);
+                a = forward ? 1.0 / h : -1.0 / h;
+                b = forward ? t / h : -t / h;
+            }
+            for (int i = 0; i < nd; ++i) nc[i] = a * nc[i] + b * r[i];
+        } else {
+            const T t = forward ? t1 : t2;
+            for (int i = 0; i < nd; ++i) nc[i] = forward ? nc[i] + t1 * r[i] : -nc[i] + r[i] * -t2;
+            const T s = t * t + T(1);
+            const T factor = static_cast<T>(1.0 / std::sqrt(static_cast<double>(s)));
+            for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
+        }
+    }
+
+    // The chosen pair tied, the exchanged positions noted in the scratch.
+    void RecordTie(const Crossing& chosen) {
+        scratch.moved.clear();
+        UpdateTies(f, chosen, engine.weights, engine.pointCount, &scratch.moved);
+        if (f.removedDofCount < d - 1) f.removedDofCount += 1;
+    }
+
+    const ProcessAg& engine;
+    Face& f;
+    const T* const r;
+    const int rd;
+    const int rotationSize;
+    const TurnLimits<T> limits;
+    const ReleasedPairs released;
+    FaceScratch<T>& scratch;
+    const int d;
+    const int nd;
+    const T* const n;
+    const T forwardThreshold;
+    // The double-precision walk's coordinates, and the coordinates of the
+    // fixed-dimension loops (null when those do not apply).
+    const T* preciseFlat = nullptr;
+    const T* flat = nullptr;
+    std::size_t pairCount = 0;
+    ForwardChoice<T> ahead;
+    Crossing behind;
+    T t2 = T(1);
 };
 
 // Turns f's normal along r to the first crossing and records the new tie;
@@ -374,174 +653,7 @@ template <typename Face>
 bool TurnToNextTie(const ProcessAg& engine, Face& f, const std::vector<ScalarOf<Face>>& r, int rd,
                    const TurnLimits<ScalarOf<Face>>& limits, int releasedFirst, int releasedEnd,
                    FaceScratch<ScalarOf<Face>>& scratch) {
-    using T = ScalarOf<Face>;
-    const int nd = f.normal.dimension;
-    const int d = engine.dimension;
-    const T* n = f.normal.coordinates.data();
-    // The released pairs have a crossing parameter of zero up to rounding and
-    // are never a new tie; with them set aside, every other positive
-    // parameter is a real crossing.
-    const bool releasing = releasedFirst >= 0;
-    const T forwardThreshold = releasing ? T(0) : limits.forward;
-
-    std::vector<Block>& blocks = scratch.blocks;
-    std::vector<T>& buffer = scratch.difference;
-    std::size_t pairCount = 0;
-    Crossing best;
-    T t1 = limits.infinity;
-    constexpr bool kPrecise = std::is_same<T, double>::value;
-    auto released = [&](int x, int y) { return releasing && x >= releasedFirst && y < releasedEnd; };
-    // The double-precision walk reads its own coordinates; converted from
-    // the points they are the same values.
-    const T* preciseFlat = nullptr;
-    if constexpr (kPrecise) preciseFlat = CoordinatesFor(engine, scratch);
-    const auto du = static_cast<std::size_t>(d);
-    auto parameter = [&](int x, int y) {
-        if constexpr (kPrecise) {
-            return CrossingParameter(n, nd, r.data(), rd, preciseFlat + static_cast<std::size_t>(f.order[x]) * du,
-                                     preciseFlat + static_cast<std::size_t>(f.order[y]) * du, d, buffer.data());
-        } else {
-            return CrossingParameter(n, nd, r.data(), rd, engine.points[f.order[x]].coordinates.data(),
-                                     engine.points[f.order[y]].coordinates.data(), d, buffer.data());
-        }
-    };
-    // Forward: the smallest crossing above the threshold. In double precision
-    // an infinite parameter is a crossing a quarter turn ahead, which the
-    // robust walk takes too.
-    auto considerForward = [&](T t, const Crossing& c) {
-        const bool taken = kPrecise && !best.found ? t > forwardThreshold && t <= t1
-                                                   : StrictlyBetween(t, forwardThreshold, t1);
-        if (taken) {
-            t1 = t;
-            best = c;
-        }
-    };
-    buffer.resize(static_cast<std::size_t>(d));
-    // With the normal and the rotation of the data's dimension the scalar
-    // products run over all d coordinates, which the fixed-size loop unrolls.
-    const bool fixedDimension = nd == d && rd == d && static_cast<int>(r.size()) >= d;
-    const T* flat = fixedDimension ? CoordinatesFor(engine, scratch) : nullptr;
-    BlocksOf(engine, f, scratch);
-    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
-        const Block& lower = blocks[i];
-        const Block& upper = blocks[i + 1];
-        const BlockPairRange range{lower.first, lower.isGroup ? lower.first + 1 : lower.end, upper.first,
-                                   upper.isGroup ? upper.first + 1 : upper.end};
-        const auto lowerCount = static_cast<std::size_t>(range.lowerEnd - range.lowerFirst);
-        const auto upperCount = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
-        const std::size_t count = lowerCount * upperCount;
-        pairCount += count;
-        auto consider = [&](int x, int y) {
-            if (!released(x, y)) considerForward(parameter(x, y), Crossing{x, y, lower.isGroup, upper.isGroup, true});
-        };
-        // Every pair of the block pair, in list order. With several pairs per
-        // point the divisions are made side by side once the products are
-        // known, and the pairs are then taken in list order.
-        auto considerAll = [&](auto fixed) {
-            constexpr int D = decltype(fixed)::value;
-            const auto width = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
-            if (width < 4) {
-                for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
-                    const T* px = flat + static_cast<std::size_t>(f.order[x]) * D;
-                    for (int y = range.upperFirst; y < range.upperEnd; ++y) {
-                        if (released(x, y)) continue;
-                        const T t = FixedCrossingParameter<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D);
-                        considerForward(t, Crossing{x, y, lower.isGroup, upper.isGroup, true});
-                    }
-                }
-                return;
-            }
-            scratch.alongs.resize(width);
-            scratch.acrosses.resize(width);
-            scratch.parameters.resize(width);
-            for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
-                const T* px = flat + static_cast<std::size_t>(f.order[x]) * D;
-                for (std::size_t k = 0; k < width; ++k) {
-                    const int y = range.upperFirst + static_cast<int>(k);
-                    FixedCrossingProducts<T, D>(n, r.data(), px, flat + static_cast<std::size_t>(f.order[y]) * D,
-                                                scratch.alongs[k], scratch.acrosses[k]);
-                }
-                Quotients(scratch.alongs.data(), scratch.acrosses.data(), scratch.parameters.data(), width);
-                for (std::size_t k = 0; k < width; ++k) {
-                    const int y = range.upperFirst + static_cast<int>(k);
-                    if (released(x, y)) continue;
-                    considerForward(scratch.parameters[k], Crossing{x, y, lower.isGroup, upper.isGroup, true});
-                }
-            }
-        };
-        if (count >= kLargeBlockPair && count >= 4 * (lowerCount + upperCount)) {
-            T bound = T(0);
-            auto usable = [&](int x, int y, T t) {
-                return !released(x, y) && t > forwardThreshold && t < limits.infinity;
-            };
-            const Crossing before = best;
-            const T t1Before = t1;
-            auto pointAt = [&](int index) {
-                if constexpr (kPrecise) {
-                    return preciseFlat + static_cast<std::size_t>(index) * du;
-                } else {
-                    return engine.points[index].coordinates.data();
-                }
-            };
-            if (SelectCandidatePairsAt<T>(pointAt, f.order, range, n, nd, r.data(), rd, d, best.found, t1,
-                                          parameter, usable, bound, scratch.candidates)) {
-                for (const auto& [x, y] : scratch.candidates.pairs) consider(x, y);
-                if (best.found && t1 <= bound) continue;
-            }
-            // The selection did not settle it: evaluate every pair, from the
-            // state before this block pair.
-            best = before;
-            t1 = t1Before;
-        }
-        if (fixedDimension && WithFixedDimension(d, considerAll)) continue;
-        for (int x = range.lowerFirst; x < range.lowerEnd; ++x)
-            for (int y = range.upperFirst; y < range.upperEnd; ++y) consider(x, y);
-    }
-    const bool forward = best.found;
-    // Backward, when nothing lies ahead: the most negative crossing.
-    T t2 = T(1);
-    if (!forward && pairCount > 0) {
-        // The blocks collected for the forward search still hold.
-        ForEachCriticalPairIn<T>(engine, blocks, f.order, buffer,
-                                 [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
-                                     if (released(x, y)) return;
-                                     const T t = -ScalarProductOf(n, nd, c, d) / ScalarProductOf(c, d, r.data(), rd);
-                                     if (t <= -limits.forward && t < t2) {
-                                         t2 = t;
-                                         best = Crossing{x, y, lowerInGroup, upperInGroup, true};
-                                     }
-                                 },
-                                 preciseFlat);
-    }
-    if (!best.found) return false;
-
-    std::vector<T>& nc = f.normal.coordinates;
-    if constexpr (kPrecise) {
-        // The new normal as a n + b r with a^2 + b^2 = 1, without overflow
-        // for very large or infinite parameters.
-        double a = 0.0;
-        double b = 0.0;
-        const double t = forward ? t1 : t2;
-        if (std::isinf(t)) {
-            b = forward ? 1.0 : -std::copysign(1.0, t);
-        } else {
-            const double h = std::hypot(1.0, t);
-            a = forward ? 1.0 / h : -1.0 / h;
-            b = forward ? t / h : -t / h;
-        }
-        for (int i = 0; i < nd; ++i) nc[i] = a * nc[i] + b * r[i];
-    } else {
-        const T t = forward ? t1 : t2;
-        for (int i = 0; i < nd; ++i) nc[i] = forward ? nc[i] + t1 * r[i] : -nc[i] + r[i] * -t2;
-        const T s = t * t + T(1);
-        const T factor = static_cast<T>(1.0 / std::sqrt(static_cast<double>(s)));
-        for (int i = 0; i < nd; ++i) nc[i] = nc[i] * factor;
-    }
-
-    scratch.moved.clear();
-    UpdateTies(f, best, engine.weights, engine.pointCount, &scratch.moved);
-    if (f.removedDofCount < d - 1) f.removedDofCount += 1;
-    return true;
+    return NextTieTurn<Face>(engine, f, r, rd, limits, releasedFirst, releasedEnd, scratch).Run();
 }
 
 // The largest disagreement between a face's order and the projections on its

@@ -1,6 +1,99 @@
 #pragma once
 // The walk from facet to facet, written once for the single-precision faces
-// of the engine's contract and the double-precision faces of the robust walk.
+// of the engine's contract (kFace) and the double-precision faces of the
+// robust walk (PreciseFace).
+//
+// The region is the convex hull of the points of all orderings of the data,
+// the point of an ordering being the weighted sum of the points in that
+// order, weight i on the point at position i. Sorted by ascending projection
+// on a direction u, the points give the region's farthest point in
+// direction u. The walk finds the region's facets by moving from facet to
+// neighbouring facet, turning a face's normal until the order changes.
+//
+// Glossary
+//
+//   face           A unit normal, the order of the points by their
+//                  projection on it, and the tie groups of that order.
+//                  `removedDofCount` counts what the ties fix: 0 for a
+//                  vertex direction, d - 1 for a facet, d - 2 for a ridge.
+//   tie group      A run of consecutive positions of a face's order whose
+//                  points project equally on its normal: (start, size) at
+//                  one index of `groupStarts` and `groupSizes`, listed by
+//                  ascending start, each of two positions or more.
+//   block          A run of a face's order that keeps its place as long as
+//                  the normal turns without a new tie: a tie group, or a run
+//                  of free positions that starts after a tie group, at
+//                  position 0 or where the weight strictly increases
+//                  (Block, blocks.h). Within a free block the weights are
+//                  equal, so reordering it leaves the region's point alone.
+//   critical pair  A point of one block with a point of the next block, a
+//                  tie group taking part with its first position only
+//                  (ForEachCriticalPairIn, face_ops.h). Only such a pair
+//                  changes the region's point when its projections cross.
+//   crossing       Where the turning normal n + t r makes a critical pair
+//                  level: the crossing parameter t = -(n.c) / (c.r), c being
+//                  the pair's difference, formed in CrossingFrom
+//                  (face_ops.h). A turn takes the smallest t above the
+//                  forward threshold, or else the most negative t
+//                  (walk_thresholds.h).
+//   split          A division of a tie group of L positions in two non-empty
+//                  parts, as L bits: the set bits are the first part, the
+//                  clear ones the second. It gives a ridge only when every
+//                  part of two or more positions ends on a strictly larger
+//                  weight than it starts with (AcceptSplit, splits.h).
+//   ridge          The face between two neighbouring facets: a facet with one
+//                  of its tie groups split, the first part ahead of the
+//                  second (RidgeInto, face_ops.h). Ridges are never stored.
+//   ridge identity The exact 128-bit fingerprint of a ridge's (or facet's)
+//                  point values with their tie groups or weight groups
+//                  (FaceIdentity); with a slot in the bit sets it is the
+//                  ridge's key (RidgeKey), by which the hash table counts the
+//                  facets that registered the ridge.
+//   order log      The finished facets' orders, each kept as the few
+//                  positions where it differs from the order of the facet it
+//                  was reached from (OrderLog).
+//   takeover       A double-precision walk going on from the state of a
+//                  single-precision walk that broke down, instead of starting
+//                  again (FacetWalk::TakeOver).
+//
+// The walk, step by step
+//
+//   1. Start facet (Run). From the start direction (all ones in single
+//      precision, a direction in general position in double precision),
+//      d - 1 turns, each along a rotation that keeps the ties made so far
+//      (Rotation), reach a first facet. It goes on the work list.
+//   2. Turn to the next tie (TurnToNextTie, face_ops.h). Over the critical
+//      pairs of the face's blocks, the first crossing; the normal turns to it
+//      and the pair becomes a tie: two groups merge, a group grows by one
+//      point, or a new group of two forms.
+//   3. Ridges: the split of tie groups (WalkSteps, first visit). Every
+//      accepted split of every tie group of a facet is a ridge, 2^L - 2
+//      splits for a group of L (ForEachSplit); its key is registered in the
+//      hash table. The facet goes to the back of the work list, so that
+//      every facet found is registered before any is finished.
+//   4. Crossing (WalkSteps, second visit; Cross). A ridge that only this
+//      facet registered leads to a facet not found yet. The ridge's rotation
+//      is turned round, if need be, so that the split's first part stays
+//      ahead of its second, which leads away from this facet; the turn of
+//      step 2 then sets the split group's pairs aside (released: their
+//      parameter is zero up to rounding) and reaches the facet beyond.
+//   5. Storing. A new facet is checked against its order (Consistent; in
+//      double precision its normal is first recomputed from its ties,
+//      Refine) and put at the front of the work list unless its identity is
+//      known. At its second visit it is stored in the engine (Finish), its
+//      order as changes in the order log.
+//   6. Robust and precise takeover. When a single-precision turn finds no
+//      crossing or a facet fails its check, the walk stops with a numerical
+//      breakdown; a double-precision walk takes over its state when every
+//      facet so far passes the double-precision check, and starts again
+//      otherwise (ProcessAg::RunWalk). The region of every walk is checked
+//      (certificate.h); when it fails, the next walk is tried.
+//   7. The tied method's hand-over. Data not in general position (repeated
+//      points, lattices, coplanar groups) break every walk down or leave a
+//      region that fails the checks; the driver then hands over to the tied
+//      method (ProcessAg::ComputeTiedRegion), which walks slightly perturbed
+//      points with this same walk in double precision and snaps each facet
+//      back to the data's ties.
 #include <algorithm>
 #include <cmath>
 #include <deque>

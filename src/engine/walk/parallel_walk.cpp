@@ -32,11 +32,6 @@
 
 namespace {
 
-// The thresholds of the double-precision walk (as the sequential one).
-constexpr TurnLimits<double> kTurn{1e-13, INFINITY};
-constexpr double kOrientation = -1e-12;
-constexpr double kTolerance = 1e-9;
-
 constexpr std::size_t kShardCount = 256;
 // More threads than this share the work of this many.
 constexpr int kMaxThreads = 256;
@@ -200,7 +195,7 @@ public:
         PreciseFace start = StartFace();
         for (int step = 0; step + 1 < e.dimension; ++step) {
             RotationInto(start, rotation);
-            if (rotation.empty() || !TurnToNextTie(e, start, rotation, e.dimension, kTurn, -1, -1, scratch)) {
+            if (rotation.empty() || !TurnToNextTie(e, start, rotation, e.dimension, kPreciseTurn, -1, -1, scratch)) {
                 return false;
             }
             Refine(start);
@@ -343,7 +338,7 @@ private:
         Refine(face);
         const double worst = Inconsistency(e, face, scratch);
         largestInconsistency = std::max(largestInconsistency, worst);
-        if (!(worst <= kTolerance)) {
+        if (!(worst <= kPreciseTolerance)) {
             state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
             return false;
         }
@@ -420,12 +415,12 @@ private:
             return false;
         }
         // Turn away from the facet, keeping the split's first part ahead.
-        if (ScalarProductOf(rotation.data(), d, across.data(), d) < kOrientation) {
+        if (ScalarProductOf(rotation.data(), d, across.data(), d) < kPreciseOrientation) {
             for (double& c : rotation) c = -c;
         }
         ridgeStarts.assign(Q.groupStarts.begin(), Q.groupStarts.end());
         ridgeSizes.assign(Q.groupSizes.begin(), Q.groupSizes.end());
-        if (!TurnToNextTie(e, Q, rotation, d, kTurn, K, K + L, scratch)) {
+        if (!TurnToNextTie(e, Q, rotation, d, kPreciseTurn, K, K + L, scratch)) {
             state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
             return false;
         }

@@ -3,8 +3,7 @@
 
 bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst, int releasedEnd) const {
     FaceScratch<float> scratch;
-    return TurnToNextTie(*this, f, r.coordinates, r.dimension, TurnLimits<float>{1e-7f, 1000001.0f}, releasedFirst,
-                         releasedEnd, scratch);
+    return TurnToNextTie(*this, f, r.coordinates, r.dimension, kSingleTurn, releasedFirst, releasedEnd, scratch);
 }
 
 kFace ProcessAg::RemoveOneDoF(kFace f, const Vector& r) const {
