@@ -1,4 +1,5 @@
 #include "engine/numerics/facet_corners.h"
+#include "engine/numerics/hull_run.h"
 #include "engine/numerics/small_hull.h"
 
 #include <algorithm>
@@ -6,8 +7,6 @@
 #include <cstdio>
 #include <memory>
 #include <numeric>
-
-#include <libqhull_r/qhull_ra.h>
 
 namespace {
 
@@ -43,41 +42,6 @@ std::vector<double> Distinct(int d, const std::vector<double>& candidates, doubl
 
 double Cross(const double* o, const double* a, const double* b) {
     return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
-}
-
-// Owns one reentrant hull computation.
-class HullRun {
-public:
-    explicit HullRun(std::FILE* messages) { qh_zero(&qh, messages); }
-    ~HullRun() {
-        qh_freeqhull(&qh, !qh_ALL);
-        int currentLong = 0;
-        int totalLong = 0;
-        qh_memfreeshort(&qh, &currentLong, &totalLong);
-    }
-    HullRun(const HullRun&) = delete;
-    HullRun& operator=(const HullRun&) = delete;
-    qhT qh;
-};
-
-// |det| of the m x m matrix `rows` (overwritten), by elimination with
-// partial pivoting.
-double AbsDeterminant(std::vector<double>& rows, std::size_t m) {
-    double det = 1.0;
-    for (std::size_t c = 0; c < m; ++c) {
-        std::size_t pivot = c;
-        for (std::size_t r = c + 1; r < m; ++r)
-            if (std::fabs(rows[r * m + c]) > std::fabs(rows[pivot * m + c])) pivot = r;
-        if (rows[pivot * m + c] == 0.0) return 0.0;
-        if (pivot != c)
-            for (std::size_t k = 0; k < m; ++k) std::swap(rows[c * m + k], rows[pivot * m + k]);
-        det *= rows[c * m + c];
-        for (std::size_t r = c + 1; r < m; ++r) {
-            const double factor = rows[r * m + c] / rows[c * m + c];
-            for (std::size_t k = c; k < m; ++k) rows[r * m + k] -= factor * rows[c * m + k];
-        }
-    }
-    return std::fabs(det);
 }
 
 }  // namespace
