@@ -18,6 +18,7 @@
 #include "engine/numerics/blocks.h"
 #include "engine/numerics/candidate_pairs.h"
 #include "engine/numerics/fixed_dimension.h"
+#include "engine/numerics/precise_rotation.h"
 #include "engine/walk/walk_thresholds.h"
 
 template <typename Face>
@@ -329,6 +330,63 @@ void PreciseStartDirection(const double* points, int n, int d, Face& start) {
     }
     std::stable_sort(start.order.begin(), start.order.end(), [&](int a, int b) { return projection[a] < projection[b]; });
 }
+
+// What a double-precision face's ties leave free: the differences of its
+// consecutive tied points, the direction that turns its normal without
+// breaking them, and its normal recomputed from them, so that no rounding
+// accumulates along a walk. Holds the scratch they reuse. `points` are the
+// engine's points in double, row after row.
+class TieDirections {
+public:
+    // The differences of consecutive tied points of f, at most d of them,
+    // as rows of d; their number.
+    template <typename Face>
+    int Differences(const Face& f, const double* points, int d) {
+        rows_.clear();
+        int count = 0;
+        ForEachTiedPair(f, static_cast<std::size_t>(d), [&](int lower, int upper) {
+            const double* pl = points + static_cast<std::size_t>(lower) * d;
+            const double* pu = points + static_cast<std::size_t>(upper) * d;
+            for (int k = 0; k < d; ++k) rows_.push_back(pu[k] - pl[k]);
+            ++count;
+        });
+        return count;
+    }
+
+    // The direction in which to turn f's normal without breaking its ties,
+    // into r; empty when there is none.
+    template <typename Face>
+    void RotationInto(const Face& f, const double* points, int d, std::vector<double>& r) {
+        const int count = Differences(f, points, d);
+        const auto du = static_cast<std::size_t>(d);
+        rows_.resize((static_cast<std::size_t>(count) + 1) * du);
+        std::copy(f.normal.coordinates.begin(), f.normal.coordinates.begin() + d,
+                  rows_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count) * du));
+        r.resize(du);
+        if (!DirectionOutside(rows_.data(), count + 1, d, r.data(), outside_)) r.clear();
+    }
+
+    // A facet's normal recomputed from its ties, on the side of the old one;
+    // unchanged for a face of fewer ties or where they do not fix it.
+    template <typename Face>
+    void Refine(Face& f, const double* points, int d) {
+        if (f.removedDofCount != d - 1) return;
+        const int count = Differences(f, points, d);
+        refined_.resize(static_cast<std::size_t>(d));
+        if (!DirectionOutside(rows_.data(), count, d, refined_.data(), outside_)) return;
+        double dot = 0.0;
+        for (int k = 0; k < d; ++k) dot += refined_[k] * f.normal.coordinates[k];
+        if (dot < 0.0) {
+            for (double& x : refined_) x = -x;
+        }
+        f.normal.coordinates.assign(refined_.begin(), refined_.end());
+    }
+
+private:
+    std::vector<double> rows_;
+    std::vector<double> refined_;
+    OutsideScratch outside_;
+};
 
 // The ridge of facet f where tie group g is split in two: the split's
 // first part (its s set bits, in group order) at the front of the group's

@@ -329,47 +329,15 @@ private:
             e.FindRotDirectionInto(f, rotationVector, rotationMatrix);
             r.assign(rotationVector.coordinates.begin(), rotationVector.coordinates.end());
         } else {
-            const int rows = FlatTieDifferences(f);
-            const auto d = static_cast<std::size_t>(e.dimension);
-            tieRows.resize((static_cast<std::size_t>(rows) + 1) * d);
-            std::copy(f.normal.coordinates.begin(), f.normal.coordinates.begin() + e.dimension,
-                      tieRows.begin() + static_cast<std::ptrdiff_t>(rows * d));
-            r.resize(d);
-            if (!DirectionOutside(tieRows.data(), rows + 1, e.dimension, r.data(), outside)) r.clear();
+            tieDirections.RotationInto(f, CoordinatesFor(e, scratch), e.dimension, r);
         }
-    }
-
-    // The differences of consecutive tied points of a face in double
-    // precision, at most d of them, into `tieRows`; their number.
-    int FlatTieDifferences(const Face& f) const {
-        const int d = e.dimension;
-        const double* points = CoordinatesFor(e, scratch);
-        tieRows.clear();
-        int rows = 0;
-        ForEachTiedPair(f, static_cast<std::size_t>(d), [&](int lower, int upper) {
-            const double* pl = points + static_cast<std::size_t>(lower) * d;
-            const double* pu = points + static_cast<std::size_t>(upper) * d;
-            for (int k = 0; k < d; ++k) tieRows.push_back(pu[k] - pl[k]);
-            ++rows;
-        });
-        return rows;
     }
 
     // In double precision a facet's normal is recomputed from its ties, so
     // that no rounding accumulates along the walk.
     void Refine(Face& f) const {
         if constexpr (!kSingle) {
-            if (f.removedDofCount != e.dimension - 1) return;
-            const int rows = FlatTieDifferences(f);
-            std::vector<double>& normal = refined;
-            normal.resize(static_cast<std::size_t>(e.dimension));
-            if (!DirectionOutside(tieRows.data(), rows, e.dimension, normal.data(), outside)) return;
-            double dot = 0.0;
-            for (int k = 0; k < e.dimension; ++k) dot += normal[k] * f.normal.coordinates[k];
-            if (dot < 0.0) {
-                for (double& x : normal) x = -x;
-            }
-            f.normal.coordinates.assign(normal.begin(), normal.end());
+            tieDirections.Refine(f, CoordinatesFor(e, scratch), e.dimension);
         } else {
             (void)f;
         }
@@ -542,9 +510,7 @@ private:
     // Buffers reused by every turn, check and split.
     mutable FaceScratch<T> scratch;
     // Buffers of the double-precision rotation and normal.
-    mutable std::vector<double> tieRows;
-    mutable std::vector<double> refined;
-    mutable OutsideScratch outside;
+    mutable TieDirections tieDirections;
     boost::dynamic_bitset<> split;
     // The keys of a first visit being collected, and those whose
     // registration is deferred to the next step.

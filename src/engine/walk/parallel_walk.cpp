@@ -442,47 +442,14 @@ private:
         return start;
     }
 
-    // The differences of consecutive tied points, at most d, into `tieRows`;
-    // their number.
-    int FlatTieDifferences(const PreciseFace& f) const {
-        const int d = e.dimension;
-        const double* points = CoordinatesFor(e, scratch);
-        tieRows.clear();
-        int rows = 0;
-        ForEachTiedPair(f, static_cast<std::size_t>(d), [&](int lower, int upper) {
-            const double* pl = points + static_cast<std::size_t>(lower) * d;
-            const double* pu = points + static_cast<std::size_t>(upper) * d;
-            for (int k = 0; k < d; ++k) tieRows.push_back(pu[k] - pl[k]);
-            ++rows;
-        });
-        return rows;
-    }
-
     // The direction in which to turn a face's normal without breaking its
     // ties, into r; empty when there is none.
     void RotationInto(const PreciseFace& f, std::vector<double>& r) const {
-        const int rows = FlatTieDifferences(f);
-        const auto d = static_cast<std::size_t>(e.dimension);
-        tieRows.resize((static_cast<std::size_t>(rows) + 1) * d);
-        std::copy(f.normal.coordinates.begin(), f.normal.coordinates.begin() + e.dimension,
-                  tieRows.begin() + static_cast<std::ptrdiff_t>(rows * d));
-        r.resize(d);
-        if (!DirectionOutside(tieRows.data(), rows + 1, e.dimension, r.data(), outside)) r.clear();
+        tieDirections.RotationInto(f, CoordinatesFor(e, scratch), e.dimension, r);
     }
 
     // A facet's normal recomputed from its ties, on the side of the old one.
-    void Refine(PreciseFace& f) const {
-        if (f.removedDofCount != e.dimension - 1) return;
-        const int rows = FlatTieDifferences(f);
-        refined.resize(static_cast<std::size_t>(e.dimension));
-        if (!DirectionOutside(tieRows.data(), rows, e.dimension, refined.data(), outside)) return;
-        double dot = 0.0;
-        for (int k = 0; k < e.dimension; ++k) dot += refined[k] * f.normal.coordinates[k];
-        if (dot < 0.0) {
-            for (double& x : refined) x = -x;
-        }
-        f.normal.coordinates.assign(refined.begin(), refined.end());
-    }
+    void Refine(PreciseFace& f) const { tieDirections.Refine(f, CoordinatesFor(e, scratch), e.dimension); }
 
     PreciseFace MakeRidge(const PreciseFace& f, std::size_t g, const boost::dynamic_bitset<>& s, int count) {
         PreciseFace q = SpareFace();
@@ -503,9 +470,7 @@ private:
     // For the identities of this thread's facets and ridges.
     HashTable table;
     mutable FaceScratch<double> scratch;
-    mutable std::vector<double> tieRows;
-    mutable std::vector<double> refined;
-    mutable OutsideScratch outside;
+    mutable TieDirections tieDirections;
     // The splits of the facet whose ridges are crossed, and of a facet
     // found meanwhile, whose ridges' keys are made.
     boost::dynamic_bitset<> split;
