@@ -117,3 +117,66 @@ TEST(MeasuresLattice, NonSimplexFacetsMatchTheHullOfTheirCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+quorvel::Region LatticeRegion(const Case& c, std::uint32_t seed) {
+    qtest::DataSet data;
+    data.notion = c.notion;
+    data.alpha = c.alpha;
+    data.dimension = c.d;
+    data.points = qtest::RandomCloud(seed, c.n, c.d);
+    if (c.rounded) {
+        for (auto& p : data.points)
+            for (auto& x : p) x = std::round(x * 10.0) / 10.0;
+    }
+    if (c.notion == "general") data.weights = qtest::RandomIncreasingWeights(seed + 1, c.n);
+    return api_test::Compute(data);
+}
+
+const Case kReuseCases[] = {
+    {4, 14, "zonoid", 0.3f, false}, {4, 8, "general", 0.0f, false}, {4, 14, "zonoid", 0.3f, true},
+    {5, 11, "zonoid", 0.3f, false}, {5, 6, "ECH*", 0.5f, false},
+};
+
+// Facets of one shape share a kept triangulation: each must be the one a
+// lattice that has seen no other facet finds for it.
+TEST(MeasuresLattice, KeptTriangulationsAreThoseFoundAfresh) {
+    std::uint32_t seed = 4300;
+    for (const Case& c : kReuseCases) {
+        const quorvel::Region region = LatticeRegion(c, ++seed);
+        ASSERT_TRUE(region.Computed()) << Name(c) << ": " << region.message;
+        const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(region);
+        const quorvel::detail::CornerIncidence incidence(table, region.vertexStarts);
+        quorvel::detail::PullingTriangulation shared(incidence);
+        std::vector<std::size_t> kept, fresh;
+        std::size_t nonSimplices = 0;
+        for (std::size_t f = 0; f < region.FacetCount(); ++f) {
+            const bool keptWhole = shared.Triangulate(f, c.d - 1, kept);
+            quorvel::detail::PullingTriangulation alone(incidence);
+            const bool freshWhole = alone.Triangulate(f, c.d - 1, fresh);
+            ASSERT_EQ(keptWhole, freshWhole) << Name(c) << " facet " << f;
+            ASSERT_EQ(kept, fresh) << Name(c) << " facet " << f;
+            if (region.FacetAt(f).vertexCount > static_cast<std::size_t>(c.d)) ++nonSimplices;
+        }
+        EXPECT_GT(nonSimplices, 10u) << Name(c) << ": too few facets to share a triangulation";
+    }
+}
+
+// The measures find the corners themselves or take them from the table:
+// both number them alike, so the measures agree bit for bit.
+TEST(MeasuresLattice, TheTableAndTheMergeGiveTheSameMeasures) {
+    std::uint32_t seed = 4400;
+    for (const Case& c : kReuseCases) {
+        const quorvel::Region region = LatticeRegion(c, ++seed);
+        ASSERT_TRUE(region.Computed()) << Name(c) << ": " << region.message;
+        const quorvel::RegionMeasures own = quorvel::MeasureRegion(region);
+        const quorvel::RegionMeasures given = quorvel::MeasureRegion(region, quorvel::DistinctVertices(region));
+        EXPECT_GT(own.volume, 0.0) << Name(c);
+        EXPECT_EQ(own.volume, given.volume) << Name(c);
+        EXPECT_EQ(own.surface, given.surface) << Name(c);
+        EXPECT_EQ(own.barycenter, given.barycenter) << Name(c);
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <utility>
+#include "geometry/distinct_vertices.h"
 #include "quorvel/region_measures.h"
 
 namespace quorvel {
@@ -27,8 +28,6 @@ constexpr double kSameCornerUlpsRounded = 4.0;
 // entry's radius usually lies in its own cell and rarely needs a neighbour
 // cell looked up.
 constexpr double kCellRadii = 64.0;
-
-constexpr std::size_t kUnset = static_cast<std::size_t>(-1);
 
 // The largest magnitude of each coordinate of the rows of d values.
 std::vector<double> LargestMagnitudes(const std::vector<float>& values, std::size_t d) {
@@ -60,17 +59,67 @@ std::int64_t CellOf(double x, double inverseCell) {
     return static_cast<double>(i) > q ? i - 1 : i;
 }
 
+// Asks for the memory at p ahead of its use. The optimiser may drop a plain
+// __builtin_prefetch in an inlined loop body as dead code, so on x86 it is
+// an instruction the compiler keeps.
+inline void Prefetch(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+// The bits of x with -0 as 0, so that equal floats have equal bits.
+std::uint32_t Bits(float x) {
+    if (x == 0.0f) x = 0.0f;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// What the merge knows of each vertex: the last facet that took it, in an
+// array of its own (every entry looks at it), and the entry that leads it
+// (of least first coordinate, the lowest entry of equals) with that first
+// coordinate.
+struct VertexState {
+    struct Lead {
+        std::uint32_t entry;
+        float x;
+    };
+    std::vector<std::uint32_t> facet;
+    std::vector<Lead> lead;
+
+    std::uint32_t Add(std::uint32_t takenBy, std::size_t e, float x) {
+        const auto k = static_cast<std::uint32_t>(facet.size());
+        facet.push_back(takenBy);
+        lead.push_back({static_cast<std::uint32_t>(e), x});
+        return k;
+    }
+
+    // Vertex k taken by `takenBy` with entry e at p: e leads the vertex
+    // when its first coordinate is the least so far (the lowest entry of
+    // equals). An entry with the bits of the vertex's first entry never
+    // leads it: its first coordinate is no less than the least so far, and
+    // it comes after the entry that leads.
+    void Take(std::uint32_t k, std::uint32_t takenBy, std::size_t e, const float* p) {
+        facet[k] = takenBy;
+        Lead& l = lead[k];
+        if (p[0] < l.x || (p[0] == l.x && e < l.entry)) l = {static_cast<std::uint32_t>(e), p[0]};
+    }
+};
+
 // The distinct vertices found so far, in a hash grid: the vertices of each
 // grid cell are chained through one slot of a power-of-two table (cells
 // that share a slot share its chain; the distance test tells them apart).
-// Each vertex keeps its coordinates, its chain link and the last facet that
-// took it side by side, so a look at a vertex touches one place in memory.
+// A record holds a vertex's coordinates (its first entry's) and its chain
+// link.
 class CornerGrid {
 public:
     static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
     CornerGrid(std::size_t dimension, std::vector<double> radius, std::size_t expected)
-        : d_(dimension), stride_(dimension + 4), radius_(std::move(radius)) {
+        : d_(dimension), stride_(dimension + 1), radius_(std::move(radius)) {
         for (const double r : radius_) inverseCell_.push_back(r > 0.0 ? 1.0 / (kCellRadii * r) : 1.0);
         std::size_t slots = 16;
         while (slots < 2 * expected) slots *= 2;
@@ -86,7 +135,7 @@ public:
     // by the largest coordinate difference in units of its radius) that
     // facet `facet` has not taken yet, the lowest of equals; kNone when
     // there is none.
-    std::uint32_t Nearest(const float* p, std::uint32_t facet) {
+    std::uint32_t Nearest(const float* p, std::uint32_t facet, const VertexState& state) {
         std::size_t boxes = 1;
         for (std::size_t j = 0; j < d_; ++j) {
             const double x = static_cast<double>(p[j]);
@@ -102,7 +151,7 @@ public:
             for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, low_[j] + at_[j]);
             for (std::uint32_t k = head_[Slot(hash)]; k != kNone;) {
                 const std::uint32_t* record = records_.data() + static_cast<std::size_t>(k) * stride_;
-                if (record[d_ + 1] != facet) {
+                if (state.facet[k] != facet) {
                     double distance = 0.0;
                     bool within = true;
                     for (std::size_t j = 0; j < d_; ++j) {
@@ -124,64 +173,31 @@ public:
         return best;
     }
 
-    // Adds the next vertex at p, entry e, taken by `facet`.
-    std::uint32_t Add(const float* p, std::uint32_t facet, std::size_t e) {
+    // The slot of p's own cell, for a look ahead.
+    const std::uint32_t* HomeSlot(const float* p) const {
+        std::uint64_t hash = 0;
+        for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, CellOf(static_cast<double>(p[j]), inverseCell_[j]));
+        return head_.data() + Slot(hash);
+    }
+
+    // Adds vertex k (the next) at p.
+    void Add(std::uint32_t k, const float* p) {
         std::uint64_t hash = 0;
         for (std::size_t j = 0; j < d_; ++j) hash = MixCell(hash, CellOf(static_cast<double>(p[j]), inverseCell_[j]));
         const std::size_t slot = Slot(hash);
-        const auto k = static_cast<std::uint32_t>(Count());
         const std::size_t at = records_.size();
         records_.resize(at + stride_);
         static_assert(sizeof(float) == sizeof(std::uint32_t), "a coordinate fills one word of a record");
         std::memcpy(records_.data() + at, p, d_ * sizeof(float));
         records_[at + d_] = head_[slot];
-        records_[at + d_ + 1] = facet;
-        records_[at + d_ + 2] = static_cast<std::uint32_t>(e);
-        std::memcpy(records_.data() + at + d_ + 3, p, sizeof(float));
         head_[slot] = k;
-        return k;
-    }
-
-    // Vertex k taken by `facet` with entry e at p: e leads the vertex when
-    // its first coordinate is the least so far (the lowest entry of equals).
-    void Take(std::uint32_t k, std::uint32_t facet, std::size_t e, const float* p) {
-        std::uint32_t* record = records_.data() + static_cast<std::size_t>(k) * stride_;
-        record[d_ + 1] = facet;
-        float x = 0.0f;
-        std::memcpy(&x, record + d_ + 3, sizeof x);
-        if (p[0] < x || (p[0] == x && e < record[d_ + 2])) {
-            record[d_ + 2] = static_cast<std::uint32_t>(e);
-            std::memcpy(record + d_ + 3, p, sizeof(float));
-        }
-    }
-
-    // The last facet that took vertex k, its coordinates (its first
-    // entry's), and whether they equal p in every coordinate.
-    std::uint32_t Facet(std::uint32_t k) const { return records_[static_cast<std::size_t>(k) * stride_ + d_ + 1]; }
-    const float* Coordinates(std::uint32_t k) const {
-        return reinterpret_cast<const float*>(records_.data() + static_cast<std::size_t>(k) * stride_);
-    }
-    bool Equal(std::uint32_t k, const float* p) const {
-        const float* q = Coordinates(k);
-        for (std::size_t j = 0; j < d_; ++j) {
-            if (q[j] != p[j]) return false;
-        }
-        return true;
-    }
-
-    // The entry that leads vertex k, and its first coordinate.
-    std::size_t Lead(std::size_t k) const { return records_[k * stride_ + d_ + 2]; }
-    float LeadX(std::size_t k) const {
-        float x = 0.0f;
-        std::memcpy(&x, records_.data() + k * stride_ + d_ + 3, sizeof x);
-        return x;
     }
 
 private:
     std::size_t Slot(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> 17 ^ hash) & mask_; }
 
     std::size_t d_;
-    std::size_t stride_;  // words of a record: d coordinates, next, facet, leading entry, its first coordinate
+    std::size_t stride_;  // words of a record: d coordinates, next
     std::vector<double> radius_;
     std::vector<double> inverseCell_;
     std::size_t mask_ = 0;
@@ -191,22 +207,20 @@ private:
 };
 
 // The vertices found so far by the exact bits of their coordinates (-0 as
-// 0), in an open-addressing table of vertex numbers. Most entries of a
-// corner carry the same float bits as its first entry: such an entry is at
-// distance 0 from that vertex, the least distance there is, so the vertex
-// found here is the one the radius search finds, and the search is needed
-// only for the entries with no exact match. A slot holds a vertex number
-// and the upper half of its hash, so that a probe reads a vertex's record
-// only when the halves agree.
+// 0), in an open-addressing table whose slots hold those bits and the
+// vertex number side by side, so that a probe reads one place in memory.
+// Most entries of a corner carry the same float bits as its first entry:
+// such an entry is at distance 0 from that vertex, the least distance there
+// is, so the vertex found here is the one the radius search finds, and the
+// search is needed only for the entries with no exact match.
 class ExactCorners {
 public:
     static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
-    ExactCorners(std::size_t dimension, std::size_t expected) : d_(dimension) {
+    ExactCorners(std::size_t dimension, std::size_t expected) : d_(dimension), words_(dimension + 1) {
         std::size_t slots = 16;
         while (slots < 2 * expected) slots *= 2;
-        mask_ = slots - 1;
-        slots_.assign(slots, kEmpty);
+        Resize(slots);
     }
 
     // Whether all coordinates of p are finite: an entry with a coordinate
@@ -218,129 +232,186 @@ public:
         return true;
     }
 
-    // The lowest vertex whose coordinates equal p (finite) that `facet` has
-    // not taken, by the grid's records; kNone when there is none.
-    template <typename Grid>
-    std::uint32_t Find(const float* p, std::uint32_t facet, const Grid& grid) const {
+    std::uint64_t Hash(const float* p) const {
+        std::uint64_t hash = kHashStart;
+        for (std::size_t j = 0; j < d_; ++j) hash = Mix(hash, Bits(p[j]));
+        return hash ^ hash >> 29;
+    }
+
+    // Asks for the slot where a search with this hash starts.
+    void PrefetchSlot(std::uint64_t hash) const {
+        const std::uint32_t* slot = slots_.data() + (static_cast<std::size_t>(hash) & mask_) * words_;
+        quorvel::Prefetch(slot);
+        quorvel::Prefetch(slot + words_ - 1);
+    }
+
+    // The lowest vertex whose coordinates equal p (finite, of hash `hash`)
+    // that `facet` has not taken; kNone when there is none.
+    std::uint32_t Find(const float* p, std::uint64_t hash, std::uint32_t facet, const VertexState& state) const {
         std::uint32_t best = kNone;
-        const std::uint64_t hash = Hash(p);
-        const std::uint64_t tag = hash & kTagBits;
-        for (std::size_t s = static_cast<std::size_t>(hash) & mask_; slots_[s] != kEmpty; s = (s + 1) & mask_) {
-            const std::uint64_t slot = slots_[s];
-            const auto k = static_cast<std::uint32_t>(slot);
-            if ((slot & kTagBits) == tag && k < best && grid.Facet(k) != facet && grid.Equal(k, p)) best = k;
+        for (std::size_t s = static_cast<std::size_t>(hash) & mask_;; s = (s + 1) & mask_) {
+            const std::uint32_t* slot = slots_.data() + s * words_;
+            const std::uint32_t k = slot[d_];
+            if (k == kNone) break;
+            if (k < best && Same(slot, p) && state.facet[k] != facet) best = k;
         }
         return best;
     }
 
-    // Adds vertex k at p (finite), growing the table to keep it at most half full.
-    template <typename Grid>
-    void Add(std::uint32_t k, const float* p, const Grid& grid) {
-        if (2 * ++count_ > slots_.size()) {
-            std::vector<std::uint64_t> old(2 * slots_.size(), kEmpty);
+    // Adds vertex k at p (finite, of hash `hash`), growing the table to keep
+    // it at most half full.
+    void Add(std::uint32_t k, const float* p, std::uint64_t hash) {
+        if (2 * ++count_ > Slots()) {
+            std::vector<std::uint32_t> old;
             old.swap(slots_);
-            mask_ = slots_.size() - 1;
-            for (const std::uint64_t slot : old) {
-                if (slot != kEmpty) Place(static_cast<std::uint32_t>(slot), grid.Coordinates(static_cast<std::uint32_t>(slot)));
+            Resize(2 * old.size() / words_);
+            for (std::size_t s = 0; s < old.size(); s += words_) {
+                if (old[s + d_] == kNone) continue;
+                std::uint64_t rehash = kHashStart;
+                for (std::size_t j = 0; j < d_; ++j) rehash = Mix(rehash, old[s + j]);
+                Place(old[s + d_], old.data() + s, rehash ^ rehash >> 29);
             }
         }
-        Place(k, p);
+        bits_.resize(d_);
+        for (std::size_t j = 0; j < d_; ++j) bits_[j] = Bits(p[j]);
+        Place(k, bits_.data(), hash);
     }
 
 private:
-    static constexpr std::uint64_t kEmpty = static_cast<std::uint64_t>(-1);
-    static constexpr std::uint64_t kTagBits = 0xffffffff00000000ull;
-
-    void Place(std::uint32_t k, const float* p) {
-        const std::uint64_t hash = Hash(p);
-        std::size_t s = static_cast<std::size_t>(hash) & mask_;
-        while (slots_[s] != kEmpty) s = (s + 1) & mask_;
-        slots_[s] = (hash & kTagBits) | k;
+    static constexpr std::uint64_t kHashStart = 0x243f6a8885a308d3ull;
+    static std::uint64_t Mix(std::uint64_t hash, std::uint32_t bits) { return (hash ^ bits) * 0x9e3779b97f4a7c15ull; }
+    std::size_t Slots() const { return slots_.size() / words_; }
+    void Resize(std::size_t slots) {
+        slots_.assign(slots * words_, kNone);
+        mask_ = slots - 1;
     }
-
-    // The slot in the low bits, the tag in the high half.
-    std::uint64_t Hash(const float* p) const {
-        std::uint64_t hash = 0x243f6a8885a308d3ull;
+    bool Same(const std::uint32_t* slot, const float* p) const {
         for (std::size_t j = 0; j < d_; ++j) {
-            float x = p[j];
-            if (x == 0.0f) x = 0.0f;
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &x, sizeof bits);
-            hash = (hash ^ bits) * 0x9e3779b97f4a7c15ull;
+            if (slot[j] != Bits(p[j])) return false;
         }
-        return hash ^ hash >> 29;
+        return true;
+    }
+    void Place(std::uint32_t k, const std::uint32_t* bits, std::uint64_t hash) {
+        std::size_t s = static_cast<std::size_t>(hash) & mask_;
+        while (slots_[s * words_ + d_] != kNone) s = (s + 1) & mask_;
+        std::copy(bits, bits + d_, slots_.begin() + static_cast<std::ptrdiff_t>(s * words_));
+        slots_[s * words_ + d_] = k;
     }
 
     std::size_t d_;
+    std::size_t words_;  // of a slot: d coordinates' bits, the vertex
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
-    std::vector<std::uint64_t> slots_;
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint32_t> bits_;
 };
 
 }  // namespace
+
+namespace detail {
+
+EntryCorners MergeEntries(const Region& region) {
+    EntryCorners merged;
+    if (!region.Computed() || region.dimension < 1) return merged;
+    const auto d = static_cast<std::size_t>(region.dimension);
+    const std::size_t entries = region.VertexCount();
+    if (entries == 0) return merged;
+    // Vertex indices and the entries are 32-bit.
+    if (entries >= CornerGrid::kNone) throw std::length_error("too many vertex entries to tell the corners apart");
+    merged.corner.assign(entries, CornerGrid::kNone);
+
+    const double ulps = region.outcome == QUORVEL_OK ? kSameCornerUlps : kSameCornerUlpsRounded;
+    std::vector<double> radius = LargestMagnitudes(region.vertices, d);
+    for (double& r : radius) r *= ulps * FLT_EPSILON;
+    const float* v = region.vertices.data();
+    // Entry after entry (facet after facet), each joins the nearest vertex
+    // within the radius that its facet does not have yet, or makes a new
+    // one. A vertex is compared by the coordinates of its first entry, so
+    // merging never chains; the corners of one facet are distinct, so an
+    // entry never joins a vertex its facet already has.
+    // Every corner lies on d facets or more, so there are at most about
+    // entries / d.
+    const std::size_t expected = entries / d + 1;
+    CornerGrid grid(d, std::move(radius), expected);
+    ExactCorners exact(d, expected);
+    VertexState state;
+    state.facet.reserve(expected);
+    state.lead.reserve(expected);
+    // The slots an entry a few ahead will look at are asked for before it
+    // comes, so that their memory arrives while the entries before it are
+    // merged.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t f = 0; f + 1 < region.vertexStarts.size(); ++f) {
+        const std::size_t end = std::min(region.vertexStarts[f + 1], entries);
+        const auto facet = static_cast<std::uint32_t>(f);
+        for (std::size_t e = region.vertexStarts[f]; e < end; ++e) {
+            if (e + kAhead < entries) {
+                const float* ahead = v + (e + kAhead) * d;
+                exact.PrefetchSlot(exact.Hash(ahead));
+            }
+            const float* p = v + e * d;
+            const bool finite = exact.Finite(p);
+            const std::uint64_t hash = finite ? exact.Hash(p) : 0;
+            std::uint32_t k = finite ? exact.Find(p, hash, facet, state) : CornerGrid::kNone;
+            if (k != CornerGrid::kNone) {
+                state.facet[k] = facet;
+                merged.corner[e] = k;
+                continue;
+            }
+            k = grid.Nearest(p, facet, state);
+            if (k == CornerGrid::kNone) {
+                k = state.Add(facet, e, p[0]);
+                grid.Add(k, p);
+                if (finite) exact.Add(k, p, hash);
+            } else {
+                state.Take(k, facet, e, p);
+            }
+            merged.corner[e] = k;
+        }
+    }
+    // Entries past the last facet (none in a well-formed region) each stand alone.
+    for (std::size_t e = 0; e < entries; ++e) {
+        if (merged.corner[e] != CornerGrid::kNone) continue;
+        const std::uint32_t k = state.Add(CornerGrid::kNone, e, v[e * d]);
+        grid.Add(k, v + e * d);
+        merged.corner[e] = k;
+    }
+    merged.lead.resize(state.lead.size());
+    for (std::size_t k = 0; k < state.lead.size(); ++k) merged.lead[k] = state.lead[k].entry;
+    return merged;
+}
+
+}  // namespace detail
 
 DistinctVertexTable DistinctVertices(const Region& region) {
     DistinctVertexTable table;
     if (!region.Computed() || region.dimension < 1) return table;
     table.dimension = region.dimension;
     const auto d = static_cast<std::size_t>(region.dimension);
-    const std::size_t entries = region.VertexCount();
-    table.entryIndex.assign(entries, kUnset);
-    if (entries == 0) return table;
-
-    const double ulps = region.outcome == QUORVEL_OK ? kSameCornerUlps : kSameCornerUlpsRounded;
-    std::vector<double> radius = LargestMagnitudes(region.vertices, d);
-    for (double& r : radius) r *= ulps * FLT_EPSILON;
+    const detail::EntryCorners merged = detail::MergeEntries(region);
     const float* v = region.vertices.data();
-    // Vertex indices and the entries in the sort keys are 32-bit.
-    if (entries >= CornerGrid::kNone) throw std::length_error("too many vertex entries to tell the corners apart");
-    // Entry after entry (facet after facet), each joins the nearest vertex
-    // within the radius that its facet does not have yet, or makes a new
-    // one. A vertex is compared by the coordinates of its first entry, so
-    // merging never chains; the corners of one facet are distinct, so an
-    // entry never joins a vertex its facet already has.
-    // Every corner lies on d facets or more, so there are about entries / d.
-    CornerGrid grid(d, std::move(radius), entries / d + 1);
-    ExactCorners exact(d, entries / d + 1);
-    for (std::size_t f = 0; f + 1 < region.vertexStarts.size(); ++f) {
-        const std::size_t end = std::min(region.vertexStarts[f + 1], entries);
-        const auto facet = static_cast<std::uint32_t>(f);
-        for (std::size_t e = region.vertexStarts[f]; e < end; ++e) {
-            const float* p = v + e * d;
-            const bool finite = exact.Finite(p);
-            std::uint32_t k = finite ? exact.Find(p, facet, grid) : CornerGrid::kNone;
-            if (k == CornerGrid::kNone) k = grid.Nearest(p, facet);
-            if (k == CornerGrid::kNone) {
-                k = grid.Add(p, facet, e);
-                if (finite) exact.Add(k, p, grid);
-            } else {
-                grid.Take(k, facet, e, p);
-            }
-            table.entryIndex[e] = k;
-        }
-    }
-    // Entries past the last facet (none in a well-formed region) each stand alone.
-    for (std::size_t e = 0; e < entries; ++e) {
-        if (table.entryIndex[e] == kUnset) table.entryIndex[e] = grid.Add(v + e * d, CornerGrid::kNone, e);
-    }
 
     // Each vertex takes the coordinates of its entry of least first
     // coordinate (the lowest entry among equals), and the vertices are
     // numbered in ascending order of those, so the table does not depend on
     // the order of the facets. The keys (first coordinate's bits in an
     // order that sorts as the floats do, then the entry) sort as integers.
-    const std::size_t count = grid.Count();
+    const std::size_t count = merged.Count();
     std::vector<std::uint64_t> keys(count);
-    for (std::size_t k = 0; k < count; ++k) keys[k] = SortKey(grid.LeadX(k)) << 32 | static_cast<std::uint64_t>(grid.Lead(k));
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t e = merged.lead[k];
+        keys[k] = SortKey(v[e * d]) << 32 | static_cast<std::uint64_t>(e);
+    }
     std::sort(keys.begin(), keys.end());
     std::vector<std::size_t> number(count);
     table.coordinates.resize(count * d);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t e = static_cast<std::size_t>(keys[i] & 0xffffffffu);
-        number[table.entryIndex[e]] = i;
+        number[merged.corner[e]] = i;
         std::copy(v + e * d, v + e * d + d, table.coordinates.begin() + static_cast<std::ptrdiff_t>(i * d));
     }
-    for (std::size_t& k : table.entryIndex) k = number[k];
+    table.entryIndex.resize(merged.corner.size());
+    for (std::size_t e = 0; e < merged.corner.size(); ++e) table.entryIndex[e] = number[merged.corner[e]];
     return table;
 }
 

@@ -143,7 +143,7 @@ const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, 
             projected_[i * m + r] = s;
         }
     }
-    if (lattice_ != nullptr && d >= 4 && count > d && MeasureByLattice(corners)) return result_;
+    if (lattice_ != nullptr && d >= 4 && count > d && MeasureByLattice(corners, count)) return result_;
     if (d == 2) {
         MeasureSegment(count);
     } else if (d == 3) {
@@ -339,33 +339,82 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
 // corners a little off the hyperplane change it only to second order. Its
 // centroid is the mean of its corners. False when the face lattice does
 // not hold together, so that the hull of the corners is taken instead.
-bool FacetMeasurer::MeasureByLattice(const float* corners) {
+bool FacetMeasurer::MeasureByLattice(const float* corners, std::size_t count) {
     const auto d = static_cast<std::size_t>(dimension_);
     const std::size_t m = d - 1;
     if (!lattice_->Triangulate(facet_, static_cast<int>(m), simplices_)) return false;
     const double scale = normalLength_ / Factorial(m);
     std::vector<double>& centre = result_.centroid;
     std::fill(centre.begin(), centre.end(), 0.0);
+    // Every simplex of a pulling triangulation starts at the facet's first
+    // corner: the edges from it are taken once for all simplices. The
+    // centroid is the sum over the corners of each corner's share of the
+    // volumes of its simplices.
+    const std::size_t apex = simplices_.empty() ? 0 : simplices_[0];
+    relative_.resize(count * m);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = 0; j < m; ++j) relative_[i * m + j] = projected_[i * m + j] - projected_[apex * m + j];
+    }
+    share_.assign(count, 0.0);
     double area = 0.0;
+    // The 2 x 2 minors of the two rows after the apex, which the simplices
+    // of one face share, for m = 4.
+    std::size_t minorsOf[2] = {count, count};
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0, s5 = 0.0;
     scratch_.resize(m * m);
     for (std::size_t s = 0; s + m < simplices_.size(); s += m + 1) {
-        const double* base = projected_.data() + simplices_[s] * m;
-        for (std::size_t r = 0; r < m; ++r) {
-            const double* corner = projected_.data() + simplices_[s + r + 1] * m;
-            for (std::size_t j = 0; j < m; ++j) scratch_[r * m + j] = corner[j] - base[j];
+        const std::size_t* corner = simplices_.data() + s;
+        double determinant = 0.0;
+        if (corner[0] == apex && m == 3) {
+            const double* a = relative_.data() + corner[1] * 3;
+            const double* b = relative_.data() + corner[2] * 3;
+            const double* c = relative_.data() + corner[3] * 3;
+            determinant = std::fabs(a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                                    a[2] * (b[0] * c[1] - b[1] * c[0]));
+        } else if (corner[0] == apex && m == 4) {
+            if (corner[1] != minorsOf[0] || corner[2] != minorsOf[1]) {
+                const double* a = relative_.data() + corner[1] * 4;
+                const double* b = relative_.data() + corner[2] * 4;
+                s0 = a[0] * b[1] - a[1] * b[0];
+                s1 = a[0] * b[2] - a[2] * b[0];
+                s2 = a[0] * b[3] - a[3] * b[0];
+                s3 = a[1] * b[2] - a[2] * b[1];
+                s4 = a[1] * b[3] - a[3] * b[1];
+                s5 = a[2] * b[3] - a[3] * b[2];
+                minorsOf[0] = corner[1];
+                minorsOf[1] = corner[2];
+            }
+            const double* a = relative_.data() + corner[3] * 4;
+            const double* b = relative_.data() + corner[4] * 4;
+            const double c5 = a[2] * b[3] - a[3] * b[2];
+            const double c4 = a[1] * b[3] - a[3] * b[1];
+            const double c3 = a[1] * b[2] - a[2] * b[1];
+            const double c2 = a[0] * b[3] - a[3] * b[0];
+            const double c1 = a[0] * b[2] - a[2] * b[0];
+            const double c0 = a[0] * b[1] - a[1] * b[0];
+            determinant = std::fabs(s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
+        } else {
+            const double* base = projected_.data() + corner[0] * m;
+            for (std::size_t r = 0; r < m; ++r) {
+                const double* other = projected_.data() + corner[r + 1] * m;
+                for (std::size_t j = 0; j < m; ++j) scratch_[r * m + j] = other[j] - base[j];
+            }
+            determinant = SmallAbsDeterminant(scratch_, m);
         }
-        const double volume = SmallAbsDeterminant(scratch_, m) * scale;
+        const double volume = determinant * scale;
         area += volume;
         const double share = volume / static_cast<double>(m + 1);
-        for (std::size_t r = 0; r <= m; ++r) {
-            const float* corner = corners + simplices_[s + r] * d;
-            for (std::size_t j = 0; j < d; ++j) centre[j] += share * (static_cast<double>(corner[j]) - origin_[j]);
-        }
+        for (std::size_t r = 0; r <= m; ++r) share_[corner[r]] += share;
     }
     if (!(area > 0.0)) {
         result_.area = 0.0;
         result_.centroid = origin_;
         return true;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (share_[i] == 0.0) continue;
+        const float* x = corners + i * d;
+        for (std::size_t j = 0; j < d; ++j) centre[j] += share_[i] * (static_cast<double>(x[j]) - origin_[j]);
     }
     result_.area = area;
     for (std::size_t j = 0; j < d; ++j) centre[j] = origin_[j] + centre[j] / area;

@@ -39,7 +39,7 @@ private:
     void MeasureSegment(std::size_t count);
     void MeasurePolygon(std::size_t count);
     void MeasureHull(std::size_t count);
-    bool MeasureByLattice(const float* corners);
+    bool MeasureByLattice(const float* corners, std::size_t count);
     void PlaneBasisOf();
     void ToSpace(const double* planeCoordinates);
 
@@ -58,6 +58,8 @@ private:
     PullingTriangulation* lattice_ = nullptr;
     std::size_t facet_ = 0;
     std::vector<std::size_t> simplices_;  // the facet's simplices, rows of its corners
+    std::vector<double> relative_;        // d >= 4: corners less the triangulation's apex, plane coordinates
+    std::vector<double> share_;           // d >= 4: per corner, its share of the volumes of its simplices
 };
 
 }  // namespace quorvel::detail

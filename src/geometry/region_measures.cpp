@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <optional>
 #include "geometry/corner_incidence.h"
+#include "geometry/distinct_vertices.h"
 #include "geometry/facet_measure.h"
 #include "geometry/pulling_triangulation.h"
 #include "quorvel/region_measures.h"
@@ -25,15 +26,17 @@ RegionMeasures Measure(const Region& region, const DistinctVertexTable* table) {
     const std::size_t facets = region.FacetCount();
     if (facets == 0) return measures;
 
-    std::optional<DistinctVertexTable> ownTable;
     std::optional<detail::CornerIncidence> incidence;
     std::optional<detail::PullingTriangulation> lattice;
     if (d >= 4) {
         if (table == nullptr || table->entryIndex.size() != region.VertexCount()) {
-            ownTable.emplace(DistinctVertices(region));
-            table = &*ownTable;
+            // The corners as the table has them, without the table: the
+            // incidences number them in the same order either way.
+            const detail::EntryCorners merged = detail::MergeEntries(region);
+            incidence.emplace(merged.corner, merged.Count(), region.vertexStarts);
+        } else {
+            incidence.emplace(*table, region.vertexStarts);
         }
-        incidence.emplace(*table, region.vertexStarts);
         lattice.emplace(*incidence);
     }
 

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include "quorvel/region.h"
+
+namespace quorvel::detail {
+
+// The corners of a region's vertex entries by the merge rule of
+// DistinctVertices, numbered in the order the entries first reach them
+// (facet after facet): entry e is corner corner[e]; corner k keeps the
+// coordinates of entry lead[k]. DistinctVertices renumbers these by those
+// coordinates; the measures take them as they are.
+struct EntryCorners {
+    std::vector<std::uint32_t> corner;  // region.VertexCount() entries
+    std::vector<std::uint32_t> lead;    // one per corner
+    std::size_t Count() const { return lead.size(); }
+};
+
+// Throws std::length_error for a region of 2^32 vertex entries or more.
+EntryCorners MergeEntries(const Region& region);
+
+}  // namespace quorvel::detail
