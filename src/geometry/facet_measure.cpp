@@ -4,35 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include "engine/numerics/hull_run.h"
 #include "geometry/pulling_triangulation.h"
-
-#include <libqhull_r/qhull_ra.h>
 
 namespace quorvel::detail {
 
 namespace {
-
-// |det| of the m x m matrix held row after row in `rows` (overwritten).
-double AbsDeterminant(std::vector<double>& rows, std::size_t m) {
-    double det = 1.0;
-    for (std::size_t c = 0; c < m; ++c) {
-        std::size_t pivot = c;
-        for (std::size_t r = c + 1; r < m; ++r) {
-            if (std::fabs(rows[r * m + c]) > std::fabs(rows[pivot * m + c])) pivot = r;
-        }
-        const double p = rows[pivot * m + c];
-        if (p == 0.0) return 0.0;
-        if (pivot != c) {
-            for (std::size_t k = 0; k < m; ++k) std::swap(rows[c * m + k], rows[pivot * m + k]);
-        }
-        det *= p;
-        for (std::size_t r = c + 1; r < m; ++r) {
-            const double factor = rows[r * m + c] / p;
-            for (std::size_t k = c; k < m; ++k) rows[r * m + k] -= factor * rows[c * m + k];
-        }
-    }
-    return std::fabs(det);
-}
 
 // |det| of the m x m matrix held row after row in `rows`: written out for
 // m up to 4 (the facets of regions up to five dimensions), by elimination
@@ -74,21 +51,6 @@ double Factorial(std::size_t m) {
     return f;
 }
 
-// One reentrant hull computation, freed when it goes out of scope.
-class HullRun {
-public:
-    explicit HullRun(FILE* messages) { qh_zero(&qh, messages); }
-    ~HullRun() {
-        qh_freeqhull(&qh, !qh_ALL);
-        int currentLong = 0;
-        int totalLong = 0;
-        qh_memfreeshort(&qh, &currentLong, &totalLong);
-    }
-    HullRun(const HullRun&) = delete;
-    HullRun& operator=(const HullRun&) = delete;
-    qhT qh;
-};
-
 }  // namespace
 
 FacetMeasurer::FacetMeasurer(int dimension) : dimension_(dimension) {
@@ -98,9 +60,7 @@ FacetMeasurer::FacetMeasurer(int dimension) : dimension_(dimension) {
     origin_.assign(d, 0.0);
 }
 
-FacetMeasurer::~FacetMeasurer() {
-    if (messages_ != nullptr) std::fclose(static_cast<FILE*>(messages_));
-}
+FacetMeasurer::~FacetMeasurer() = default;
 
 const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, const float* corners,
                                            std::size_t count, PullingTriangulation& lattice, std::size_t facet) {
@@ -306,12 +266,11 @@ void FacetMeasurer::MeasureHull(std::size_t count) {
         }
     };
     std::vector<const double*> corner(m);
-    if (messages_ == nullptr) messages_ = std::tmpfile();
     std::vector<coordT> flat(projected_.begin(), projected_.begin() + count * m);
-    HullRun run(static_cast<FILE*>(messages_));
+    HullRun run(messages_.File());
     char command[] = "qhull Qt";
     const int exitCode = qh_new_qhull(&run.qh, static_cast<int>(m), static_cast<int>(count), flat.data(), False,
-                                      command, nullptr, static_cast<FILE*>(messages_));
+                                      command, nullptr, messages_.File());
     if (exitCode != 0) return;  // corners spanning less than d - 1 dimensions
     qhT* qh = &run.qh;
     facetT* facet = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <vector>
+#include "engine/numerics/hull_messages.h"
 
 namespace quorvel::detail {
 
@@ -53,7 +54,7 @@ private:
     std::vector<double> projected_;  // corners in the hyperplane's coordinates, relative to origin_
     std::vector<double> scratch_;
     std::vector<std::size_t> order_;
-    void* messages_ = nullptr;       // FILE* of the hull computation's messages
+    HullMessages messages_;          // the hull computations' messages
     // The facet's face lattice, while Measure with a lattice runs.
     PullingTriangulation* lattice_ = nullptr;
     std::size_t facet_ = 0;
