@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/checks/certificate.h"
@@ -90,6 +91,34 @@ TEST_P(CertificateTest, PassesTheWalksFacetsAndCatchesEachDamage) {
             ProcessAg damaged = walked;
             damage.apply(damaged);
             EXPECT_FALSE(Certified(damaged)) << "d " << d << ": " << damage.name;
+        }
+    }
+}
+
+// Orders damaged in each run of equal weights: the lowest point and the
+// highest exchanged (across every increase of the weights), and a point
+// outside the data; each is caught by the check that names it.
+TEST_P(CertificateTest, CatchesOrdersThatDoNotSortThePoints) {
+    for (int d : {2, 3}) {
+        ProcessAg walked = WalkedBy(GetParam(), d);
+        ASSERT_GE(walked.facets.size(), 3u);
+        const struct {
+            const char* why;
+            std::function<void(std::vector<int>&)> apply;
+        } cases[] = {
+            {"an order that does not sort the points along the normal",
+             [](std::vector<int>& order) { std::swap(order.front(), order.back()); }},
+            {"an order that does not sort the points along the normal",
+             [](std::vector<int>& order) { std::swap(order[order.size() / 2], order.back()); }},
+            {"an order that is not a permutation of the points",
+             [](std::vector<int>& order) { order[order.size() / 2] = static_cast<int>(order.size()); }},
+        };
+        for (const auto& c : cases) {
+            ProcessAg damaged = walked;
+            c.apply(damaged.facets[1].order);
+            std::string why;
+            EXPECT_FALSE(CertifyFacets(damaged, why)) << "d " << d << ": " << c.why;
+            EXPECT_EQ(why, c.why) << "d " << d;
         }
     }
 }

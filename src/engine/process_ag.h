@@ -301,6 +301,7 @@ private:
     std::vector<float> ownVertices;
     // The extreme point of the facet being stored.
     Point storedPoint{0};
+    std::vector<double> storedPrecisePoint;  // its double-precision sum, reused
     // Vertices whose room serves the next ones the vertex routines compute.
     mutable std::vector<ExtremePoint> spareVertices;
 };

@@ -74,14 +74,17 @@ public:
             for (std::size_t k = 0; k < d; ++k) coordinates[i * d + k] = e.points[i].coordinates[k];
         ofPoint.resize(n);
         projection.resize(n);
-        lowest.resize(n + 1);
         const std::vector<float>& w = e.weights;
-        increases.assign(n, false);
+        segmentStarts.push_back(0);
         for (std::size_t i = 0; i < n; ++i) {
-            if (i > 0 && w[i] > w[i - 1]) increases[i] = true;
+            if (i > 0 && w[i] > w[i - 1]) segmentStarts.push_back(static_cast<int>(i));
             if (w[i] != 0.0f) weighted.push_back(static_cast<int>(i));
             weightSum += w[i];
         }
+        segmentStarts.push_back(static_cast<int>(n));
+        segmentLeast.resize(segmentStarts.size() - 1);
+        segmentLargest.resize(segmentStarts.size() - 1);
+        lowest.resize(segmentStarts.size() - 1);
     }
 
     const char* Failure(const Facet& f) {
@@ -100,19 +103,33 @@ public:
         // positions may project above one of the upper positions: the order
         // then gives the largest weighted sum along the normal. The least
         // projection from each position on, from the top down.
+        // The positions between two increases form a segment: its least and
+        // largest projection in one pass, then the largest below each
+        // increase against the least above it.
+        const std::size_t segments = segmentStarts.size() - 1;
+        for (std::size_t k = 0; k < segments; ++k) {
+            double least = INFINITY;
+            double largest = -INFINITY;
+            for (int i = segmentStarts[k]; i < segmentStarts[k + 1]; ++i) {
+                const int point = f.order[i];
+                if (point < 0 || point >= n) return "an order that is not a permutation of the points";
+                const double p = ofPoint[static_cast<std::size_t>(point)];
+                projection[i] = p;
+                least = std::min(least, p);
+                largest = std::max(largest, p);
+            }
+            segmentLeast[k] = least;
+            segmentLargest[k] = largest;
+        }
         double least = INFINITY;
-        for (int i = n - 1; i >= 0; --i) {
-            const int point = f.order[i];
-            if (point < 0 || point >= n) return "an order that is not a permutation of the points";
-            const double p = ofPoint[static_cast<std::size_t>(point)];
-            projection[i] = p;
-            least = std::min(least, p);
-            lowest[i] = least;
+        for (std::size_t k = segments; k-- > 0;) {
+            least = std::min(least, segmentLeast[k]);
+            lowest[k] = least;
         }
         double highest = -INFINITY;
-        for (int i = 0; i < n; ++i) {
-            if (increases[i] && highest > lowest[i] + tolerance) return "an order that does not sort the points along the normal";
-            highest = std::max(highest, projection[i]);
+        for (std::size_t k = 0; k < segments; ++k) {
+            if (k > 0 && highest > lowest[k] + tolerance) return "an order that does not sort the points along the normal";
+            highest = std::max(highest, segmentLargest[k]);
         }
         double support = 0.0;
         for (int i : weighted) support += static_cast<double>(e.weights[i]) * projection[i];
@@ -165,13 +182,17 @@ private:
 
     const ProcessAg& e;
     double tolerance;
-    std::vector<bool> increases;      // whether the weight increases at a position
+    // The first position of each run of positions between two increases
+    // of the weights, and n.
+    std::vector<int> segmentStarts;
+    std::vector<double> segmentLeast;    // the least projection of each run
+    std::vector<double> segmentLargest;  // and its largest
     std::vector<int> weighted;        // the positions of non-zero weight
     double weightSum = 0.0;
     std::vector<double> coordinates;  // the points in double, row after row
     std::vector<double> ofPoint;      // projection of each point
     std::vector<double> projection;   // of the point at each position
-    std::vector<double> lowest;
+    std::vector<double> lowest;       // the least from each run on
 };
 
 // The XOR of the identities of the ridges of the facets added.

@@ -10,16 +10,24 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     ridgeParity ^= ridges;
     ++ridgeParityCount;
     Point& p = storedPoint;
-    ExtremePointInto(facet.order, p.coordinates);
+    const bool precise = preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension);
+    std::vector<double>& x = storedPrecisePoint;
+    if (precise) {
+        // The point in double once, for its float coordinates (as
+        // ExtremePointInto rounds them) and for the constant.
+        x.resize(static_cast<std::size_t>(dimension));
+        PreciseExtremePoint(facet.order, x.data());
+        p.coordinates.resize(static_cast<std::size_t>(dimension));
+        for (int k = 0; k < dimension; ++k) p.coordinates[k] = static_cast<float>(x[k]);
+    } else {
+        ExtremePointInto(facet.order, p.coordinates);
+    }
     p.dimension = dimension;
     if (ownVertices.size() == FacetCount() * static_cast<std::size_t>(dimension)) {
         ownVertices.insert(ownVertices.end(), p.coordinates.begin(), p.coordinates.end());
     }
-    if (preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension) &&
-        facet.normal.coordinates.size() == static_cast<std::size_t>(dimension)) {
+    if (precise && facet.normal.coordinates.size() == static_cast<std::size_t>(dimension)) {
         // The constant from the point in double, before it is rounded.
-        std::vector<double> x(static_cast<std::size_t>(dimension));
-        PreciseExtremePoint(facet.order, x.data());
         double dot = 0.0;
         for (int k = 0; k < dimension; ++k) dot += static_cast<double>(facet.normal.coordinates[k]) * x[k];
         facet.absoluteMember = static_cast<float>(-dot);
