@@ -142,9 +142,8 @@ MemoryUse MeasureMemory(const RegionCase& c, const std::vector<Point>& points, c
     const double before = ResidentMiB();
     quorvel::RegionOptions options;
     options.threads = threads;
-    const quorvel::Region region =
-        quorvel::ComputeRegion(flat.data(), c.pointCount, c.dimension, c.notion, c.alpha, weights.data(),
-                               static_cast<int>(weights.size()), options);
+    const quorvel::Region region = quorvel::ComputeRegion(flat.data(), c.pointCount, c.dimension, c.notion, c.alpha,
+                                                          weights.data(), static_cast<int>(weights.size()), options);
     const double peak = PeakResidentMiB();
     if (!region.Computed()) return use;
     use.measured = true;
@@ -223,7 +222,8 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
         const Clock::time_point measuresStart = Clock::now();
         const quorvel::RegionMeasures measures = quorvel::MeasureRegion(region);
         measuresSeconds += SecondsSince(measuresStart);
-        if (std::getenv("QUORVEL_BENCH_SIZES")) std::fprintf(stderr, "entries %zu distinct %zu\n", region.VertexCount(), table.Count());
+        if (std::getenv("QUORVEL_BENCH_SIZES"))
+            std::fprintf(stderr, "entries %zu distinct %zu\n", region.VertexCount(), table.Count());
         benchmark::DoNotOptimize(measures.volume);
         benchmark::DoNotOptimize(table.coordinates.data());
     }
@@ -254,7 +254,8 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
         const double bound = 32.0 + 64.0 * memory.facets / (1024.0 * 1024.0);
         state.counters["region_MiB"] = memory.regionMiB;
         state.counters["beyond_MiB"] = memory.beyondMiB;
-        state.counters["beyond_B_per_facet"] = memory.facets > 0.0 ? memory.beyondMiB * 1024.0 * 1024.0 / memory.facets : 0.0;
+        state.counters["beyond_B_per_facet"] =
+            memory.facets > 0.0 ? memory.beyondMiB * 1024.0 * 1024.0 / memory.facets : 0.0;
         state.counters["bound_MiB"] = bound;
         state.counters["bound_held"] = memory.beyondMiB <= bound ? 1.0 : 0.0;
     }
@@ -270,7 +271,8 @@ std::size_t FacetCountOf(const RegionCase& c) {
 
 void Register(const RegionCase& c, int threads, bool named) {
     const std::string name = named ? CaseName(c) + "/threads:" + std::to_string(threads) : CaseName(c);
-    benchmark::RegisterBenchmark(name.c_str(), [c, threads](benchmark::State& state) { RunRegionCase(state, c, threads); })
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [c, threads](benchmark::State& state) { RunRegionCase(state, c, threads); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.5);
@@ -302,7 +304,8 @@ bool RegisterFromArguments(int* argc, char** argv) {
                 char* end = nullptr;
                 const long value = std::strtol(item.c_str(), &end, 10);
                 if (item.empty() || *end != '\0' || value < 0 || value > 1024) {
-                    std::fprintf(stderr, "bad thread count '%s' in %s (0 to 1024, comma-separated)\n", item.c_str(), argv[i]);
+                    std::fprintf(stderr, "bad thread count '%s' in %s (0 to 1024, comma-separated)\n", item.c_str(),
+                                 argv[i]);
                     return false;
                 }
                 threadCounts.push_back(static_cast<int>(value));

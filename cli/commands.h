@@ -32,9 +32,9 @@ struct RegionArguments {
     std::string sep;                   // --sep, empty for the automatic choice
     std::string decimal = ".";         // --decimal
     std::string format;                // --format: csv or json, empty for neither
-    std::string contains;  // points to test against every region
-    std::string html;  // the viewer page to write, if any
-    int threads = -1;  // --threads: -1 when not given (the sequential walk), 0 for every core
+    std::string contains;              // points to test against every region
+    std::string html;                  // the viewer page to write, if any
+    int threads = -1;                  // --threads: -1 when not given (the sequential walk), 0 for every core
 };
 
 struct ViewArguments {

@@ -9,9 +9,7 @@ bool OutcomeSucceeded(int outcome) {
     return outcome == QUORVEL_OK || outcome == QUORVEL_OK_ROBUST || outcome == QUORVEL_SINGLE_POINT;
 }
 
-int ExitStatusOfOutcome(int outcome) {
-    return OutcomeSucceeded(outcome) ? kExitSuccess : 10 + outcome;
-}
+int ExitStatusOfOutcome(int outcome) { return OutcomeSucceeded(outcome) ? kExitSuccess : 10 + outcome; }
 
 const char* OutcomeName(int outcome) {
     switch (outcome) {

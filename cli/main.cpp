@@ -41,13 +41,15 @@ void AddTableOptions(CLI::App& command, RegionArguments& region) {
     command.add_option("--na", region.na, "A row with a missing value (NA, NaN, empty field): refuse or skip")
         ->check(CLI::IsMember({"refuse", "skip"}))
         ->capture_default_str();
-    command.add_option("--sep", region.sep,
-                       "Field separator: ',', ';', tab or whitespace (default: ',' when the first line has one)")
+    command
+        .add_option("--sep", region.sep,
+                    "Field separator: ',', ';', tab or whitespace (default: ',' when the first line has one)")
         ->type_name("SEP");
     command.add_option("--decimal", region.decimal, "Decimal mark of the numbers: . or ,")->capture_default_str();
-    command.add_option("--format", region.format,
-                       "Also write each region in full precision: csv (facets, distinct vertices, each facet's "
-                       "vertices, measures) or json (region.json)")
+    command
+        .add_option("--format", region.format,
+                    "Also write each region in full precision: csv (facets, distinct vertices, each facet's "
+                    "vertices, measures) or json (region.json)")
         ->check(CLI::IsMember({"csv", "json"}))
         ->type_name("csv|json");
 }
@@ -104,8 +106,7 @@ int main(int argc, char** argv) {
         "run", "Run the library on a data file of its own format; the result files are written beside it");
     runCommand->add_option("DATAFILE", run.dataFile, "The data file: notion, alpha, d, n, [weights], points")
         ->required();
-    runCommand->add_option("--flag", run.flag, "Selects the facets of the bound files: 1 or -1")
-        ->capture_default_str();
+    runCommand->add_option("--flag", run.flag, "Selects the facets of the bound files: 1 or -1")->capture_default_str();
     runCommand->add_option("--plot", run.plot, "Draw two-dimensional data and its region into this SVG file")
         ->type_name("FILE.svg");
     AddOutputOptions(*runCommand, output);
@@ -122,22 +123,24 @@ int main(int argc, char** argv) {
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("A[,A...]");
-    regionCommand->add_option("--weights", region.weights, "For general: one weight per point")
-        ->type_name("FILE");
-    CLI::Option* outOption = regionCommand->add_option("--out", region.out, "Directory of the result files, created if missing")
-        ->capture_default_str()
-        ->type_name("DIR");
+    regionCommand->add_option("--weights", region.weights, "For general: one weight per point")->type_name("FILE");
+    CLI::Option* outOption =
+        regionCommand->add_option("--out", region.out, "Directory of the result files, created if missing")
+            ->capture_default_str()
+            ->type_name("DIR");
     regionCommand->add_option("--flag", region.flag, "Selects the facets of the bound files: 1 or -1")
         ->capture_default_str();
     regionCommand->add_option("--plot", region.plot, "Draw two-dimensional data and its regions into this SVG file")
         ->type_name("FILE.svg");
     AddTableOptions(*regionCommand, region);
-    regionCommand->add_option("--threads", region.threads,
-                              "Walk the facets on N threads (0: one per core); the files are the same for every N")
+    regionCommand
+        ->add_option("--threads", region.threads,
+                     "Walk the facets on N threads (0: one per core); the files are the same for every N")
         ->check(CLI::Range(0, 1024))
         ->type_name("N");
-    regionCommand->add_option("--contains", region.contains,
-                              "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
+    regionCommand
+        ->add_option("--contains", region.contains,
+                     "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
         ->type_name("POINTS");
     regionCommand->add_option("--html", region.html, "Write a page that shows the data and its regions in a browser")
         ->type_name("FILE.html");

@@ -18,8 +18,10 @@ void CheckPlotPath(const std::string& path, const std::string& outputDirectory) 
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension != ".svg") {
-        throw CliError(kExitUsage, "--plot " + path + ": the plot is an SVG drawing, and its file name must end in "
-                                   ".svg" + (extension.empty() ? std::string() : " (not " + extension + ")"));
+        throw CliError(kExitUsage, "--plot " + path +
+                                       ": the plot is an SVG drawing, and its file name must end in "
+                                       ".svg" +
+                                       (extension.empty() ? std::string() : " (not " + extension + ")"));
     }
     const fs::path parent = fs::path(path).parent_path();
     std::error_code error;

@@ -60,11 +60,14 @@ std::vector<Field> SplitFields(const std::string& line, char separator, const st
                 while (i < line.size() && IsBlank(line[i]) && line[i] != separator) ++i;
             }
             if (i < line.size() && !isSeparator(line[i])) {
-                std::string message = where + ": text after the closing quote of field " + std::to_string(fields.size() + 1);
+                std::string message =
+                    where + ": text after the closing quote of field " + std::to_string(fields.size() + 1);
                 const char next = line[i];
                 if (next == ';' || next == ',' || next == '\t') {
                     message += std::string("; the fields seem to be separated by ") +
-                               (next == ';' ? "semicolons: add --sep ';'" : next == ',' ? "commas: add --sep ','" : "tabs: add --sep tab");
+                               (next == ';'   ? "semicolons: add --sep ';'"
+                                : next == ',' ? "commas: add --sep ','"
+                                              : "tabs: add --sep tab");
                     if (next == ';') message += " (and --decimal , if the numbers have decimal commas)";
                 }
                 throw InputError(QUORVEL_MALFORMED_CONTENT, message);
@@ -120,8 +123,9 @@ void CheckText(const std::string& line, std::size_t lineNumber, const std::strin
         const auto b0 = static_cast<unsigned char>(line[0]), b1 = static_cast<unsigned char>(line[1]);
         if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
             throw InputError(QUORVEL_MALFORMED_CONTENT,
-                             name + ": the file is UTF-16 text (it starts with a UTF-16 byte-order mark); "
-                                    "save or convert it as UTF-8 (for example iconv -f UTF-16 -t UTF-8)");
+                             name +
+                                 ": the file is UTF-16 text (it starts with a UTF-16 byte-order mark); "
+                                 "save or convert it as UTF-8 (for example iconv -f UTF-16 -t UTF-8)");
         }
     }
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -158,11 +162,11 @@ Separator DetectSeparator(const std::string& content, char decimal) {
 
 // What the first data row fixes: where the coordinates are and their names.
 struct Layout {
-    std::size_t width = 0;               // fields per row
-    bool rowLabels = false;              // column 1 holds row labels
-    std::vector<std::string> names;      // per field; empty without a header
-    std::vector<std::size_t> selected;   // the coordinate columns, 0-based
-    bool chosen = false;                 // selected by --columns
+    std::size_t width = 0;              // fields per row
+    bool rowLabels = false;             // column 1 holds row labels
+    std::vector<std::string> names;     // per field; empty without a header
+    std::vector<std::size_t> selected;  // the coordinate columns, 0-based
+    bool chosen = false;                // selected by --columns
 };
 
 std::string NameList(const std::vector<std::string>& names) {
@@ -197,8 +201,8 @@ std::vector<std::size_t> SelectColumns(const std::vector<std::string>& wanted, c
         } else {
             std::string message = "--columns \"" + token + "\": no column of " + name + " has this name";
             if (layout.names.empty()) {
-                message += " (the table has no header row: give column numbers, 1 to " +
-                           std::to_string(layout.width) + ")";
+                message +=
+                    " (the table has no header row: give column numbers, 1 to " + std::to_string(layout.width) + ")";
             } else {
                 const std::string nearest = NearestWord(token, layout.names);
                 if (!nearest.empty()) message += "; did you mean " + nearest + "?";
@@ -271,7 +275,7 @@ std::string FieldFault(const Field& field, NumberStatus status, std::size_t colu
         for (const std::size_t c : layout.selected) {
             if (statuses[c] == NumberStatus::kOk || IsMissing(fields[c].text)) {
                 numeric.push_back(layout.names.empty() || layout.names[c].empty() ? std::to_string(c + 1)
-                                                                                 : layout.names[c]);
+                                                                                  : layout.names[c]);
             }
         }
         std::string list;
@@ -302,8 +306,9 @@ PointTable ReadPointTable(std::istream& in, const std::string& sourceName, const
         throw CliError(kExitUsage, std::string("--decimal \"") + options.decimal + "\": expected . or ,");
     }
     if (options.decimal == ',' && options.separator == Separator::kComma) {
-        throw CliError(kExitUsage, "--decimal , cannot go with --sep ',': a comma cannot both separate fields and "
-                                   "mark decimals; tables with decimal commas are usually separated by ';'");
+        throw CliError(kExitUsage,
+                       "--decimal , cannot go with --sep ',': a comma cannot both separate fields and "
+                       "mark decimals; tables with decimal commas are usually separated by ';'");
     }
     PointTable table;
     Separator separator = options.separator;
@@ -387,7 +392,8 @@ PointTable ReadPointTable(std::istream& in, const std::string& sourceName, const
             } else {
                 for (std::size_t c = layout.rowLabels ? 1 : 0; c < columns; ++c) layout.selected.push_back(c);
                 if (layout.rowLabels) {
-                    table.notes.push_back("column 1 of " + name + " has no name in the header and is taken as row "
+                    table.notes.push_back("column 1 of " + name +
+                                          " has no name in the header and is taken as row "
                                           "labels: it is left out (select columns with --columns)");
                 }
             }
@@ -423,11 +429,12 @@ PointTable ReadPointTable(std::istream& in, const std::string& sourceName, const
     }
     if (in.bad()) throw InputError(QUORVEL_FILE_UNREADABLE, name + ": read error");
     if (table.skippedRows > 0) {
-        table.notes.push_back(name + ": " + Count(table.skippedRows, "row") + " with a missing value left out (--na skip)");
+        table.notes.push_back(name + ": " + Count(table.skippedRows, "row") +
+                              " with a missing value left out (--na skip)");
     }
     if (table.RowCount() == 0) {
-        std::string message = name + (headerLine != 0 ? ": the header row is followed by no points"
-                                                       : ": no points (the table is empty)");
+        std::string message =
+            name + (headerLine != 0 ? ": the header row is followed by no points" : ": no points (the table is empty)");
         if (table.skippedRows > 0) message = name + ": every row has a missing value; no points are left";
         throw InputError(QUORVEL_BAD_SIZE, message);
     }

@@ -22,11 +22,11 @@ struct TableOptions {
 
 struct PointTable {
     int dimension = 0;
-    std::vector<float> coordinates;         // row after row, `dimension` per row
-    std::vector<std::string> columnNames;   // of the coordinates, from the header row; empty without one
+    std::vector<float> coordinates;        // row after row, `dimension` per row
+    std::vector<std::string> columnNames;  // of the coordinates, from the header row; empty without one
     bool commaSeparated = false;
-    std::size_t skippedRows = 0;            // rows dropped for a missing value
-    std::vector<std::string> notes;         // what the reader left out and why
+    std::size_t skippedRows = 0;     // rows dropped for a missing value
+    std::vector<std::string> notes;  // what the reader left out and why
 
     std::size_t RowCount() const {
         return dimension > 0 ? coordinates.size() / static_cast<std::size_t>(dimension) : 0;

@@ -66,8 +66,7 @@ void ProgressLine::Draw(std::chrono::steady_clock::duration elapsed) {
                 std::fprintf(stderr, "\rquorvel: %s: vertices, %zu of %zu facets done, %.1f s\033[K", label, facets,
                              found, seconds);
                 break;
-            default:
-                std::fprintf(stderr, "\rquorvel: %s: writing, %zu facets, %.1f s\033[K", label, found, seconds);
+            default: std::fprintf(stderr, "\rquorvel: %s: writing, %zu facets, %.1f s\033[K", label, found, seconds);
         }
     } else if (!step_.empty()) {
         std::fprintf(stderr, "\rquorvel: %s: %s, %.1f s\033[K", label_.c_str(), step_.c_str(), seconds);

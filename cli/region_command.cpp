@@ -38,12 +38,14 @@ std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
     const std::string& notion = arguments.notion;
     if (UsesWeightFile(notion)) {
         if (arguments.weights.empty()) {
-            throw CliError(kExitUsage, "--notion general takes its weights from a file: add --weights FILE, "
-                                       "with one weight per point");
+            throw CliError(kExitUsage,
+                           "--notion general takes its weights from a file: add --weights FILE, "
+                           "with one weight per point");
         }
         if (arguments.alphas.size() > 1) {
-            throw CliError(kExitUsage, "--notion general does not use alpha, so several --alpha values would all "
-                                       "give the same region; give at most one");
+            throw CliError(kExitUsage,
+                           "--notion general does not use alpha, so several --alpha values would all "
+                           "give the same region; give at most one");
         }
     } else {
         if (!arguments.weights.empty()) {
@@ -141,8 +143,8 @@ std::vector<PlanePoint> OutlineOf(const quorvel::Region& region) {
 
 std::string PageTitle(const RegionArguments& arguments, std::size_t n) {
     return arguments.notion + " trimmed regions of " +
-           (arguments.points == "-" ? std::string("standard input") : BaseName(arguments.points)) + " (n = " +
-           std::to_string(n) + ")";
+           (arguments.points == "-" ? std::string("standard input") : BaseName(arguments.points)) +
+           " (n = " + std::to_string(n) + ")";
 }
 
 }  // namespace
@@ -171,8 +173,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     const std::string shownInput = DisplayName(arguments.points);
     if (n < static_cast<std::size_t>(d) + 1) {
         throw InputError(QUORVEL_BAD_SIZE, shownInput + ": " + std::to_string(n) + (n == 1 ? " point" : " points") +
-                                               " in " + std::to_string(d) +
-                                               (d == 1 ? " dimension" : " dimensions") +
+                                               " in " + std::to_string(d) + (d == 1 ? " dimension" : " dimensions") +
                                                " are too few; a region in d dimensions needs at least d + 1 = " +
                                                std::to_string(d + 1) + " points");
     }
@@ -187,7 +188,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     std::vector<ContainsColumn> containsColumns;
     if (!arguments.contains.empty()) {
         if (arguments.contains == "-" && (arguments.points == "-" || arguments.weights == "-")) {
-            throw CliError(kExitUsage, "only one of the points, the weights and --contains can come from standard input");
+            throw CliError(kExitUsage,
+                           "only one of the points, the weights and --contains can come from standard input");
         }
         // The points to test are read with the same separator and decimal mark.
         TableOptions probeOptions = TableOptionsOf(arguments);
@@ -195,10 +197,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         probeOptions.skipMissing = false;
         probes = ReadPoints(arguments.contains, probeOptions);
         if (probes.RowCount() > 0 && probes.dimension != d) {
-            throw InputError(QUORVEL_MALFORMED_CONTENT,
-                             DisplayName(arguments.contains) + ": --contains points have " +
-                                 std::to_string(probes.dimension) + " columns; expected " + std::to_string(d) +
-                                 ", as in " + shownInput);
+            throw InputError(QUORVEL_MALFORMED_CONTENT, DisplayName(arguments.contains) + ": --contains points have " +
+                                                            std::to_string(probes.dimension) + " columns; expected " +
+                                                            std::to_string(d) + ", as in " + shownInput);
         }
     }
 
@@ -244,7 +245,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         report.outcome = region.outcome;
         if (!region.Computed()) {
             std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome);
-            if (region.outcome == QUORVEL_CANCELLED) message = shownInput + ", " + label + ": interrupted; nothing written for it";
+            if (region.outcome == QUORVEL_CANCELLED)
+                message = shownInput + ", " + label + ": interrupted; nothing written for it";
             if (alphas.size() == 1 || region.outcome == QUORVEL_CANCELLED) {
                 throw CliError(ExitStatusOfOutcome(region.outcome), message);
             }
@@ -268,7 +270,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         // The measures likewise: they triangulate every facet, taking the
         // facets' shapes from the same table in four or more dimensions.
         const bool measure = format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
-        const quorvel::RegionMeasures measures = !measure      ? quorvel::RegionMeasures{}
+        const quorvel::RegionMeasures measures = !measure        ? quorvel::RegionMeasures{}
                                                  : countDistinct ? quorvel::MeasureRegion(region, distinct)
                                                                  : quorvel::MeasureRegion(region);
         try {
@@ -280,8 +282,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                 throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written));
             }
             if (format != TableFormat::kNone) {
-                WriteRegionTables(region, distinct, measures, RegionTableInfo{arguments.notion, alpha, table.columnNames},
-                                  entry.directory, format);
+                WriteRegionTables(region, distinct, measures,
+                                  RegionTableInfo{arguments.notion, alpha, table.columnNames}, entry.directory, format);
                 for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
             }
         } catch (const CliError& e) {
@@ -313,9 +315,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         entry.volume = measures.volume;
         entry.barycenter = measures.barycenter;
         if (!arguments.contains.empty()) {
-            containsColumns.push_back({UsesWeightFile(arguments.notion) ? std::string("general")
-                                                                         : "alpha_" + ShortestText(alpha),
-                                       quorvel::Contains(region, probes.coordinates.data(), probes.RowCount())});
+            containsColumns.push_back(
+                {UsesWeightFile(arguments.notion) ? std::string("general") : "alpha_" + ShortestText(alpha),
+                 quorvel::Contains(region, probes.coordinates.data(), probes.RowCount())});
         }
         if (d == 2) entry.polygon = OutlineOf(region);
         page.Add(region, entry, RegionLabel(entry.notion, entry.alpha), RegionDetail(entry));
@@ -345,8 +347,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     };
     if (arguments.plot.empty()) return reportFailures();
     if (d == 3) {
-        report.notes.push_back("no plot for three-dimensional data: the scene files tmp_vis_dt.dat, tmp_vis_fc.dat "
-                               "and tmp_vis_rg.dat are written with each region, and 3D pictures are drawn from them");
+        report.notes.push_back(
+            "no plot for three-dimensional data: the scene files tmp_vis_dt.dat, tmp_vis_fc.dat "
+            "and tmp_vis_rg.dat are written with each region, and 3D pictures are drawn from them");
         return reportFailures();
     }
     Plot plot;

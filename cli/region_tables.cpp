@@ -78,9 +78,9 @@ void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable&
     std::ostringstream summary;
     summary << "notion,alpha,facets,vertices,vertex_entries,volume,surface";
     for (const std::string& name : names) summary << "," << CsvField("barycenter_" + name);
-    summary << "\n" << CsvField(info.notion) << "," << AlphaText(info) << "," << region.FacetCount() << ","
-            << distinct.Count() << "," << region.VertexCount() << "," << DoubleText(measures.volume) << ","
-            << DoubleText(measures.surface);
+    summary << "\n"
+            << CsvField(info.notion) << "," << AlphaText(info) << "," << region.FacetCount() << "," << distinct.Count()
+            << "," << region.VertexCount() << "," << DoubleText(measures.volume) << "," << DoubleText(measures.surface);
     for (std::size_t k = 0; k < d; ++k) {
         summary << "," << (k < measures.barycenter.size() ? DoubleText(measures.barycenter[k]) : std::string("NA"));
     }

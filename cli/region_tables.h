@@ -16,8 +16,8 @@ TableFormat ParseTableFormat(const std::string& text);
 // What the tables say of the region besides its facets.
 struct RegionTableInfo {
     std::string notion;
-    float alpha = 1.0f;                     // not written for "general"
-    std::vector<std::string> columnNames;   // of the coordinates; x1, x2, ... when empty
+    float alpha = 1.0f;                    // not written for "general"
+    std::vector<std::string> columnNames;  // of the coordinates; x1, x2, ... when empty
 };
 
 // The names of the files WriteRegionTables writes for `format`.

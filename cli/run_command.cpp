@@ -62,7 +62,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
     const auto slash = path.find_last_of('/');
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) throw InputError(QUORVEL_FILE_UNREADABLE, "cannot open data file " + path + ": it is a directory");
+    if (name.empty())
+        throw InputError(QUORVEL_FILE_UNREADABLE, "cannot open data file " + path + ": it is a directory");
     if (!arguments.plot.empty()) CheckPlotPath(arguments.plot);
 
     // The library's own reader gives the notion, alpha, d and n for the summary.
@@ -76,8 +77,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
                                    "\", which is not a known notion; it gets the weights of \"zonoid\"");
         }
         if (!arguments.plot.empty() && header.dimension != 2 && header.dimension != 3) {
-            throw CliError(kExitUsage, "--plot draws two-dimensional data, and " + path + " has d = " +
-                                           std::to_string(header.dimension) + "; leave out --plot");
+            throw CliError(kExitUsage, "--plot draws two-dimensional data, and " + path +
+                                           " has d = " + std::to_string(header.dimension) + "; leave out --plot");
         }
     }
 
@@ -125,13 +126,14 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
 
     if (!arguments.plot.empty()) {
         if (region.dimension == 3) {
-            report.notes.push_back("no plot for three-dimensional data: the scene files tmp_vis_dt.dat, "
-                                   "tmp_vis_fc.dat and tmp_vis_rg.dat in " + shownDirectory +
-                                   " are written, and 3D pictures are drawn from them");
+            report.notes.push_back(
+                "no plot for three-dimensional data: the scene files tmp_vis_dt.dat, "
+                "tmp_vis_fc.dat and tmp_vis_rg.dat in " +
+                shownDirectory + " are written, and 3D pictures are drawn from them");
         } else {
             Plot plot;
-            plot.title = region.notion + " trimmed region of " + BaseName(path) + " (n = " +
-                         std::to_string(region.pointCount) + ")";
+            plot.title = region.notion + " trimmed region of " + BaseName(path) +
+                         " (n = " + std::to_string(region.pointCount) + ")";
             for (const Point& p : header.points) plot.points.push_back({p.coordinates[0], p.coordinates[1]});
             PlotRegion shape;
             shape.label = UsesWeightFile(region.notion) ? "general weights" : "alpha = " + ShortestText(region.alpha);

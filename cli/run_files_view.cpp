@@ -43,7 +43,7 @@ std::vector<Corner> ReadCorners(const fs::path& path, std::size_t width) {
             const NumberStatus status = ParseFloat(token, value);
             if (status != NumberStatus::kOk) {
                 throw InputError(QUORVEL_MALFORMED_CONTENT, path.string() + ", line " + std::to_string(number) +
-                                                                 ": \"" + token + "\" " + DescribeNumberStatus(status));
+                                                                ": \"" + token + "\" " + DescribeNumberStatus(status));
             }
             corner.push_back(value);
         }
@@ -51,9 +51,9 @@ std::vector<Corner> ReadCorners(const fs::path& path, std::size_t width) {
         if (width == 0 && (corner.size() == 2 || corner.size() == 3)) width = corner.size();
         if (corner.size() != width) {
             throw InputError(QUORVEL_MALFORMED_CONTENT,
-                             path.string() + ", line " + std::to_string(number) + ": " +
-                                 std::to_string(corner.size()) + " numbers where " +
-                                 (width == 0 ? std::string("2 or 3") : std::to_string(width)) + " were expected");
+                             path.string() + ", line " + std::to_string(number) + ": " + std::to_string(corner.size()) +
+                                 " numbers where " + (width == 0 ? std::string("2 or 3") : std::to_string(width)) +
+                                 " were expected");
         }
         corners.push_back(std::move(corner));
     }
@@ -66,7 +66,7 @@ ViewRegion FacetsFromSegments(const fs::path& path, const std::string& label) {
     const std::vector<Corner> ends = ReadCorners(path, 3);
     if (ends.size() % 2 != 0) {
         throw InputError(QUORVEL_MALFORMED_CONTENT, path.string() + ": " + std::to_string(ends.size()) +
-                                                         " lines, which is not a whole number of segments");
+                                                        " lines, which is not a whole number of segments");
     }
     ViewRegionBuilder builder(3);
     std::vector<float> facet;
@@ -182,7 +182,8 @@ ViewScene ReadRunFiles(const std::string& directoryName) {
             for (const Corner& c : ReadCorners(part.path / "tmp_vrtheap.dat", 2)) vertices.push_back({c[0], c[1]});
             const std::vector<PlanePoint> polygon = ConvexPolygon(std::move(vertices));
             scene.regions.push_back(ViewOfPolygon(
-                polygon, label, polygon.size() == 1 ? std::string("a single point") : std::to_string(polygon.size()) + " corners"));
+                polygon, label,
+                polygon.size() == 1 ? std::string("a single point") : std::to_string(polygon.size()) + " corners"));
         }
     }
 
@@ -196,7 +197,8 @@ ViewScene ReadRunFiles(const std::string& directoryName) {
             }
         }
     } else if (haveData && data.dimension == 2) {
-        for (const Point& p : data.points) scene.points.insert(scene.points.end(), p.coordinates.begin(), p.coordinates.end());
+        for (const Point& p : data.points)
+            scene.points.insert(scene.points.end(), p.coordinates.begin(), p.coordinates.end());
     }
     OrderOutermostFirst(scene);
     fs::path whole = fs::absolute(directory, error).lexically_normal();

@@ -55,8 +55,8 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         out << ", of " << region.pointCount << " points in " << region.dimension
             << (region.dimension == 1 ? " dimension" : " dimensions") << "\n";
         if (!OutcomeSucceeded(region.outcome)) {
-            out << "  outcome    failed: " << (region.failure.empty() ? DescribeOutcome(region.outcome) : region.failure)
-                << "\n";
+            out << "  outcome    failed: "
+                << (region.failure.empty() ? DescribeOutcome(region.outcome) : region.failure) << "\n";
             continue;
         }
         if (region.outcome == QUORVEL_SINGLE_POINT) {
@@ -76,8 +76,7 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         }
         const bool whole = region.clock == "processor";
         out << "  walk       first facet after " << FormatSeconds(region.firstFacetSeconds, whole)
-            << ", all facets after " << FormatSeconds(region.walkSeconds, whole) << " (" << region.clock
-            << " time)\n";
+            << ", all facets after " << FormatSeconds(region.walkSeconds, whole) << " (" << region.clock << " time)\n";
         out << "  files      " << (region.directory.empty() ? std::string(".") : region.directory) << "/:";
         for (const std::string& file : region.files) out << " " << file;
         out << "\n";
@@ -94,14 +93,16 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
         for (const std::string& file : region.files) files.push_back(JoinPath(region.directory, file));
         regions.push_back({
             {"notion", region.notion},
-            {"alpha", UsesWeightFile(region.notion) ? nlohmann::json(nullptr) : nlohmann::json(AlphaForJson(region.alpha))},
+            {"alpha",
+             UsesWeightFile(region.notion) ? nlohmann::json(nullptr) : nlohmann::json(AlphaForJson(region.alpha))},
             {"n", region.pointCount},
             {"d", region.dimension},
             {"outcome", OutcomeJson(region.outcome)},
             {"facets", region.facets},
             {"vertices", region.vertices},
             {"distinct_vertices", region.distinctVertices > 0 || region.vertices == 0
-                                      ? nlohmann::json(region.distinctVertices) : nlohmann::json(nullptr)},
+                                      ? nlohmann::json(region.distinctVertices)
+                                      : nlohmann::json(nullptr)},
             {"volume", region.measured ? nlohmann::json(region.volume) : nlohmann::json(nullptr)},
             {"barycenter", region.measured ? nlohmann::json(region.barycenter) : nlohmann::json(nullptr)},
             {"first_facet_seconds", region.firstFacetSeconds},

@@ -79,8 +79,8 @@ constexpr int kDensityLevels = 8;
 // scale, one path per shade. Its size is bounded by the cell count, whatever
 // the number of points.
 template <typename ToX, typename ToY>
-void DrawDensity(std::ostringstream& svg, const std::vector<PlanePoint>& points, double width, double height,
-                 ToX px, ToY py) {
+void DrawDensity(std::ostringstream& svg, const std::vector<PlanePoint>& points, double width, double height, ToX px,
+                 ToY py) {
     const int columns = std::max(1, static_cast<int>(std::ceil(width / kCell)));
     const int rows = std::max(1, static_cast<int>(std::ceil(height / kCell)));
     std::vector<std::size_t> counts(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
@@ -93,10 +93,11 @@ void DrawDensity(std::ostringstream& svg, const std::vector<PlanePoint>& points,
     std::vector<std::string> paths(kDensityLevels);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            const std::size_t count = counts[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
-                                             static_cast<std::size_t>(c)];
+            const std::size_t count =
+                counts[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)];
             if (count == 0) continue;
-            const double share = densest > 1 ? std::log(static_cast<double>(count)) / std::log(static_cast<double>(densest)) : 1.0;
+            const double share =
+                densest > 1 ? std::log(static_cast<double>(count)) / std::log(static_cast<double>(densest)) : 1.0;
             const int level = std::min(kDensityLevels - 1, static_cast<int>(share * kDensityLevels));
             paths[static_cast<std::size_t>(level)] +=
                 "M" + std::to_string(c * 3) + " " + std::to_string(r * 3) + "h3v3h-3z";
@@ -107,7 +108,8 @@ void DrawDensity(std::ostringstream& svg, const std::vector<PlanePoint>& points,
     for (int level = 0; level < kDensityLevels; ++level) {
         if (paths[static_cast<std::size_t>(level)].empty()) continue;
         const double opacity = 0.12 + 0.5 * (level + 1) / kDensityLevels;
-        svg << "<path fill-opacity=\"" << Px(opacity) << "\" d=\"" << paths[static_cast<std::size_t>(level)] << "\"/>\n";
+        svg << "<path fill-opacity=\"" << Px(opacity) << "\" d=\"" << paths[static_cast<std::size_t>(level)]
+            << "\"/>\n";
     }
     svg << "</g>\n";
 }
@@ -116,9 +118,7 @@ void DrawDensity(std::ostringstream& svg, const std::vector<PlanePoint>& points,
 // whose label box covers the fewest data points.
 template <typename ToX, typename ToY>
 std::array<double, 3> LabelPlace(const PlotRegion& region, const std::vector<PlanePoint>& points, ToX px, ToY py) {
-    auto extreme = [&](auto better) {
-        return *std::max_element(region.corners.begin(), region.corners.end(), better);
-    };
+    auto extreme = [&](auto better) { return *std::max_element(region.corners.begin(), region.corners.end(), better); };
     const PlanePoint top = extreme([](const PlanePoint& a, const PlanePoint& b) { return a[1] < b[1]; });
     const PlanePoint bottom = extreme([](const PlanePoint& a, const PlanePoint& b) { return a[1] > b[1]; });
     const PlanePoint right = extreme([](const PlanePoint& a, const PlanePoint& b) { return a[0] < b[0]; });
@@ -199,8 +199,8 @@ std::string RenderSvg(const Plot& plot) {
     const double totalHeight = std::max(kTop + height + kBottomMargin, kTop + 60.0 + 24.0 * plot.regions.size());
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(totalWidth) << "\" height=\""
-        << Px(totalHeight) << "\" viewBox=\"0 0 " << Px(totalWidth) << " " << Px(totalHeight)
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Px(totalWidth) << "\" height=\"" << Px(totalHeight)
+        << "\" viewBox=\"0 0 " << Px(totalWidth) << " " << Px(totalHeight)
         << "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         << "<text x=\"" << Px(kLeft + width / 2.0) << "\" y=\"" << Px(kTop / 2.0)
@@ -230,8 +230,8 @@ std::string RenderSvg(const Plot& plot) {
     }
     for (int i = 0; i <= ticksY; ++i) {
         const double y = py(ay.low + i * ay.step);
-        svg << "<line x1=\"" << Px(kLeft - 5.0) << "\" y1=\"" << Px(y) << "\" x2=\"" << Px(kLeft) << "\" y2=\""
-            << Px(y) << "\"/>\n";
+        svg << "<line x1=\"" << Px(kLeft - 5.0) << "\" y1=\"" << Px(y) << "\" x2=\"" << Px(kLeft) << "\" y2=\"" << Px(y)
+            << "\"/>\n";
     }
     svg << "</g>\n<g class=\"tick-labels\" fill=\"#333333\">\n";
     for (int i = 0; i <= ticksX; ++i) {
@@ -264,7 +264,8 @@ std::string RenderSvg(const Plot& plot) {
         const char* colour = kColours[r % (sizeof kColours / sizeof kColours[0])];
         if (region.corners.size() >= 2) {
             svg << "<polygon class=\"region\" data-label=\"" << MarkupEscaped(region.label) << "\" fill=\"" << colour
-                << "\" fill-opacity=\"0.18\" stroke=\"" << colour << "\" stroke-width=\"2\" stroke-linejoin=\"round\" points=\"";
+                << "\" fill-opacity=\"0.18\" stroke=\"" << colour
+                << "\" stroke-width=\"2\" stroke-linejoin=\"round\" points=\"";
             for (std::size_t i = 0; i < region.corners.size(); ++i) {
                 svg << (i == 0 ? "" : " ") << Px(px(region.corners[i][0])) << "," << Px(py(region.corners[i][1]));
             }
@@ -286,7 +287,8 @@ std::string RenderSvg(const Plot& plot) {
         if (region.corners.empty()) continue;
         const std::array<double, 3> place = LabelPlace(region, plot.points, px, py);
         svg << "<text x=\"" << Px(place[0]) << "\" y=\"" << Px(place[1]) << "\" fill=\""
-            << kColours[r % (sizeof kColours / sizeof kColours[0])] << "\">" << MarkupEscaped(region.label) << "</text>\n";
+            << kColours[r % (sizeof kColours / sizeof kColours[0])] << "\">" << MarkupEscaped(region.label)
+            << "</text>\n";
     }
     svg << "</g>\n";
 

@@ -7,9 +7,9 @@
 namespace quorvel_cli {
 
 struct PlotRegion {
-    std::string label;               // "alpha = 0.25"
-    std::string detail;              // shown on hover and in the legend ("12 facets")
-    std::vector<PlanePoint> corners; // in order around the region; one corner for a single point
+    std::string label;                // "alpha = 0.25"
+    std::string detail;               // shown on hover and in the legend ("12 facets")
+    std::vector<PlanePoint> corners;  // in order around the region; one corner for a single point
 };
 
 struct Plot {

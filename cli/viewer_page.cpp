@@ -51,8 +51,8 @@ void AppendNumbers(std::string& out, const std::vector<Number>& values) {
 }
 
 std::string SceneJson(const ViewScene& scene) {
-    std::string out = "{\"title\":" + JsonText(scene.title) + ",\"dimension\":" + std::to_string(scene.dimension) +
-                      ",\"columns\":[";
+    std::string out =
+        "{\"title\":" + JsonText(scene.title) + ",\"dimension\":" + std::to_string(scene.dimension) + ",\"columns\":[";
     for (std::size_t i = 0; i < scene.columns.size(); ++i) {
         if (i > 0) out += ',';
         out += JsonText(scene.columns[i]);
@@ -140,14 +140,17 @@ void OrderOutermostFirst(ViewScene& scene) {
 std::string RenderViewerPage(const ViewScene& scene) {
     const std::string_view script = ViewerScript();
     if (script.empty()) {
-        throw CliError(kExitUsage, "this quorvel was built without its browser viewer (node and npm were not found "
-                                   "when it was built); install them (scripts/install-deps.sh) and build again");
+        throw CliError(kExitUsage,
+                       "this quorvel was built without its browser viewer (node and npm were not found "
+                       "when it was built); install them (scripts/install-deps.sh) and build again");
     }
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                       "<title>" + MarkupEscaped(scene.title) + "</title>\n<style>" + kStyle +
-                       "</style>\n</head>\n<body>\n<div id=\"quorvel-view\"></div>\n<div id=\"quorvel-legend\"></div>\n"
-                       "<script type=\"application/json\" id=\"quorvel-data\">\n";
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>" +
+        MarkupEscaped(scene.title) + "</title>\n<style>" + kStyle +
+        "</style>\n</head>\n<body>\n<div id=\"quorvel-view\"></div>\n<div id=\"quorvel-legend\"></div>\n"
+        "<script type=\"application/json\" id=\"quorvel-data\">\n";
     page += SceneJson(scene);
     page += "\n</script>\n<script>\n";
     page.append(script.data(), script.size());

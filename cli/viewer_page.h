@@ -13,15 +13,15 @@ namespace quorvel_cli {
 // (for two-dimensional data one facet, the polygon). A region that is a
 // single point has one corner and no facet.
 struct ViewRegion {
-    std::string label;   // "alpha = 0.1"
-    std::string detail;  // "120 facets"
+    std::string label;            // "alpha = 0.1"
+    std::string detail;           // "120 facets"
     std::vector<float> vertices;  // `dimension` coordinates per corner
     std::vector<int> facets;
 };
 
 struct ViewScene {
     std::string title;
-    int dimension = 3;  // 2 or 3
+    int dimension = 3;                 // 2 or 3
     std::vector<std::string> columns;  // axis names, may be empty
     std::vector<float> points;         // `dimension` coordinates per point
     std::vector<ViewRegion> regions;   // outermost first

@@ -37,8 +37,8 @@ std::vector<float> ReadWeights(std::istream& in, const std::string& sourceName, 
     if (in.bad()) throw InputError(QUORVEL_FILE_UNREADABLE, name + ": read error");
     if (weights.size() != pointCount) {
         throw InputError(QUORVEL_WEIGHT_COUNT, name + ": " + std::to_string(weights.size()) + " weights for " +
-                                               std::to_string(pointCount) +
-                                               " points; give one weight per point, in the order of the points");
+                                                   std::to_string(pointCount) +
+                                                   " points; give one weight per point, in the order of the points");
     }
     return weights;
 }

@@ -74,7 +74,8 @@ std::vector<Call> Calls() {
         const char* name;
         std::size_t index;
         float value;
-    } coordinates[] = {{"NaN first coordinate", 0, kNaN}, {"infinite coordinate", 5, kInf}, {"-inf last coordinate", 9, -kInf}};
+    } coordinates[] = {
+        {"NaN first coordinate", 0, kNaN}, {"infinite coordinate", 5, kInf}, {"-inf last coordinate", 9, -kInf}};
     for (const auto& bad : coordinates) {
         Call c = With(bad.name, QUORVEL_INVALID_ARGUMENT);
         c.points[bad.index] = bad.value;
@@ -127,9 +128,9 @@ std::vector<Call> Calls() {
         c.weights = {0.3f, 0.1f, 0.25f, 0.15f, 0.2f};
         calls.push_back(c);
     }
-    const std::pair<const char*, float> outOfRange[] = {
-        {"zonoid", 150.0f}, {"zonoid", -0.4f}, {"zonoid", 0.0f}, {"ECH", 1.0000001f},
-        {"ECH*", 2.0f},     {"geometrical", 1.0f}, {"geometrical", 0.0f}};
+    const std::pair<const char*, float> outOfRange[] = {{"zonoid", 150.0f},   {"zonoid", -0.4f}, {"zonoid", 0.0f},
+                                                        {"ECH", 1.0000001f},  {"ECH*", 2.0f},    {"geometrical", 1.0f},
+                                                        {"geometrical", 0.0f}};
     for (const auto& [notion, alpha] : outOfRange) {
         Call c = With(std::string(notion) + " alpha " + std::to_string(alpha), QUORVEL_ALPHA_OUT_OF_RANGE);
         c.notion = notion;
@@ -164,8 +165,9 @@ class ApiArguments : public ::testing::TestWithParam<Call> {};
 TEST_P(ApiArguments, CppCallGivesTheOutcome) {
     const Call& c = GetParam();
     const int weightCount = c.weightCount >= 0 ? c.weightCount : static_cast<int>(c.weights.size());
-    const quorvel::Region region = quorvel::ComputeRegion(c.nullPoints ? nullptr : c.points.data(), c.n, c.d, c.notion, c.alpha,
-                                                          c.nullWeights ? nullptr : c.weights.data(), weightCount);
+    const quorvel::Region region =
+        quorvel::ComputeRegion(c.nullPoints ? nullptr : c.points.data(), c.n, c.d, c.notion, c.alpha,
+                               c.nullWeights ? nullptr : c.weights.data(), weightCount);
     EXPECT_EQ(region.outcome, c.outcome);
     if (c.outcome == QUORVEL_OK) {
         EXPECT_GT(region.FacetCount(), 0u);
@@ -181,9 +183,10 @@ TEST_P(ApiArguments, CCallGivesTheOutcomeAndAHandleOnlyForARegion) {
     int sentinel = 0;
     QuorvelRegion* const unset = reinterpret_cast<QuorvelRegion*>(&sentinel);
     QuorvelRegion* region = unset;
-    EXPECT_EQ(QuorvelComputeRegion(c.nullPoints ? nullptr : c.points.data(), c.n, c.d, c.notion.c_str(), c.alpha,
-                                   c.nullWeights ? nullptr : c.weights.data(), weightCount, nullptr, nullptr, 0, &region),
-              c.outcome);
+    EXPECT_EQ(
+        QuorvelComputeRegion(c.nullPoints ? nullptr : c.points.data(), c.n, c.d, c.notion.c_str(), c.alpha,
+                             c.nullWeights ? nullptr : c.weights.data(), weightCount, nullptr, nullptr, 0, &region),
+        c.outcome);
     if (c.outcome == QUORVEL_OK) {
         ASSERT_NE(region, nullptr);
         EXPECT_GT(QuorvelRegionFacetCount(region), 0u);
@@ -193,11 +196,13 @@ TEST_P(ApiArguments, CCallGivesTheOutcomeAndAHandleOnlyForARegion) {
     if (region != unset) QuorvelReleaseRegion(region);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ApiArguments, ::testing::ValuesIn(Calls()), [](const ::testing::TestParamInfo<Call>& info) {
-    std::string name;
-    for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name + "_" + std::to_string(info.index);
-});
+INSTANTIATE_TEST_SUITE_P(Table, ApiArguments, ::testing::ValuesIn(Calls()),
+                         [](const ::testing::TestParamInfo<Call>& info) {
+                             std::string name;
+                             for (char ch : info.param.name)
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
 
 TEST(ApiArguments, RefusalsSayWhatWasGiven) {
     const quorvel::Region count = quorvel::ComputeRegion(kPoints.data(), 5, 2, "general", 0.0f, kWeights.data(), 3);
@@ -236,7 +241,8 @@ TEST(ApiArgumentsC, AccessorsAnswerAMissingHandleOrFacet) {
     QuorvelReleaseRegion(nullptr);
 
     QuorvelRegion* region = nullptr;
-    ASSERT_EQ(QuorvelComputeRegion(kPoints.data(), 5, 2, "zonoid", 0.4f, nullptr, 0, nullptr, nullptr, 0, &region), QUORVEL_OK);
+    ASSERT_EQ(QuorvelComputeRegion(kPoints.data(), 5, 2, "zonoid", 0.4f, nullptr, 0, nullptr, nullptr, 0, &region),
+              QUORVEL_OK);
     const std::size_t facets = QuorvelRegionFacetCount(region);
     EXPECT_EQ(QuorvelRegionFacetVertexCount(region, facets), 0u);
     EXPECT_EQ(QuorvelRegionFacetVertices(region, facets), nullptr);

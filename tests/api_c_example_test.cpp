@@ -51,7 +51,8 @@ TEST(ApiCExample, PrintsTheFacetsOfItsRegion) {
         qtest::RegionFacet facet;
         facet.normal.resize(2);
         std::string normalWord, constantWord, verticesWord;
-        ASSERT_TRUE(fields >> normalWord >> facet.normal[0] >> facet.normal[1] >> constantWord >> facet.constant >> verticesWord)
+        ASSERT_TRUE(fields >> normalWord >> facet.normal[0] >> facet.normal[1] >> constantWord >> facet.constant >>
+                    verticesWord)
             << line;
         ASSERT_EQ(normalWord + constantWord + verticesWord, "normalconstantvertices") << line;
         for (double x, y; fields >> x >> y;) facet.vertices.push_back({x, y});

@@ -26,8 +26,8 @@ qtest::DataSet Women() {
     data.notion = "zonoid";
     data.alpha = 0.1f;
     data.dimension = 2;
-    EXPECT_TRUE(qtest::ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/women.csv", {0, 1},
-                                      &data.points));
+    EXPECT_TRUE(
+        qtest::ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/women.csv", {0, 1}, &data.points));
     return data;
 }
 
@@ -162,9 +162,9 @@ TEST(ApiPhaseProgress, CCallbackNamesThePhaseAndCancelsTheVertices) {
 
     PhaseLog all;
     QuorvelRegion* region = nullptr;
-    ASSERT_EQ(QuorvelComputeRegionWithPhases(flat.data(), n, 3, "zonoid", 0.3f, nullptr, 0, LogAndStop, &all, 4,
-                                             &region),
-              QUORVEL_OK);
+    ASSERT_EQ(
+        QuorvelComputeRegionWithPhases(flat.data(), n, 3, "zonoid", 0.3f, nullptr, 0, LogAndStop, &all, 4, &region),
+        QUORVEL_OK);
     ASSERT_NE(region, nullptr);
     const std::size_t facets = QuorvelRegionFacetCount(region);
     QuorvelReleaseRegion(region);
@@ -175,9 +175,9 @@ TEST(ApiPhaseProgress, CCallbackNamesThePhaseAndCancelsTheVertices) {
     PhaseLog stop;
     stop.stopPhase = QUORVEL_PHASE_VERTICES;
     region = reinterpret_cast<QuorvelRegion*>(&stop);  // must be overwritten
-    EXPECT_EQ(QuorvelComputeRegionWithPhases(flat.data(), n, 3, "zonoid", 0.3f, nullptr, 0, LogAndStop, &stop, 4,
-                                             &region),
-              QUORVEL_CANCELLED);
+    EXPECT_EQ(
+        QuorvelComputeRegionWithPhases(flat.data(), n, 3, "zonoid", 0.3f, nullptr, 0, LogAndStop, &stop, 4, &region),
+        QUORVEL_CANCELLED);
     EXPECT_EQ(region, nullptr);
     EXPECT_EQ(stop.calls.back(), std::make_pair(QUORVEL_PHASE_VERTICES, std::size_t{4}));
 }

@@ -60,7 +60,8 @@ inline qtest::Region ToOracleRegion(const quorvel::Region& region) {
         qtest::RegionFacet facet;
         facet.normal.assign(f.normal, f.normal + d);
         facet.constant = f.constant;
-        for (std::size_t k = 0; k < f.vertexCount; ++k) facet.vertices.emplace_back(f.vertices + k * d, f.vertices + (k + 1) * d);
+        for (std::size_t k = 0; k < f.vertexCount; ++k)
+            facet.vertices.emplace_back(f.vertices + k * d, f.vertices + (k + 1) * d);
         converted.facets.push_back(std::move(facet));
     }
     return converted;

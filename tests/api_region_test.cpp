@@ -65,7 +65,8 @@ std::vector<Case> Cases() {
     const int flags[] = {1, -1, 7, 0};
     std::vector<std::filesystem::path> examples;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(QUORVEL_SOURCE_DIR) + "/examples", error)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(QUORVEL_SOURCE_DIR) + "/examples", error)) {
         if (entry.path().extension() == ".dat") examples.push_back(entry.path());
     }
     // Without the examples the suite still has its random clouds; the
@@ -134,7 +135,8 @@ TEST_P(ApiRegionTest, RegionIsCorrect) {
     selection.directions = 100;
     // A one-dimensional region's facets are points, without ridges.
     selection.ridgesShared = c.data.dimension > 1;
-    const std::string failed = qtest::FailedChecks(qtest::RunRegionChecks(api_test::ToOracleRegion(region), c.data, selection));
+    const std::string failed =
+        qtest::FailedChecks(qtest::RunRegionChecks(api_test::ToOracleRegion(region), c.data, selection));
     EXPECT_TRUE(failed.empty()) << region.FacetCount() << " facets\n" << failed;
 }
 
@@ -161,7 +163,8 @@ TEST_P(ApiRegionTest, SameAsTheFilePathsEngine) {
         EXPECT_EQ(Bits(&got.constant, 1), Bits(&expected.absoluteMember, 1));
         EXPECT_EQ(got.polygonal, expected.polygonal);
         std::vector<float> vertices;
-        for (const ExtremePoint& v : expected.vertices) vertices.insert(vertices.end(), v.coordinates.begin(), v.coordinates.end());
+        for (const ExtremePoint& v : expected.vertices)
+            vertices.insert(vertices.end(), v.coordinates.begin(), v.coordinates.end());
         EXPECT_EQ(got.vertexCount, expected.vertices.size());
         EXPECT_EQ(Bits(got.vertices, got.vertexCount * region.dimension), Bits(vertices));
     }
@@ -189,7 +192,8 @@ TEST_P(ApiRegionTest, WrittenFilesEqualThoseOfTheEntryPoint) {
     for (const auto& [name, text] : expected) {
         const auto it = written.find(name);
         ASSERT_NE(it, written.end()) << name << " not written";
-        EXPECT_TRUE(it->second == text) << name << " differs (" << it->second.size() << " bytes, expected " << text.size() << ")";
+        EXPECT_TRUE(it->second == text) << name << " differs (" << it->second.size() << " bytes, expected "
+                                        << text.size() << ")";
     }
 }
 

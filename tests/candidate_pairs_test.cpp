@@ -58,7 +58,8 @@ Scene MakeScene(std::mt19937& rng, int dimension, int lowerCount, int upperCount
     s.rotation = unit();
     std::vector<double> projection(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        for (int k = 0; k < dimension; ++k) projection[i] += static_cast<double>(s.normal[k]) * s.points[i].coordinates[k];
+        for (int k = 0; k < dimension; ++k)
+            projection[i] += static_cast<double>(s.normal[k]) * s.points[i].coordinates[k];
     s.order.resize(static_cast<std::size_t>(n));
     std::iota(s.order.begin(), s.order.end(), 0);
     std::stable_sort(s.order.begin(), s.order.end(), [&](int a, int b) { return projection[a] < projection[b]; });
@@ -97,7 +98,8 @@ void ExpectComplete(const Scene& s, float threshold, float bound, const Candidat
     for (int x = s.range.lowerFirst; x < s.range.lowerEnd; ++x)
         for (int y = s.range.upperFirst; y < s.range.upperEnd; ++y) {
             const float t = Parameter(s, x, y);
-            if (t > threshold && t <= bound && !std::binary_search(selected.begin(), selected.end(), std::make_pair(x, y)))
+            if (t > threshold && t <= bound &&
+                !std::binary_search(selected.begin(), selected.end(), std::make_pair(x, y)))
                 ++missing;
         }
     EXPECT_EQ(missing, 0) << "pairs within the bound left out";
@@ -123,9 +125,9 @@ TEST(CandidatePairs, ChooseWhatEveryPairChooses) {
                 float bound = 0.0f;
                 auto parameter = [&](int x, int y) { return Parameter(s, x, y); };
                 auto usable = [&](int, int, float t) { return t > threshold && t < kSingleInfinity; };
-                const bool selected = SelectCandidatePairs<float>(s.points, s.order, s.range, s.normal.data(), dimension,
-                                                                  s.rotation.data(), dimension, dimension, false, 0.0f,
-                                                                  parameter, usable, bound, scratch);
+                const bool selected = SelectCandidatePairs<float>(s.points, s.order, s.range, s.normal.data(),
+                                                                  dimension, s.rotation.data(), dimension, dimension,
+                                                                  false, 0.0f, parameter, usable, bound, scratch);
                 if (!selected) continue;
                 const Choice some = Smallest(s, threshold, [&](auto&& visit) {
                     for (const auto& [x, y] : scratch.pairs) visit(x, y);
@@ -165,8 +167,8 @@ TEST(CandidatePairs, KnownBestBoundsTheSelection) {
         for (float known : {positive[4], positive[0] * 0.5f}) {
             CandidateScratch scratch;
             float bound = 0.0f;
-            ASSERT_TRUE(SelectCandidatePairs<float>(s.points, s.order, s.range, s.normal.data(), 3, s.rotation.data(), 3,
-                                                    3, true, known, parameter, usable, bound, scratch));
+            ASSERT_TRUE(SelectCandidatePairs<float>(s.points, s.order, s.range, s.normal.data(), 3, s.rotation.data(),
+                                                    3, 3, true, known, parameter, usable, bound, scratch));
             if (known < positive[0]) {
                 EXPECT_EQ(bound, known);
             } else {
@@ -214,7 +216,9 @@ TEST(CandidatePairs, LargeBlocksAreNarrowedToTheMembersNearTheOtherBlock) {
                 CandidateScratch scratch;
                 float bound = 0.0f;
                 auto parameter = [&](int x, int y) { return Parameter(s, x, y); };
-                auto usable = [&](int x, int y, float t) { return !isReleased(x, y) && t > threshold && t < 1000001.0f; };
+                auto usable = [&](int x, int y, float t) {
+                    return !isReleased(x, y) && t > threshold && t < 1000001.0f;
+                };
                 ASSERT_TRUE(SelectCandidatePairs<float>(s.points, s.order, s.range, s.normal.data(), dimension,
                                                         s.rotation.data(), dimension, dimension, false, 0.0f, parameter,
                                                         usable, bound, scratch));

@@ -19,7 +19,6 @@ namespace {
 
 using Method = ProcessAg::WalkMethod;
 
-
 // A walked engine (facets in a list, with their orders) on the first cloud
 // whose facets come from `method`.
 ProcessAg WalkedBy(Method method, int d) {

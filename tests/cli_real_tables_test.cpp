@@ -50,17 +50,18 @@ Region RegionFromTables(const std::string& dir, int d) {
         region.facets.push_back(std::move(f));
     }
     for (const auto& row : CsvRows(dir + "region_facet_vertices.csv"))
-        region.facets.at(static_cast<std::size_t>(row[0]) - 1).vertices.push_back(vertices.at(static_cast<long>(row[2])));
+        region.facets.at(static_cast<std::size_t>(row[0]) - 1)
+            .vertices.push_back(vertices.at(static_cast<long>(row[2])));
     return region;
 }
 
 struct TableRun {
     const char* file;
-    const char* columns;          // as given to --columns
-    std::vector<int> zeroBased;   // the same columns for the oracle
+    const char* columns;         // as given to --columns
+    std::vector<int> zeroBased;  // the same columns for the oracle
     const char* notion;
     float alpha;
-    double relative;              // the checks' tolerance in units of the data's scale
+    double relative;  // the checks' tolerance in units of the data's scale
 };
 
 class CliRealTableTest : public ::testing::TestWithParam<TableRun> {};
@@ -69,8 +70,8 @@ TEST_P(CliRealTableTest, WritesTheExactRegion) {
     const TableRun& c = GetParam();
     const std::string table = std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + c.file;
     TempDir out;
-    const std::string command = std::string("'") + QUORVEL_CLI_PATH + "' region '" + table + "' --columns '" + c.columns +
-                                "' --notion '" + c.notion + "' --alpha " + std::to_string(c.alpha) +
+    const std::string command = std::string("'") + QUORVEL_CLI_PATH + "' region '" + table + "' --columns '" +
+                                c.columns + "' --notion '" + c.notion + "' --alpha " + std::to_string(c.alpha) +
                                 " --format csv --quiet --out '" + out.Prefix() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     DataSet data;

@@ -38,8 +38,8 @@ std::size_t LineCount(const std::string& text) {
     return lines;
 }
 
-const std::set<std::string> kPlaneFiles = {"data.dat",           "tmp_vrtheap.dat",          "TRegion.dat", "TRegion_bound.dat",
-                                           "TRegion_vertices.dat", "TRegion_vertices_bound.dat"};
+const std::set<std::string> kPlaneFiles = {"data.dat",          "tmp_vrtheap.dat",      "TRegion.dat",
+                                           "TRegion_bound.dat", "TRegion_vertices.dat", "TRegion_vertices_bound.dat"};
 
 TEST(Entry, PlaneRunWritesTheResultFiles) {
     ScratchDir dir;

@@ -34,9 +34,9 @@ private:
     void* handle_;
 };
 
-const char* const kExportedNames[] = {"ComputeQuorvel", "StartTiming", "RecordTime",  "ResumeCumulTime",
-                                      "StopCumulTime",  "starttimer",  "finishtimer", "timestamps",
-                                      "summtimes",      "cumulcount",  "resumecount", "stopcount",
+const char* const kExportedNames[] = {"ComputeQuorvel", "StartTiming", "RecordTime",    "ResumeCumulTime",
+                                      "StopCumulTime",  "starttimer",  "finishtimer",   "timestamps",
+                                      "summtimes",      "cumulcount",  "resumecount",   "stopcount",
                                       "keys",           "active",      "stat_direction"};
 
 TEST(Exports, EveryNameIsFoundUndecorated) {

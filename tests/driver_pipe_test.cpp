@@ -62,7 +62,8 @@ private:
 // n points of three coordinates: "i i+1 i+2" for point i.
 std::string PointLines(int n) {
     std::string text;
-    for (int i = 0; i < n; ++i) text += std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
+    for (int i = 0; i < n; ++i)
+        text += std::to_string(i) + " " + std::to_string(i + 1) + " " + std::to_string(i + 2) + "\n";
     return text;
 }
 

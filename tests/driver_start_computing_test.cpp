@@ -55,7 +55,8 @@ bool IsMeanOfTwo(const Rows& points, const std::vector<float>& v) {
 // Every facet supports the region and holds its vertices; every vertex lies
 // in the region and is a mean of two points; and in each of the directions
 // the vertices reach as far as the region does, so no facet is missing.
-void ExpectRegionOfPairMeans(const Rows& points, const std::vector<Facet>& facets, const std::vector<std::vector<float>>& directions) {
+void ExpectRegionOfPairMeans(const Rows& points, const std::vector<Facet>& facets,
+                             const std::vector<std::vector<float>>& directions) {
     const std::size_t d = points.front().size();
     for (const Facet& f : facets) {
         EXPECT_NEAR(Dot(f.normal.coordinates, f.normal.coordinates), 1.0, 1e-6);
@@ -64,7 +65,8 @@ void ExpectRegionOfPairMeans(const Rows& points, const std::vector<Facet>& facet
         for (const ExtremePoint& v : f.vertices) {
             EXPECT_NEAR(Dot(f.normal.coordinates, v.coordinates) + f.absoluteMember, 0.0, kTolerance);
             EXPECT_TRUE(IsMeanOfTwo(points, v.coordinates));
-            for (const Facet& g : facets) EXPECT_LE(Dot(g.normal.coordinates, v.coordinates) + g.absoluteMember, kTolerance);
+            for (const Facet& g : facets)
+                EXPECT_LE(Dot(g.normal.coordinates, v.coordinates) + g.absoluteMember, kTolerance);
         }
     }
     for (const auto& u : directions) {
@@ -108,8 +110,16 @@ TEST(StartComputing, SpaceRunListsTheCornersOfEveryFacet) {
         EXPECT_TRUE(corners == 3 || corners == 4 || corners == 6) << corners;
     }
     ExpectRegionOfPairMeans(points, result.facets,
-                            {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
-                             {0.6f, 0.8f, 0}, {0, -0.6f, 0.8f}, {-0.48f, 0.6f, -0.64f}, {0.36f, 0.48f, 0.8f}});
+                            {{1, 0, 0},
+                             {0, 1, 0},
+                             {0, 0, 1},
+                             {-1, 0, 0},
+                             {0, -1, 0},
+                             {0, 0, -1},
+                             {0.6f, 0.8f, 0},
+                             {0, -0.6f, 0.8f},
+                             {-0.48f, 0.6f, -0.64f},
+                             {0.36f, 0.48f, 0.8f}});
     // The walk recorded the time to its first facet and to its end.
     EXPECT_EQ(timestamps.size(), 4u);
 }

@@ -55,8 +55,8 @@ TEST_P(HostRun, WritesTheResultFilesBesideTheData) {
     EXPECT_TRUE(outcome == QUORVEL_OK || outcome == QUORVEL_OK_ROBUST) << outcome;
     const std::map<std::string, std::string> first = FilesIn(dir.Prefix());
 
-    std::set<std::string> expected = {example.fileName,       "tmp_vrtheap.dat",          "TRegion.dat",
-                                      "TRegion_bound.dat",    "TRegion_vertices.dat",     "TRegion_vertices_bound.dat"};
+    std::set<std::string> expected = {example.fileName,    "tmp_vrtheap.dat",      "TRegion.dat",
+                                      "TRegion_bound.dat", "TRegion_vertices.dat", "TRegion_vertices_bound.dat"};
     if (example.dimension == 3) expected.insert({"tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat"});
     std::set<std::string> names;
     for (const auto& [name, content] : first) names.insert(name);

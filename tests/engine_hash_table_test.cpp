@@ -160,7 +160,8 @@ TEST(EngineHashTable, IdentityAfterExchangesEqualsTheFullIdentity) {
             randomGroups(startsAfter, sizesAfter);
         }
         const FaceIdentity full = table.Identity(after, startsAfter, sizesAfter);
-        const FaceIdentity updated = table.IdentityAfter(before, startsBefore, sizesBefore, moved, after, startsAfter, sizesAfter);
+        const FaceIdentity updated =
+            table.IdentityAfter(before, startsBefore, sizesBefore, moved, after, startsAfter, sizesAfter);
         ASSERT_EQ(updated.low, full.low) << "trial " << trial;
         ASSERT_EQ(updated.high, full.high) << "trial " << trial;
     }

@@ -39,17 +39,7 @@ const double kRoot10 = std::sqrt(10.0);
 
 const std::vector<DofCase> kCases = {
     // t1 = 1: n + r = (1, -1), scaled by 1/sqrt(2). New tie of two free points.
-    {"forward step, new tie",
-     {1, 3},
-     {{0, 0}, {1, 1}},
-     {},
-     {},
-     0,
-     {kHalfRoot2, -kHalfRoot2},
-     {0},
-     {2},
-     {0, 1},
-     1},
+    {"forward step, new tie", {1, 3}, {{0, 0}, {1, 1}}, {}, {}, 0, {kHalfRoot2, -kHalfRoot2}, {0}, {2}, {0, 1}, 1},
     // Parameters -0.5 (positions 0-1) and -3 (positions 1-2) only: the most
     // negative wins and the normal is -(n - 3 r) / sqrt(10) = (-1, -3) / sqrt(10).
     {"backward search",
@@ -139,17 +129,7 @@ const std::vector<DofCase> kCases = {
      {0, 1, 2},
      1},
     // A facet of the plane already has d-1 = 1 degrees removed; it stays 1.
-    {"count stays at d-1",
-     {1, 3},
-     {{0, 0}, {1, 1}},
-     {},
-     {},
-     1,
-     {kHalfRoot2, -kHalfRoot2},
-     {0},
-     {2},
-     {0, 1},
-     1},
+    {"count stays at d-1", {1, 3}, {{0, 0}, {1, 1}}, {}, {}, 1, {kHalfRoot2, -kHalfRoot2}, {0}, {2}, {0, 1}, 1},
 };
 
 TEST(EngineRemoveOneDoF, TurnToTheFirstCrossingAndRecordTheTie) {

@@ -38,7 +38,8 @@ TEST(EngineRotation, WithoutTiesTheDirectionTurnsTowardsTheLastAxis) {
         const int d = static_cast<int>(c.normal.size());
         SCOPED_TRACE(d);
         qtest::PointList points;
-        for (int i = 0; i < 3; ++i) points.push_back(std::vector<float>(static_cast<std::size_t>(d), static_cast<float>(i)));
+        for (int i = 0; i < 3; ++i)
+            points.push_back(std::vector<float>(static_cast<std::size_t>(d), static_cast<float>(i)));
         const ProcessAg engine("zonoid", 0.5f, d, 3, qtest::ToLibraryPoints(points), {}, /*useGlobals=*/false);
         const Vector r = engine.FindRotDirection(FaceWithNormal(c.normal, 3));
         ASSERT_EQ(r.dimension, d);
@@ -52,8 +53,8 @@ TEST(EngineRotation, DirectionKeepsTheTieOfAGroup) {
     // tied, so the definition vector is (1,2,0). The normal (2,-1,3)/sqrt(14)
     // is orthogonal to it. The direction orthogonal to both is their cross
     // product (6,-3,-5), turned to a positive last coordinate.
-    const ProcessAg engine("zonoid", 0.5f, 3, 4,
-                           qtest::ToLibraryPoints({{5, 0, 1}, {0, 0, 0}, {0, 0, 9}, {1, 2, 0}}), {},
+    const ProcessAg engine("zonoid", 0.5f, 3, 4, qtest::ToLibraryPoints({{5, 0, 1}, {0, 0, 0}, {0, 0, 9}, {1, 2, 0}}),
+                           {},
                            /*useGlobals=*/false);
     const float s = static_cast<float>(1.0 / std::sqrt(14.0));
     kFace face = FaceWithNormal({2 * s, -1 * s, 3 * s}, 4);

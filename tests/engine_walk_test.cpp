@@ -36,7 +36,8 @@ void ExpectFacetsSupport(const ProcessAg& engine, const PointList& points, const
         const Facet& f = engine.facets[i];
         const Coordinates u = AsCoordinates(f.normal.coordinates);
         EXPECT_NEAR(qtest::Dot(u, u), 1.0, 1e-5);
-        EXPECT_NEAR(-f.absoluteMember, qtest::SupportValue(points, weights, u), 1e-4 * (1.0 + qtest::MaxAbsCoordinate(points)));
+        EXPECT_NEAR(-f.absoluteMember, qtest::SupportValue(points, weights, u),
+                    1e-4 * (1.0 + qtest::MaxAbsCoordinate(points)));
         EXPECT_TRUE(f.visited);
     }
 }

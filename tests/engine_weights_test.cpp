@@ -31,7 +31,9 @@ struct WeightCase {
     std::vector<int> groups;
 };
 
-std::vector<double> Repeat(double value, int count) { return std::vector<double>(static_cast<std::size_t>(count), value); }
+std::vector<double> Repeat(double value, int count) {
+    return std::vector<double>(static_cast<std::size_t>(count), value);
+}
 
 const std::vector<double> kZonoidQuarter = qtest::ZonoidTenQuarter();
 const std::vector<int> kZonoidQuarterGroups = {1, 1, 1, 1, 1, 1, 1, 2, 3, 3};
@@ -120,8 +122,8 @@ TEST(EngineWeights, AnyCommonFactorGivesWeightsThatSumToOne) {
     // Whatever the scale, the cleaned weights sum to 1 and equal, up to
     // rounding, those of the same weights divided by their sum.
     const std::vector<float> shape = {3.0f, 0.001f, 1.0f, 0.5f, 2.0f, 0.0f, 7.0f, 0.02f};
-    const std::vector<float> reference = CutAndDivide({0.0f, 0.0f, 0.02f / 13.521f, 0.5f / 13.521f, 1.0f / 13.521f,
-                                                       2.0f / 13.521f, 3.0f / 13.521f, 7.0f / 13.521f});
+    const std::vector<float> reference = CutAndDivide(
+        {0.0f, 0.0f, 0.02f / 13.521f, 0.5f / 13.521f, 1.0f / 13.521f, 2.0f / 13.521f, 3.0f / 13.521f, 7.0f / 13.521f});
     for (float factor : {1e-36f, 1e-30f, 1e-3f, 0.07f, 1.0f, 9.0f, 1e20f, 1e36f}) {
         std::vector<float> given;
         for (float x : shape) given.push_back(x * factor);
@@ -181,14 +183,26 @@ TEST(EngineWeights, AlphaOutsideItsNotionsRangeIsRefused) {
         float alpha;
         bool inRange;
     } cases[] = {
-        {"zonoid", 1.0f, true},      {"zonoid", tiny, true},       {"zonoid", 0.0f, false},
-        {"zonoid", below, false},    {"zonoid", aboveOne, false},  {"zonoid", 150.0f, false},
-        {"ECH", 1.0f, true},         {"ECH", aboveOne, false},     {"ECH", -0.4f, false},
-        {"ECH*", 1.0f, true},        {"ECH*", 0.0f, false},        {"ECH*", 1e-38f, true},
-        {"geometrical", belowOne, true}, {"geometrical", 1.0f, false}, {"geometrical", 0.0f, false},
-        {"general", 150.0f, true},   {"general", -1.0f, true},
+        {"zonoid", 1.0f, true},
+        {"zonoid", tiny, true},
+        {"zonoid", 0.0f, false},
+        {"zonoid", below, false},
+        {"zonoid", aboveOne, false},
+        {"zonoid", 150.0f, false},
+        {"ECH", 1.0f, true},
+        {"ECH", aboveOne, false},
+        {"ECH", -0.4f, false},
+        {"ECH*", 1.0f, true},
+        {"ECH*", 0.0f, false},
+        {"ECH*", 1e-38f, true},
+        {"geometrical", belowOne, true},
+        {"geometrical", 1.0f, false},
+        {"geometrical", 0.0f, false},
+        {"general", 150.0f, true},
+        {"general", -1.0f, true},
         // A word that is no notion gets the "zonoid" weights and range.
-        {"Zonoid", 1.0f, true},      {"Zonoid", 2.0f, false},
+        {"Zonoid", 1.0f, true},
+        {"Zonoid", 2.0f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.notion) + " " + std::to_string(c.alpha));
@@ -200,7 +214,8 @@ TEST(EngineWeights, AlphaOutsideItsNotionsRangeIsRefused) {
 // ((i+1)/n)^e - (i/n)^e in long double, from logarithms.
 double EchStarByLogs(int i, int n, double e) {
     const long double upper = std::exp(static_cast<long double>(e) * std::log(static_cast<long double>(i + 1) / n));
-    const long double lower = i == 0 ? 0.0L : std::exp(static_cast<long double>(e) * std::log(static_cast<long double>(i) / n));
+    const long double lower =
+        i == 0 ? 0.0L : std::exp(static_cast<long double>(e) * std::log(static_cast<long double>(i) / n));
     return static_cast<double>(upper - lower);
 }
 

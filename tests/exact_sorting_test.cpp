@@ -22,11 +22,16 @@ struct SortCase {
 };
 
 const SortCase kCases[] = {
-    {"empty", 0, 1, 0},           {"one", 1, 1, 0},
-    {"pair_equal", 2, 1, 0},      {"pair_swapped", 2, 2, 1},
-    {"short_shuffled", 9, 3, -1}, {"at_the_insertion_limit", 16, 4, -1},
-    {"past_the_limit", 17, 4, -1}, {"long_shuffled", 300, 20, -1},
-    {"nearly_sorted", 2000, 900, 40}, {"reversed", 3000, 3000, -2},
+    {"empty", 0, 1, 0},
+    {"one", 1, 1, 0},
+    {"pair_equal", 2, 1, 0},
+    {"pair_swapped", 2, 2, 1},
+    {"short_shuffled", 9, 3, -1},
+    {"at_the_insertion_limit", 16, 4, -1},
+    {"past_the_limit", 17, 4, -1},
+    {"long_shuffled", 300, 20, -1},
+    {"nearly_sorted", 2000, 900, 40},
+    {"reversed", 3000, 3000, -2},
 };
 
 // Keys by point index, and a start order with the case's disorder.

@@ -31,7 +31,8 @@ std::vector<std::vector<float>> Corners(const Facet& f) {
 
 TEST(FacetStore, LoadGivesBackWhatWasAppendedButTheOrder) {
     FacetStore store;
-    const std::vector<Facet> facets = {MakeFacet(1, {0}, {2}, 2), MakeFacet(2, {}, {}, 0), MakeFacet(3, {0, 5}, {2, 3}, 3)};
+    const std::vector<Facet> facets = {MakeFacet(1, {0}, {2}, 2), MakeFacet(2, {}, {}, 0),
+                                       MakeFacet(3, {0, 5}, {2, 3}, 3)};
     for (const Facet& f : facets) store.Append(f);
     ASSERT_EQ(store.Size(), 3u);
     Facet loaded{kFace()};
@@ -107,9 +108,10 @@ TEST(FacetStore, PlannedRewriteTakesTheFacetsInAnyOrder) {
         EXPECT_THROW(rewrite.Set(2, MakeFacet(12, {0}, {2}, 1)), std::logic_error);
         rewrite.Finish();
     }
-    const std::vector<std::vector<std::vector<float>>> expected = {
-        Corners(MakeFacet(10, {0}, {2}, 2)), {}, Corners(MakeFacet(12, {0}, {2}, 1)),
-        Corners(MakeFacet(13, {0}, {2}, 4))};
+    const std::vector<std::vector<std::vector<float>>> expected = {Corners(MakeFacet(10, {0}, {2}, 2)),
+                                                                   {},
+                                                                   Corners(MakeFacet(12, {0}, {2}, 1)),
+                                                                   Corners(MakeFacet(13, {0}, {2}, 4))};
     Facet loaded{kFace()};
     for (std::size_t i = 0; i < 4; ++i) {
         store.Load(i, loaded);
@@ -150,7 +152,8 @@ TEST(FacetStore, ALayoutPlacesTheVerticesAndThenTheFacets) {
     Facet loaded{kFace()};
     for (std::size_t i = 0; i < 4; ++i) {
         store.Load(i, loaded);
-        EXPECT_EQ(Corners(loaded), Corners(MakeFacet(static_cast<float>(10 + i), {0}, {2}, static_cast<int>(counts[i]))))
+        EXPECT_EQ(Corners(loaded),
+                  Corners(MakeFacet(static_cast<float>(10 + i), {0}, {2}, static_cast<int>(counts[i]))))
             << "facet " << i;
         EXPECT_EQ(loaded.absoluteMember, static_cast<float>(i) * 10) << "facet " << i;
     }

@@ -22,8 +22,8 @@ const std::string kCorpusDir = std::string(QUORVEL_SOURCE_DIR) + "/tests/data/ba
 // A small plane data set whose region the library computes.
 const std::string kGoodFile = std::string(QUORVEL_SOURCE_DIR) + "/tests/data/reader/pentagon_2d.dat";
 
-const std::set<std::string> kFacetFiles = {"tmp_vrtheap.dat", "TRegion.dat", "TRegion_bound.dat", "TRegion_vertices.dat",
-                                           "TRegion_vertices_bound.dat"};
+const std::set<std::string> kFacetFiles = {"tmp_vrtheap.dat", "TRegion.dat", "TRegion_bound.dat",
+                                           "TRegion_vertices.dat", "TRegion_vertices_bound.dat"};
 const std::set<std::string> kSceneFiles = {"tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat"};
 
 int RunFile(std::string fileName, std::string dirPath, int flag = 1) {
@@ -50,7 +50,8 @@ Snapshot Take(const fs::path& root) {
     Snapshot snapshot;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
         const std::string name = fs::relative(item.path(), root).string();
-        snapshot[name] = item.is_regular_file() ? Entry{ReadText(item.path()), item.last_write_time()} : Entry{"<dir>", {}};
+        snapshot[name] =
+            item.is_regular_file() ? Entry{ReadText(item.path()), item.last_write_time()} : Entry{"<dir>", {}};
     }
     return snapshot;
 }

@@ -106,9 +106,7 @@ TEST_P(MemoryRunsOut, AtEveryAllocationOfARun) {
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     qtest::TempDir reference;
-    {
-        std::ofstream(reference.Prefix() + "data.dat") << GetParam().content;
-    }
+    { std::ofstream(reference.Prefix() + "data.dat") << GetParam().content; }
     long long total = 0;
     ASSERT_EQ(RunWithMemoryUntil(reference.Prefix(), -1, &total), QUORVEL_OK);
     const auto expected = FilesIn(reference.Prefix());
@@ -116,9 +114,7 @@ TEST_P(MemoryRunsOut, AtEveryAllocationOfARun) {
 
     for (long long k = 0; k < total; ++k) {
         qtest::TempDir dir;
-        {
-            std::ofstream(dir.Prefix() + "data.dat") << GetParam().content;
-        }
+        { std::ofstream(dir.Prefix() + "data.dat") << GetParam().content; }
         long long made = 0;
         const int outcome = RunWithMemoryUntil(dir.Prefix(), k, &made);
         EXPECT_EQ(outcome, QUORVEL_OUT_OF_MEMORY) << "allocations from " << k << " of " << total << " refused";
@@ -129,9 +125,7 @@ TEST_P(MemoryRunsOut, AtEveryAllocationOfARun) {
 
     // With enough memory the run is the same as without any limit.
     qtest::TempDir dir;
-    {
-        std::ofstream(dir.Prefix() + "data.dat") << GetParam().content;
-    }
+    { std::ofstream(dir.Prefix() + "data.dat") << GetParam().content; }
     long long made = 0;
     EXPECT_EQ(RunWithMemoryUntil(dir.Prefix(), total, &made), QUORVEL_OK);
     EXPECT_EQ(made, total);

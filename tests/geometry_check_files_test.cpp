@@ -22,7 +22,9 @@
 namespace qtest {
 namespace {
 
-std::string ExamplePath(const ExampleFile& example) { return std::string(QUORVEL_SOURCE_DIR) + "/examples/" + example.fileName; }
+std::string ExamplePath(const ExampleFile& example) {
+    return std::string(QUORVEL_SOURCE_DIR) + "/examples/" + example.fileName;
+}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

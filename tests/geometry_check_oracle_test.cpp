@@ -49,37 +49,36 @@ std::vector<double> Powers2Over1022() {
 
 INSTANTIATE_TEST_SUITE_P(
     Notions, OracleWeightsTest,
-    ::testing::Values(
-        WeightCase{"zonoid_quarter", "zonoid", 0.25f, 10, {}, ZonoidTenQuarter()},
-        WeightCase{"zonoid_alpha_one", "zonoid", 1.0f, 4, {}, {0.25, 0.25, 0.25, 0.25}},
-        WeightCase{"zonoid_below_one_point", "zonoid", 0.1f, 5, {}, {0, 0, 0, 0, 1}},
-        WeightCase{"unknown_word_is_zonoid", "Zonoid", 0.5f, 4, {}, ZonoidFourHalves()},
-        WeightCase{"ech_half", "ECH", 0.5f, 4, {}, EchFourHalf()},
-        // 1/0.2f is 5 in single precision (4.99999... in double): five draws.
-        WeightCase{"ech_fifth_draws_five", "ECH", 0.2f, 6, {}, {0, 0, 0, 0, 1.0 / 6, 5.0 / 6}},
-        WeightCase{"ech_more_draws_than_points", "ECH", 0.1f, 5, {}, {0, 0, 0, 0, 1}},
-        WeightCase{"echstar_half", "ECH*", 0.5f, 2, {}, {0.25, 0.75}},
-        WeightCase{"geometrical_half", "geometrical", 0.5f, 3, {}, GeometricalThreeHalf()},
-        // 1/1023 is below the threshold 1/1000 and is dropped before the rescaling.
-        WeightCase{"geometrical_small_weight_dropped", "geometrical", 0.5f, 10, {}, Powers2Over1022()},
-        WeightCase{"general_rescaled", "general", 1.0f, 3, {2, 2, 4}, {0.25, 0.25, 0.5}},
-        WeightCase{"general_negative_dropped", "general", 1.0f, 3, {-1, 1, 3}, {0, 0.25, 0.75}},
-        WeightCase{"general_all_zero", "general", 1.0f, 3, {0, 0, 0}, {0, 0, 1}},
-        // A small sum is a common factor like any other: 0.003 and 0.005 are
-        // 3/8 and 5/8 of it, and sorted to the last positions.
-        WeightCase{"general_small_sum_rescaled",
-                   "general",
-                   1.0f,
-                   10,
-                   {0.005f, 0.003f, 0, 0, 0, 0, 0, 0, 0, 0},
-                   {0, 0, 0, 0, 0, 0, 0, 0, 0.375, 0.625}},
-        // The threshold is 1/(100 n) of the sum: 0.01 of 21.42 is below 1/800 of it.
-        WeightCase{"general_threshold_relative_to_the_sum",
-                   "general",
-                   1.0f,
-                   8,
-                   {0.01f, 1, 2, 3, 4, 5, 6, 0.41f},
-                   {0, 0.41 / 21.41, 1 / 21.41, 2 / 21.41, 3 / 21.41, 4 / 21.41, 5 / 21.41, 6 / 21.41}}),
+    ::testing::Values(WeightCase{"zonoid_quarter", "zonoid", 0.25f, 10, {}, ZonoidTenQuarter()},
+                      WeightCase{"zonoid_alpha_one", "zonoid", 1.0f, 4, {}, {0.25, 0.25, 0.25, 0.25}},
+                      WeightCase{"zonoid_below_one_point", "zonoid", 0.1f, 5, {}, {0, 0, 0, 0, 1}},
+                      WeightCase{"unknown_word_is_zonoid", "Zonoid", 0.5f, 4, {}, ZonoidFourHalves()},
+                      WeightCase{"ech_half", "ECH", 0.5f, 4, {}, EchFourHalf()},
+                      // 1/0.2f is 5 in single precision (4.99999... in double): five draws.
+                      WeightCase{"ech_fifth_draws_five", "ECH", 0.2f, 6, {}, {0, 0, 0, 0, 1.0 / 6, 5.0 / 6}},
+                      WeightCase{"ech_more_draws_than_points", "ECH", 0.1f, 5, {}, {0, 0, 0, 0, 1}},
+                      WeightCase{"echstar_half", "ECH*", 0.5f, 2, {}, {0.25, 0.75}},
+                      WeightCase{"geometrical_half", "geometrical", 0.5f, 3, {}, GeometricalThreeHalf()},
+                      // 1/1023 is below the threshold 1/1000 and is dropped before the rescaling.
+                      WeightCase{"geometrical_small_weight_dropped", "geometrical", 0.5f, 10, {}, Powers2Over1022()},
+                      WeightCase{"general_rescaled", "general", 1.0f, 3, {2, 2, 4}, {0.25, 0.25, 0.5}},
+                      WeightCase{"general_negative_dropped", "general", 1.0f, 3, {-1, 1, 3}, {0, 0.25, 0.75}},
+                      WeightCase{"general_all_zero", "general", 1.0f, 3, {0, 0, 0}, {0, 0, 1}},
+                      // A small sum is a common factor like any other: 0.003 and 0.005 are
+                      // 3/8 and 5/8 of it, and sorted to the last positions.
+                      WeightCase{"general_small_sum_rescaled",
+                                 "general",
+                                 1.0f,
+                                 10,
+                                 {0.005f, 0.003f, 0, 0, 0, 0, 0, 0, 0, 0},
+                                 {0, 0, 0, 0, 0, 0, 0, 0, 0.375, 0.625}},
+                      // The threshold is 1/(100 n) of the sum: 0.01 of 21.42 is below 1/800 of it.
+                      WeightCase{"general_threshold_relative_to_the_sum",
+                                 "general",
+                                 1.0f,
+                                 8,
+                                 {0.01f, 1, 2, 3, 4, 5, 6, 0.41f},
+                                 {0, 0.41 / 21.41, 1 / 21.41, 2 / 21.41, 3 / 21.41, 4 / 21.41, 5 / 21.41, 6 / 21.41}}),
     [](const ::testing::TestParamInfo<WeightCase>& info) { return std::string(info.param.label); });
 
 // The unit square with "zonoid" alpha 0.5: the diamond of the edge midpoints.
@@ -224,9 +223,10 @@ struct Verdicts {
 Verdicts RunAll(const Region& region, const PointList& points, const std::vector<double>& w) {
     const Tolerance t = ToleranceFor(points);
     const auto directions = RandomUnitDirections(1, 200, region.dimension);
-    return {CheckFacetsSupport(region, points, w, t).ok(),       CheckNoRepeatedFacets(region, t).ok(),
-            CheckVerticesOnFacets(region, t).ok(),               CheckVertexCompleteness(region, points, w, directions, t).ok(),
-            CheckAgainstHull(region, points, w, t).ok(),         CheckRidgesShared(region, t).ok()};
+    return {
+        CheckFacetsSupport(region, points, w, t).ok(), CheckNoRepeatedFacets(region, t).ok(),
+        CheckVerticesOnFacets(region, t).ok(),         CheckVertexCompleteness(region, points, w, directions, t).ok(),
+        CheckAgainstHull(region, points, w, t).ok(),   CheckRidgesShared(region, t).ok()};
 }
 
 void ExpectVerdicts(const Verdicts& got, const Verdicts& expected, const std::string& label) {

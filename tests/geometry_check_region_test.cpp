@@ -59,7 +59,7 @@ struct NotionAlpha {
     float alpha;
 };
 
-const NotionAlpha kNotions[] = {{"zonoid", 0.1f}, {"zonoid", 0.3f}, {"zonoid", 0.5f}, {"ECH", 0.2f},
+const NotionAlpha kNotions[] = {{"zonoid", 0.1f}, {"zonoid", 0.3f},      {"zonoid", 0.5f}, {"ECH", 0.2f},
                                 {"ECH*", 0.5f},   {"geometrical", 0.9f}, {"general", 1.0f}};
 
 // Notions whose weights are mostly distinct give far more facets, so the
@@ -72,9 +72,14 @@ std::vector<RegionCase> TableCases() {
         std::vector<std::uint32_t> seeds;
     };
     const Row rows[] = {
-        {2, {5, 7, 20, 40}, false, {1, 2}}, {3, {6, 7, 12}, false, {1, 2}}, {3, {30}, true, {1, 2}},
-        {4, {6, 7}, false, {1, 2}},         {4, {9}, false, {1}},           {4, {15}, true, {1, 2}},
-        {5, {6}, false, {1}},               {5, {7, 9}, true, {1}},
+        {2, {5, 7, 20, 40}, false, {1, 2}},
+        {3, {6, 7, 12}, false, {1, 2}},
+        {3, {30}, true, {1, 2}},
+        {4, {6, 7}, false, {1, 2}},
+        {4, {9}, false, {1}},
+        {4, {15}, true, {1, 2}},
+        {5, {6}, false, {1}},
+        {5, {7, 9}, true, {1}},
     };
     std::vector<RegionCase> cases;
     for (const Row& row : rows)

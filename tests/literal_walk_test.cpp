@@ -65,7 +65,8 @@ DataSet MakeCloud(Kind kind, const char* notion, float alpha, int d, int n, std:
         data.points.push_back(data.points[0]);
         data.points.push_back(data.points[1]);
     }
-    if (data.notion == "general") data.weights = qtest::RandomIncreasingWeights(seed + 1000, static_cast<int>(data.points.size()));
+    if (data.notion == "general")
+        data.weights = qtest::RandomIncreasingWeights(seed + 1000, static_cast<int>(data.points.size()));
     return data;
 }
 
@@ -86,7 +87,7 @@ TEST_P(LiteralWalk, DefaultIsTheLiteralWalkWhereverThatWalkIsRight) {
         const char* notion;
         float alpha;
     };
-    const NotionAlpha notions[] = {{"zonoid", 0.1f}, {"zonoid", 0.3f}, {"zonoid", 0.5f}, {"ECH", 0.2f},
+    const NotionAlpha notions[] = {{"zonoid", 0.1f}, {"zonoid", 0.3f},      {"zonoid", 0.5f}, {"ECH", 0.2f},
                                    {"ECH*", 0.5f},   {"geometrical", 0.9f}, {"general", 1.0f}};
     struct Size {
         int d;
@@ -121,7 +122,6 @@ TEST_P(LiteralWalk, DefaultIsTheLiteralWalkWhereverThatWalkIsRight) {
                 defaultSucceeded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clouds, LiteralWalk, ::testing::Values(Kind::General, Kind::Grid, Kind::Repeated),
-                         KindName);
+INSTANTIATE_TEST_SUITE_P(Clouds, LiteralWalk, ::testing::Values(Kind::General, Kind::Grid, Kind::Repeated), KindName);
 
 }  // namespace

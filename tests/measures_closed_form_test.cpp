@@ -85,7 +85,8 @@ TEST(MeasuresClosedForm, SquareAndCube) {
 // A centrally symmetric set (pairs m + x, m - x): its zonoid regions are
 // symmetric about the mean m, so that is their barycenter.
 TEST(MeasuresClosedForm, SymmetricSetHasTheMeanAsBarycenter) {
-    const float halves[] = {1.3f, -0.4f, 0.7f, 0.2f, 1.1f, -0.9f, -0.6f, 0.8f, 0.5f, 0.3f, -0.2f, 1.4f, 0.9f, 0.6f, 0.1f};
+    const float halves[] = {1.3f, -0.4f, 0.7f,  0.2f, 1.1f, -0.9f, -0.6f, 0.8f,
+                            0.5f, 0.3f,  -0.2f, 1.4f, 0.9f, 0.6f,  0.1f};
     const float middle[] = {2.0f, -3.0f, 0.5f};
     for (int d = 2; d <= 3; ++d) {
         std::vector<float> points;

@@ -4,9 +4,9 @@
 // equals) within the radius in every coordinate that its facet has not
 // taken, or makes a new one; a vertex keeps the coordinates of its entry of
 // least first coordinate, and the vertices are numbered in ascending order
-// of those (NaN last), the lowest leading entry first among equals. The table must come out the same, merge for merge and number
-// for number, on computed regions and on hand-made entries a few ulps
-// apart, with signed zeros, repeated bits within one facet and NaNs.
+// of those (NaN last), the lowest leading entry first among equals. The table must come out the same, merge for merge
+// and number for number, on computed regions and on hand-made entries a few ulps apart, with signed zeros, repeated
+// bits within one facet and NaNs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +46,8 @@ quorvel::DistinctVertexTable ReferenceTable(const quorvel::Region& region) {
                 bool within = true;
                 double distance = 0.0;
                 for (std::size_t j = 0; j < d; ++j) {
-                    const double apart = std::fabs(static_cast<double>(v[e * d + j]) - static_cast<double>(v[first[k] * d + j]));
+                    const double apart =
+                        std::fabs(static_cast<double>(v[e * d + j]) - static_cast<double>(v[first[k] * d + j]));
                     within = within && apart <= radius[j];
                     distance = std::max(distance, radius[j] > 0.0 ? apart / radius[j] : apart);
                 }
@@ -114,9 +115,9 @@ TEST(MeasuresDistinct, ComputedRegionsGiveTheTableOfTheRule) {
         for (const auto& p : qtest::RandomCloud(++seed, c.n, c.d)) points.insert(points.end(), p.begin(), p.end());
         const std::vector<float> weights =
             std::string(c.notion) == "general" ? qtest::RandomIncreasingWeights(seed, c.n) : std::vector<float>{};
-        const quorvel::Region region = quorvel::ComputeRegion(points.data(), c.n, c.d, c.notion, c.alpha,
-                                                              weights.empty() ? nullptr : weights.data(),
-                                                              static_cast<int>(weights.size()));
+        const quorvel::Region region =
+            quorvel::ComputeRegion(points.data(), c.n, c.d, c.notion, c.alpha,
+                                   weights.empty() ? nullptr : weights.data(), static_cast<int>(weights.size()));
         ASSERT_TRUE(region.Computed()) << region.message;
         ExpectSameTable(region, "d = " + std::to_string(c.d) + " " + c.notion);
     }
@@ -141,7 +142,7 @@ TEST(MeasuresDistinct, NearCopiesSignedZerosRepeatsAndNaNs) {
         {0.0f, big + 2 * ulp, -big, 0.0f + ulp},
         {-big + 100 * ulp, 0.0f, -big + 100 * ulp, 0.0f},  // beyond the radius; one corner twice
         {nan, 0.0f, nan, 0.0f, -big, 0.0f},
-        {1.0f, 1.0f, 1.0f + 40 * ulp, 1.0f},  // the second a corner of its own: the facet has the first
+        {1.0f, 1.0f, 1.0f + 40 * ulp, 1.0f},   // the second a corner of its own: the facet has the first
         {1.0f + 25 * ulp, 1.0f, -0.0f, -big},  // the nearer of the two, not the lower; -0 as 0
     };
     region.vertexStarts.push_back(0);

@@ -34,7 +34,7 @@ std::string Name(const Case& c) {
 
 TEST(MeasuresLattice, NonSimplexFacetsMatchTheHullOfTheirCorners) {
     const Case cases[] = {
-        {4, 14, "zonoid", 0.3f, false}, {4, 8, "ECH", 0.2f, false}, {4, 8, "general", 0.0f, false},
+        {4, 14, "zonoid", 0.3f, false}, {4, 8, "ECH", 0.2f, false},     {4, 8, "general", 0.0f, false},
         {4, 14, "zonoid", 0.3f, true},  {5, 11, "zonoid", 0.3f, false}, {5, 6, "ECH*", 0.5f, false},
         {5, 6, "general", 0.0f, false},
     };
@@ -92,7 +92,8 @@ TEST(MeasuresLattice, NonSimplexFacetsMatchTheHullOfTheirCorners) {
             for (std::size_t k = 0; k < facet.vertexCount; ++k) {
                 qtest::Coordinates p(d - 1, 0.0);
                 for (std::size_t r = 0; r + 1 < d; ++r) {
-                    for (std::size_t j = 0; j < d; ++j) p[r] += basis[r * d + j] * (facet.vertices[k * d + j] - mean[j]);
+                    for (std::size_t j = 0; j < d; ++j)
+                        p[r] += basis[r * d + j] * (facet.vertices[k * d + j] - mean[j]);
                 }
                 projected.push_back(p);
             }

@@ -43,7 +43,9 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-std::string Name(const Case& c) { return "d = " + std::to_string(c.d) + " " + c.notion + " alpha " + std::to_string(c.alpha); }
+std::string Name(const Case& c) {
+    return "d = " + std::to_string(c.d) + " " + c.notion + " alpha " + std::to_string(c.alpha);
+}
 
 qtest::DataSet Data(const Case& c, std::uint32_t seed) {
     qtest::DataSet data;

@@ -105,11 +105,13 @@ TEST_P(OrderLogTest, ReplaysOrdersGivenAsChangesInAnyOrderAndSettlesThem) {
         }
     };
     std::vector<int> seen(count, 0);
-    EXPECT_TRUE(log.Replay([&](std::size_t i, const std::vector<int>& o) {
-        ++seen[i];
-        EXPECT_TRUE(o == settled[node[i]]) << "order " << i;
-        return true;
-    }, settle));
+    EXPECT_TRUE(log.Replay(
+        [&](std::size_t i, const std::vector<int>& o) {
+            ++seen[i];
+            EXPECT_TRUE(o == settled[node[i]]) << "order " << i;
+            return true;
+        },
+        settle));
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), count);
     // Without settling, the orders come back as the changes make them,
     // which differ from the reached ones where a parent was not canonical.
@@ -263,8 +265,8 @@ struct Snapshot {
     std::vector<float> constants;
     std::vector<std::vector<int>> orders;
     std::vector<std::vector<std::vector<float>>> vertices;
-    std::vector<std::vector<int>> groups;   // starts, then sizes
-    std::vector<int> flags;                 // removedDofCount, polygonal, visited
+    std::vector<std::vector<int>> groups;  // starts, then sizes
+    std::vector<int> flags;                // removedDofCount, polygonal, visited
     std::vector<std::vector<float>> releasedNormals;
     std::vector<std::size_t> releasedVertexCounts;
 };

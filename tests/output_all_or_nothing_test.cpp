@@ -21,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kSceneRegionFiles{"tmp_vrtheap.dat",      "TRegion.dat",    "TRegion_bound.dat",
-                                              "TRegion_vertices.dat", "TRegion_vertices_bound.dat",
-                                              "tmp_vis_dt.dat",       "tmp_vis_fc.dat", "tmp_vis_rg.dat"};
+const std::set<std::string> kSceneRegionFiles{
+    "tmp_vrtheap.dat", "TRegion.dat",    "TRegion_bound.dat", "TRegion_vertices.dat", "TRegion_vertices_bound.dat",
+    "tmp_vis_dt.dat",  "tmp_vis_fc.dat", "tmp_vis_rg.dat"};
 
 std::set<std::string> Entries(const std::string& directory) {
     std::set<std::string> names;

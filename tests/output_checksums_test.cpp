@@ -66,10 +66,10 @@ struct RandomCase {
 };
 
 const RandomCase kRandomSuite[] = {
-    {"zonoid", 0.1f, 2, 40, 5001},      {"ECH", 0.25f, 2, 30, 5002},       {"geometrical", 0.8f, 2, 35, 5003},
-    {"general", 0.0f, 2, 25, 5004},     {"zonoid", 0.3f, 3, 30, 5005},     {"ECH*", 0.4f, 3, 12, 5006},
-    {"geometrical", 0.9f, 3, 11, 5007}, {"general", 0.0f, 3, 12, 5008},    {"ECH", 0.2f, 3, 13, 5009},
-    {"zonoid", 0.2f, 4, 16, 5010},      {"ECH*", 0.5f, 4, 8, 5011},        {"general", 0.0f, 4, 8, 5012},
+    {"zonoid", 0.1f, 2, 40, 5001},      {"ECH", 0.25f, 2, 30, 5002},    {"geometrical", 0.8f, 2, 35, 5003},
+    {"general", 0.0f, 2, 25, 5004},     {"zonoid", 0.3f, 3, 30, 5005},  {"ECH*", 0.4f, 3, 12, 5006},
+    {"geometrical", 0.9f, 3, 11, 5007}, {"general", 0.0f, 3, 12, 5008}, {"ECH", 0.2f, 3, 13, 5009},
+    {"zonoid", 0.2f, 4, 16, 5010},      {"ECH*", 0.5f, 4, 8, 5011},     {"general", 0.0f, 4, 8, 5012},
 };
 
 std::vector<ChecksumCase> AllCases() {
@@ -78,8 +78,7 @@ std::vector<ChecksumCase> AllCases() {
     for (const auto& entry : fs::directory_iterator(fs::path(QUORVEL_SOURCE_DIR) / "examples"))
         if (entry.path().extension() == ".dat") examples.push_back(entry.path());
     std::sort(examples.begin(), examples.end());
-    for (const fs::path& path : examples)
-        cases.push_back({"examples/" + path.filename().string(), ReadBytes(path), 1});
+    for (const fs::path& path : examples) cases.push_back({"examples/" + path.filename().string(), ReadBytes(path), 1});
 
     const int flags[] = {1, -1, 0};
     int index = 0;

@@ -8,9 +8,9 @@
 
 namespace {
 
+using otest::FlagCase;
 using otest::MakeFacet;
 using otest::MakeResult;
-using otest::FlagCase;
 using otest::ReadFile;
 using otest::TempDir;
 using otest::Vertex;
@@ -38,8 +38,8 @@ TEST_P(HyperplaneFiles, HoldTheExactLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, HyperplaneFiles,
-                         ::testing::Values(FlagCase{1, "0.6 0 0.8 -1\n"}, FlagCase{-1, "0 -1 0 -0\n"},
-                                           FlagCase{0, ""}, FlagCase{2, ""}));
+                         ::testing::Values(FlagCase{1, "0.6 0 0.8 -1\n"}, FlagCase{-1, "0 -1 0 -0\n"}, FlagCase{0, ""},
+                                           FlagCase{2, ""}));
 
 TEST(HyperplaneFiles, NoFacetsGiveEmptyFiles) {
     TempDir dir;
@@ -61,10 +61,10 @@ TEST(HyperplaneFiles, SelectionUsesTheFirstThreeCoordinatesAtMost) {
         bool forMinusOne;
     };
     const std::vector<Case> cases = {
-        {{0.5f, 0.5f, 0.5f, -0.5f}, true, false},   // the fourth coordinate is not looked at
+        {{0.5f, 0.5f, 0.5f, -0.5f}, true, false},  // the fourth coordinate is not looked at
         {{-0.5f, -0.5f, 0.0f, 0.5f}, false, true},
         {{0.0f, 0.0f, 0.0f, 1.0f}, true, true},
-        {{0.6f, 0.8f}, true, false},                // d = 2: both coordinates, nothing beyond
+        {{0.6f, 0.8f}, true, false},  // d = 2: both coordinates, nothing beyond
         {{-0.6f, -0.8f}, false, true},
         {{0.6f, -0.8f}, false, false},
         {{1.0f}, true, false},

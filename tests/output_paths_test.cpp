@@ -11,13 +11,13 @@ using otest::ReadFile;
 using otest::TempDir;
 using otest::Vertex;
 
-const char* const kAllFiles[] = {"tmp_vrtheap.dat",      "TRegion.dat",     "TRegion_bound.dat",
-                                 "TRegion_vertices.dat", "TRegion_vertices_bound.dat",
-                                 "tmp_vis_dt.dat",       "tmp_vis_fc.dat",  "tmp_vis_rg.dat"};
+const char* const kAllFiles[] = {
+    "tmp_vrtheap.dat", "TRegion.dat",    "TRegion_bound.dat", "TRegion_vertices.dat", "TRegion_vertices_bound.dat",
+    "tmp_vis_dt.dat",  "tmp_vis_fc.dat", "tmp_vis_rg.dat"};
 
 ResultAg OneTriangle() {
-    return MakeResult(3, {MakeFacet({0.6f, 0.0f, 0.8f}, -1.0f,
-                                    {Vertex({0, 0, 1}), Vertex({1, 0, 0}), Vertex({0, 1, 0})})});
+    return MakeResult(
+        3, {MakeFacet({0.6f, 0.0f, 0.8f}, -1.0f, {Vertex({0, 0, 1}), Vertex({1, 0, 0}), Vertex({0, 1, 0})})});
 }
 
 TEST(OutputPaths, AMissingDirectoryIsReportedWithoutWritingAnything) {
@@ -26,7 +26,8 @@ TEST(OutputPaths, AMissingDirectoryIsReportedWithoutWritingAnything) {
     const std::string missing = dir.prefix() + "no-such-directory/";
     // Each writer on its own must notice.
     using Writer = void (ResultAg::*)(const char*, int);
-    for (const Writer writer : {&ResultAg::PrintResultsHyperplanes, &ResultAg::PrintResults, &ResultAg::GLSceneToExport}) {
+    for (const Writer writer :
+         {&ResultAg::PrintResultsHyperplanes, &ResultAg::PrintResults, &ResultAg::GLSceneToExport}) {
         ResultAg result = OneTriangle();
         (result.*writer)(missing.c_str(), 1);
         EXPECT_TRUE(result.outputFailed);
@@ -46,7 +47,8 @@ TEST(OutputPaths, LongDirectoryPathsWork) {
 
     EXPECT_FALSE(result.outputFailed);
     EXPECT_EQ(ReadFile(deep + "TRegion.dat"), "0.6 0 0.8 -1\n");
-    EXPECT_EQ(ReadFile(deep + "TRegion_vertices_bound.dat"), "( (0.000;0.000;1.000;) (1.000;0.000;0.000;) (0.000;1.000;0.000;)  )\n\n");
+    EXPECT_EQ(ReadFile(deep + "TRegion_vertices_bound.dat"),
+              "( (0.000;0.000;1.000;) (1.000;0.000;0.000;) (0.000;1.000;0.000;)  )\n\n");
     EXPECT_EQ(ReadFile(deep + "tmp_vis_fc.dat"), "0 0 1\n1 0 0\n0 1 0\n");
     for (const char* name : kAllFiles) EXPECT_TRUE(std::filesystem::exists(deep + name)) << name;
 }

@@ -41,7 +41,7 @@ std::vector<Facet> Scene() {
 const std::vector<std::string> kTriangle = {"0 0 1", "1 0 0", "0 1 0"};
 // (c1, c2, c3), (c3, c4, c5), (c1, c6, c5), (c3, c1, c5).
 const std::vector<std::string> kHexagonTriangles = {"1 0 0", "2 0 0", "3 0 0", "3 0 0", "4 0 0", "5 0 0",
-                                                     "1 0 0", "6 0 0", "5 0 0", "3 0 0", "1 0 0", "5 0 0"};
+                                                    "1 0 0", "6 0 0", "5 0 0", "3 0 0", "1 0 0", "5 0 0"};
 // (c1, c2, c3), (c3, c4, c1).
 const std::vector<std::string> kQuadTriangles = {"0.5 0 0", "0 0.5 0", "0 0 0.5", "0 0 0.5", "1e-05 1 1", "0.5 0 0"};
 
@@ -135,7 +135,6 @@ TEST(SceneExport, ADecimalCommaLocaleDoesNotLeakIn) {
     }
     EXPECT_EQ(ReadFile(dir.file("tmp_vis_dt.dat")), "0 0 0\n1.5 -0.25 3\n");
 }
-
 
 // A facet merged from pieces in one plane may have five or seven corners:
 // a fan from its first corner tiles it, every corner in a triangle.

@@ -8,17 +8,16 @@
 
 namespace {
 
+using otest::FlagCase;
 using otest::MakeFacet;
 using otest::MakeResult;
-using otest::FlagCase;
 using otest::ReadFile;
 using otest::TempDir;
 using otest::Vertex;
 
 // Facet A (positive normal) with two vertices, facet B (negative normal) without any.
 std::vector<Facet> TwoFacets() {
-    return {MakeFacet({0.6f, 0.0f, 0.8f}, -1.0f,
-                      {Vertex({1.0f, 2.0f, 3.0f}), Vertex({-0.0004f, 0.5f, 1234.5678f})}),
+    return {MakeFacet({0.6f, 0.0f, 0.8f}, -1.0f, {Vertex({1.0f, 2.0f, 3.0f}), Vertex({-0.0004f, 0.5f, 1234.5678f})}),
             MakeFacet({0.0f, -1.0f, 0.0f}, 0.0f)};
 }
 

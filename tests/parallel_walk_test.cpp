@@ -61,8 +61,7 @@ quorvel::Region SequentialPrecise(const qtest::DataSet& data) {
         points.push_back(std::move(p));
     }
     const int n = static_cast<int>(points.size());
-    ProcessAg engine(data.notion, data.alpha, data.dimension, n, std::move(points),
-                     data.weights, /*useGlobals=*/false);
+    ProcessAg engine(data.notion, data.alpha, data.dimension, n, std::move(points), data.weights, /*useGlobals=*/false);
     engine.compactFacets = true;
     engine.keepOrders = false;
     engine.precision = ProcessAg::Precision::Double;
@@ -176,22 +175,16 @@ TEST_P(ParallelWalk, SameRegionForEveryThreadCount) {
     EXPECT_TRUE(failed.empty()) << failed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Clouds, ParallelWalk,
-                         testing::Values(ParallelCase{"zonoid", 0.3f, 2, 60, 11},
-                                         ParallelCase{"geometrical", 0.9f, 2, 40, 12},
-                                         ParallelCase{"ECH", 0.2f, 2, 50, 13},
-                                         ParallelCase{"zonoid", 0.3f, 3, 30, 21},
-                                         ParallelCase{"zonoid", 0.5f, 3, 8, 24},
-                                         ParallelCase{"ECH*", 0.3f, 3, 12, 22},
-                                         ParallelCase{"general", 0.0f, 3, 10, 23},
-                                         ParallelCase{"zonoid", 0.2f, 4, 14, 31},
-                                         ParallelCase{"geometrical", 0.7f, 4, 9, 32},
-                                         ParallelCase{"zonoid", 0.4f, 5, 9, 41}),
-                         [](const testing::TestParamInfo<ParallelCase>& info) { return Name(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Clouds, ParallelWalk,
+    testing::Values(ParallelCase{"zonoid", 0.3f, 2, 60, 11}, ParallelCase{"geometrical", 0.9f, 2, 40, 12},
+                    ParallelCase{"ECH", 0.2f, 2, 50, 13}, ParallelCase{"zonoid", 0.3f, 3, 30, 21},
+                    ParallelCase{"zonoid", 0.5f, 3, 8, 24}, ParallelCase{"ECH*", 0.3f, 3, 12, 22},
+                    ParallelCase{"general", 0.0f, 3, 10, 23}, ParallelCase{"zonoid", 0.2f, 4, 14, 31},
+                    ParallelCase{"geometrical", 0.7f, 4, 9, 32}, ParallelCase{"zonoid", 0.4f, 5, 9, 41}),
+    [](const testing::TestParamInfo<ParallelCase>& info) { return Name(info.param); });
 
-qtest::DataSet LargerCloud() {
-    return MakeData(ParallelCase{"zonoid", 0.3f, 3, 40, 51});
-}
+qtest::DataSet LargerCloud() { return MakeData(ParallelCase{"zonoid", 0.3f, 3, 40, 51}); }
 
 // Every report comes from the calling thread, with a count that grows by
 // multiples of the interval up to the last one the region reaches.

@@ -112,12 +112,9 @@ TEST_P(RobustWalkTest, ComputesTheCompleteRegion) {
 // Each of these clouds stops the single-precision walk (found by trying
 // seeds); the robust walk completes it.
 const RobustCase kRobustCases[] = {
-    {"general", 0.0f, 2, 60, 3, QUORVEL_OK_ROBUST, true, true},
-    {"general", 0.0f, 3, 30, 4, QUORVEL_OK_ROBUST, false},
-    {"geometrical", 0.9f, 3, 30, 4, QUORVEL_OK_ROBUST, false},
-    {"ECH*", 0.5f, 3, 30, 4, QUORVEL_OK_ROBUST, false},
-    {"general", 0.0f, 5, 9, 3, QUORVEL_OK_ROBUST, false},
-    {"general", 0.0f, 4, 17, 1, QUORVEL_OK_ROBUST, false},
+    {"general", 0.0f, 2, 60, 3, QUORVEL_OK_ROBUST, true, true}, {"general", 0.0f, 3, 30, 4, QUORVEL_OK_ROBUST, false},
+    {"geometrical", 0.9f, 3, 30, 4, QUORVEL_OK_ROBUST, false},  {"ECH*", 0.5f, 3, 30, 4, QUORVEL_OK_ROBUST, false},
+    {"general", 0.0f, 5, 9, 3, QUORVEL_OK_ROBUST, false},       {"general", 0.0f, 4, 17, 1, QUORVEL_OK_ROBUST, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(BreakdownClouds, RobustWalkTest, ::testing::ValuesIn(kRobustCases),

@@ -27,7 +27,8 @@ qtest::PointList NormalCloud(std::uint32_t seed, int n, int d) {
     std::normal_distribution<double> normal;
     qtest::PointList points(static_cast<std::size_t>(n), std::vector<float>(static_cast<std::size_t>(d)));
     for (auto& p : points)
-        for (float& x : p) x = static_cast<float>(std::round(std::clamp(normal(random), -3.9, 3.9) * 16384.0) / 16384.0);
+        for (float& x : p)
+            x = static_cast<float>(std::round(std::clamp(normal(random), -3.9, 3.9) * 16384.0) / 16384.0);
     return points;
 }
 
@@ -40,7 +41,8 @@ struct ScaleCase {
 
 std::vector<ScaleCase> Cases() {
     std::vector<ScaleCase> cases;
-    qtest::DataSet example{"zonoid", 0.4f, 2, {{2.2f, 0.4f}, {0.1f, 0.3f}, {1.3f, 2.9f}, {-0.7f, 1.6f}, {0.9f, -1.1f}}, {}};
+    qtest::DataSet example{
+        "zonoid", 0.4f, 2, {{2.2f, 0.4f}, {0.1f, 0.3f}, {1.3f, 2.9f}, {-0.7f, 1.6f}, {0.9f, -1.1f}}, {}};
     cases.push_back({"ExampleTimes1e-35", example, 1e-35, 0.0});
     cases.push_back({"NormalCloud3dTimes1e-36", {"ECH*", 0.6f, 3, NormalCloud(3, 10, 3), {}}, 1e-36, 0.0});
     cases.push_back({"NormalCloud2dAt1000", {"zonoid", 0.3f, 2, NormalCloud(5, 1000, 2), {}}, 1.0, 1000.0});

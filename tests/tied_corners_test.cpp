@@ -69,7 +69,8 @@ TEST(RoundedQuotient, IsTheNearestFloatOnBothPaths) {
         {0, 5, 0.0f},
     };
     for (const Case& c : ties) {
-        EXPECT_EQ(exact::RoundedQuotient(static_cast<__int128>(c.x), static_cast<__int128>(c.y)), c.expected) << c.x << "/" << c.y;
+        EXPECT_EQ(exact::RoundedQuotient(static_cast<__int128>(c.x), static_cast<__int128>(c.y)), c.expected)
+            << c.x << "/" << c.y;
         EXPECT_EQ(exact::RoundedQuotient(Integer(c.x), Integer(c.y)), c.expected) << c.x << "/" << c.y;
     }
     std::mt19937_64 draw(5);
@@ -251,7 +252,8 @@ TEST(TiedSpaceCorners, AFacetDroppedOrACornerMovedIsRefused) {
                     float& x = damaged.facets[i].vertices[v].coordinates[k];
                     const float was = x;
                     x = std::nextafter(x, towards);
-                    EXPECT_FALSE(CertifyVertices(damaged, why)) << "facet " << i << ", corner " << v << ", coordinate " << k;
+                    EXPECT_FALSE(CertifyVertices(damaged, why))
+                        << "facet " << i << ", corner " << v << ", coordinate " << k;
                     x = was;
                 }
             }

@@ -119,7 +119,8 @@ void ExpectExactRegion(const DataSet& data, const Region& region, bool hull, boo
     // In the plane: exactly one edge per side of the polygon, ending at two
     // consecutive corners.
     const int n = static_cast<int>(data.points.size());
-    const std::vector<Coordinates> corners = PlaneRegionCorners(data.points, OracleWeights(data.notion, data.alpha, n, data.weights));
+    const std::vector<Coordinates> corners =
+        PlaneRegionCorners(data.points, OracleWeights(data.notion, data.alpha, n, data.weights));
     ASSERT_EQ(region.facets.size(), corners.size());
     const double tolerance = std::min(1e-5, relative) * std::max(1.0, MaxAbsCoordinate(data.points));
     // The nearest corner, when it is within the tolerance.
@@ -160,11 +161,30 @@ const TiedCase kTiedCases[] = {
     {"lattice5x5_ECHstar", [] { return Lattice(5, 2); }, "ECH*", 0.3f, {}},
     {"lattice5x5_geometrical", [] { return Lattice(5, 2); }, "geometrical", 0.9f, {}},
     {"repeated20_zonoid", RepeatedTwenty, "zonoid", 0.25f, {}},
-    {"unit_square_general", [] { return PointList{{0, 0}, {1, 0}, {0, 1}, {1, 1}}; }, "general", 0.0f, {1, 2, 3, 4}, true},
-    {"duplicated_point_plane", [] { return PointList{{0, 0}, {3, 0}, {1, 2}, {1, 2}, {2, 1}, {0, 3}}; }, "general", 0.0f,
-     {1, 2, 3, 5, 8, 13}, true},
-    {"duplicated_point_space", [] { return PointList{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 2}, {1, 1, 1}}; },
-     "zonoid", 0.4f, {}, true},
+    {"unit_square_general",
+     [] {
+         return PointList{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+     },
+     "general",
+     0.0f,
+     {1, 2, 3, 4},
+     true},
+    {"duplicated_point_plane",
+     [] {
+         return PointList{{0, 0}, {3, 0}, {1, 2}, {1, 2}, {2, 1}, {0, 3}};
+     },
+     "general",
+     0.0f,
+     {1, 2, 3, 5, 8, 13},
+     true},
+    {"duplicated_point_space",
+     [] {
+         return PointList{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 2}, {1, 1, 1}};
+     },
+     "zonoid",
+     0.4f,
+     {},
+     true},
     {"coplanar31_apex", CoplanarUnderApex, "zonoid", 0.3f, {}},
     {"lattice3x3x3_zonoid", [] { return Lattice(3, 3); }, "zonoid", 0.3f, {}},
     {"lattice3x3x3_ECH", [] { return Lattice(3, 3); }, "ECH", 0.3f, {}},
@@ -209,7 +229,8 @@ class RealTableTest : public ::testing::TestWithParam<RealCase> {};
 TEST_P(RealTableTest, IsTheExactRegion) {
     const RealCase& c = GetParam();
     DataSet data;
-    ASSERT_TRUE(ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + c.file, c.columns, &data.points));
+    ASSERT_TRUE(
+        ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + c.file, c.columns, &data.points));
     data.notion = c.notion;
     data.alpha = c.alpha;
     data.dimension = static_cast<int>(c.columns.size());
@@ -369,7 +390,8 @@ TEST(TiedClouds, ACloudOfThousandsOfPointsRoundedToTwoDecimals) {
     int unsupported = 0;
     for (std::size_t i = 0; i < region.FacetCount(); ++i) {
         const quorvel::FacetView f = region.FacetAt(i);
-        if (!(std::fabs(SupportValue(points, weights, {f.normal[0], f.normal[1]}) + f.constant) <= tolerance)) ++unsupported;
+        if (!(std::fabs(SupportValue(points, weights, {f.normal[0], f.normal[1]}) + f.constant) <= tolerance))
+            ++unsupported;
     }
     EXPECT_EQ(unsupported, 0);
     int unreached = 0;

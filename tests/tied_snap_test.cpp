@@ -16,15 +16,19 @@ namespace {
 struct SnapCase {
     const char* name;
     int dimension;
-    long long range;   // coordinates drawn from [-range, range]
-    bool repeated;     // the group's last point a copy of its first
+    long long range;  // coordinates drawn from [-range, range]
+    bool repeated;    // the group's last point a copy of its first
 };
 
 const SnapCase kCases[] = {
-    {"plane_small", 2, 1000, false},          {"space_small", 3, 1000, false},
-    {"d4_small", 4, 1000, false},             {"d4_near_the_bound", 4, (1LL << 39) - 1, false},
-    {"d4_past_the_bound", 4, 1LL << 45, false}, {"space_repeated", 3, 50, true},
-    {"d4_repeated", 4, 50, true},             {"plane_tiny", 2, 1, false},
+    {"plane_small", 2, 1000, false},
+    {"space_small", 3, 1000, false},
+    {"d4_small", 4, 1000, false},
+    {"d4_near_the_bound", 4, (1LL << 39) - 1, false},
+    {"d4_past_the_bound", 4, 1LL << 45, false},
+    {"space_repeated", 3, 50, true},
+    {"d4_repeated", 4, 50, true},
+    {"plane_tiny", 2, 1, false},
 };
 
 TEST(TiedSnap, SmallIntegersGiveTheExactNormal) {

@@ -16,9 +16,25 @@ namespace {
 template <typename T>
 std::vector<T> Values() {
     using L = std::numeric_limits<T>;
-    std::vector<T> v = {T(0), -T(0), T(1e-7), T(1e-13), T(1), T(-1), L::min(), -L::min(), L::denorm_min(),
-                        -L::denorm_min(), L::max(), -L::max(), L::infinity(), -L::infinity(), L::quiet_NaN(),
-                        -L::quiet_NaN(), T(1000001), std::nextafter(T(1), T(2)), std::nextafter(T(1), T(0))};
+    std::vector<T> v = {T(0),
+                        -T(0),
+                        T(1e-7),
+                        T(1e-13),
+                        T(1),
+                        T(-1),
+                        L::min(),
+                        -L::min(),
+                        L::denorm_min(),
+                        -L::denorm_min(),
+                        L::max(),
+                        -L::max(),
+                        L::infinity(),
+                        -L::infinity(),
+                        L::quiet_NaN(),
+                        -L::quiet_NaN(),
+                        T(1000001),
+                        std::nextafter(T(1), T(2)),
+                        std::nextafter(T(1), T(0))};
     std::mt19937 rng(4);
     std::uniform_real_distribution<double> u(-3.0, 3.0);
     for (int i = 0; i < 200; ++i) v.push_back(static_cast<T>(std::pow(10.0, 6.0 * u(rng)) * (u(rng) < 0 ? -1 : 1)));

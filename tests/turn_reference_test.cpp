@@ -133,9 +133,9 @@ void CompareTurns(const std::string& notion, float alpha, int d, int n, int grid
         Face expected = turned;
 
         T parameter = T(0);
-        const Crossing best = EveryPair<T>(engine, expected.groupStarts, expected.groupSizes, expected.order,
-                                           expected.normal.coordinates, r, release ? T(0) : limits.forward,
-                                           limits.infinity, releasedFirst, releasedEnd, &parameter);
+        const Crossing best =
+            EveryPair<T>(engine, expected.groupStarts, expected.groupSizes, expected.order, expected.normal.coordinates,
+                         r, release ? T(0) : limits.forward, limits.infinity, releasedFirst, releasedEnd, &parameter);
         const bool ok = TurnToNextTie(engine, turned, r, d, limits, releasedFirst, releasedEnd, scratch);
         if (!best.found) continue;  // the backward search, which takes no shortcut
         ASSERT_TRUE(ok);
@@ -186,9 +186,9 @@ TEST_P(TurnReferenceTest, SameChoiceAsEveryPair) {
 }
 
 const TurnCase kTurnCases[] = {
-    {"zonoid", 0.3f, 2, 300, 0},   {"zonoid", 0.3f, 2, 300, 100}, {"zonoid", 0.05f, 2, 400, 10},
-    {"zonoid", 0.3f, 3, 200, 0},   {"zonoid", 0.5f, 3, 200, 20},  {"zonoid", 0.3f, 4, 150, 0},
-    {"zonoid", 0.05f, 5, 120, 0},  {"ECH", 0.2f, 3, 60, 0},
+    {"zonoid", 0.3f, 2, 300, 0},  {"zonoid", 0.3f, 2, 300, 100}, {"zonoid", 0.05f, 2, 400, 10},
+    {"zonoid", 0.3f, 3, 200, 0},  {"zonoid", 0.5f, 3, 200, 20},  {"zonoid", 0.3f, 4, 150, 0},
+    {"zonoid", 0.05f, 5, 120, 0}, {"ECH", 0.2f, 3, 60, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Clouds, TurnReferenceTest, ::testing::ValuesIn(kTurnCases));

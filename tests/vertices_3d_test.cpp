@@ -27,21 +27,35 @@ void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
 // x, y, z = 2, 0, 3 sit at positions 1, 2, 3 of the order 4 2 0 3 1.
 const std::vector<int> kOrder{4, 2, 0, 3, 1};
 
-std::vector<int> Group(int x, int y, int z) {
-    return WithAt(kOrder, 1, {x, y, z});
-}
+std::vector<int> Group(int x, int y, int z) { return WithAt(kOrder, 1, {x, y, z}); }
 
 std::vector<CornerCase> CornerCases() {
     const int x = 2, y = 0, z = 3;
     return {
-        {"three distinct", {0.0625f, 0.125f, 0.1875f, 0.25f, 0.375f}, {1}, {3}, true,
+        {"three distinct",
+         {0.0625f, 0.125f, 0.1875f, 0.25f, 0.375f},
+         {1},
+         {3},
+         true,
          {Group(x, y, z), Group(y, x, z), Group(y, z, x), Group(z, y, x), Group(z, x, y), Group(x, z, y)}},
-        {"first pair equal", {0.0625f, 0.1875f, 0.1875f, 0.25f, 0.3125f}, {1}, {3}, false,
+        {"first pair equal",
+         {0.0625f, 0.1875f, 0.1875f, 0.25f, 0.3125f},
+         {1},
+         {3},
+         false,
          {Group(x, y, z), Group(z, y, x), Group(z, x, y)}},
-        {"second pair equal", {0.0625f, 0.125f, 0.25f, 0.25f, 0.3125f}, {1}, {3}, false,
+        {"second pair equal",
+         {0.0625f, 0.125f, 0.25f, 0.25f, 0.3125f},
+         {1},
+         {3},
+         false,
          {Group(x, y, z), Group(z, y, x), Group(y, z, x)}},
         // Three equal weights take the first-pair rule: three coinciding corners.
-        {"all equal", {0.0625f, 0.1875f, 0.1875f, 0.1875f, 0.375f}, {1}, {3}, false,
+        {"all equal",
+         {0.0625f, 0.1875f, 0.1875f, 0.1875f, 0.375f},
+         {1},
+         {3},
+         false,
          {Group(x, y, z), Group(z, y, x), Group(z, x, y)}},
     };
 }
@@ -89,8 +103,8 @@ TEST(CornersIn3d, OtherFacetsFallBackOnTheGeneralEnumeration) {
     const std::vector<float> w{0.03125f, 0.0625f, 0.09375f, 0.125f, 0.3125f, 0.375f};
     ProcessAg engine = EngineWithWeights(3, w);
     const std::vector<int> order{5, 4, 3, 2, 1, 0};
-    engine.facets.push_back(MakeFacet(3, order, {}, {}));      // no tie group
-    engine.facets.push_back(MakeFacet(3, order, {4}, {2}));    // starts after n - 3
+    engine.facets.push_back(MakeFacet(3, order, {}, {}));          // no tie group
+    engine.facets.push_back(MakeFacet(3, order, {4}, {2}));        // starts after n - 3
     engine.facets.push_back(MakeFacet(3, order, {0, 5}, {2, 1}));  // second pair runs past the end
     for (Facet& f : engine.facets) f.polygonal = true;
 

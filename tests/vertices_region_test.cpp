@@ -33,7 +33,8 @@ std::vector<Point> RandomPoints(std::uint32_t seed, int n, int d) {
     std::vector<Point> points;
     for (int i = 0; i < n; ++i) {
         Point p(d);
-        for (int j = 0; j < d; ++j) p.coordinates[j] = static_cast<float>(static_cast<int>(random() % 1001) - 500) / 100.0f;
+        for (int j = 0; j < d; ++j)
+            p.coordinates[j] = static_cast<float>(static_cast<int>(random() % 1001) - 500) / 100.0f;
         points.push_back(p);
     }
     return points;
@@ -91,7 +92,8 @@ TEST_P(VerticesOfRegion, LieOnTheirSupportingHyperplanes) {
         if (k > 3) ++polygons;
         int positive = 0, negative = 0;
         for (std::size_t i = 0; i < k; ++i) {
-            const std::vector<double> e1 = Minus(facet.vertices[(i + 1) % k].coordinates, facet.vertices[i].coordinates);
+            const std::vector<double> e1 =
+                Minus(facet.vertices[(i + 1) % k].coordinates, facet.vertices[i].coordinates);
             const std::vector<double> e2 =
                 Minus(facet.vertices[(i + 2) % k].coordinates, facet.vertices[(i + 1) % k].coordinates);
             const double turn = (e1[1] * e2[2] - e1[2] * e2[1]) * facet.normal.coordinates[0] +

@@ -7,15 +7,12 @@ namespace {
 using Pairs = std::vector<std::vector<std::vector<int>>>;
 
 // A small engine; SelectCombins reads nothing of it.
-ProcessAg SmallEngine() {
-    return ProcessAg("zonoid", 1.0f, 1, 1, {Point(1)}, {}, false);
-}
+ProcessAg SmallEngine() { return ProcessAg("zonoid", 1.0f, 1, 1, {Point(1)}, {}, false); }
 
 TEST(SelectCombins, PairsOfFourComeInLexicographicOrder) {
     const ProcessAg engine = SmallEngine();
     const Pairs expected = {
-        {{5, 6}, {7, 8}}, {{5, 7}, {6, 8}}, {{5, 8}, {6, 7}},
-        {{6, 7}, {5, 8}}, {{6, 8}, {5, 7}}, {{7, 8}, {5, 6}},
+        {{5, 6}, {7, 8}}, {{5, 7}, {6, 8}}, {{5, 8}, {6, 7}}, {{6, 7}, {5, 8}}, {{6, 8}, {5, 7}}, {{7, 8}, {5, 6}},
     };
     EXPECT_EQ(engine.SelectCombins(std::vector<int>{5, 6, 7, 8}, 2), expected);
 }

@@ -76,7 +76,8 @@ TEST(WeightsRegions, GeneralWeightsInAnyOrderGiveTheIntervalOfTheirSortedValues)
         EXPECT_EQ(shuffled.constants, ascending.constants);
         EXPECT_EQ(shuffled.normals, ascending.normals);
         const Interval got = IntervalOf(shuffled);
-        const Interval want = ClosedFormInterval(std::vector<double>(x.begin(), x.end()), std::vector<double>(w.begin(), w.end()));
+        const Interval want =
+            ClosedFormInterval(std::vector<double>(x.begin(), x.end()), std::vector<double>(w.begin(), w.end()));
         EXPECT_NEAR(got.low, want.low, 1e-5);
         EXPECT_NEAR(got.high, want.high, 1e-5);
     }
@@ -161,7 +162,9 @@ TEST(WeightsRegions, FlatDataStayFlat) {
         {"constant column", 2, {0, 5, 1, 5, 2, 5, 7, 5}},
         {"line through the origin", 2, {0, 0, 1, 1, 2, 2, 3, 3}},
         {"rotated line, not exactly representable", 2, {0.1f, 0.7f, 0.2f, 1.0f, 0.35f, 1.45f, 0.9f, 3.1f, 1.3f, 4.3f}},
-        {"rotated line far from the origin", 2, {1000.1f, 3000.7f, 1001.3f, 3004.3f, 1002.2f, 3007.0f, 1000.4f, 3001.6f}},
+        {"rotated line far from the origin",
+         2,
+         {1000.1f, 3000.7f, 1001.3f, 3004.3f, 1002.2f, 3007.0f, 1000.4f, 3001.6f}},
         {"column the sum of two others", 3, {0.1f, 0.2f, 0.3f, 1.7f, 0.4f, 2.1f, 0.3f, 2.9f, 3.2f, 5.1f, 1.3f, 6.4f}},
         {"a far point on the line", 2, {0, 0, 1, 2, 2, 4, 1e6f, 2e6f}},
     };

@@ -59,7 +59,7 @@ struct Example {
     const char* file;
     int flag;
 };
-const Example kExamples[] = {{"zonoid_2d.dat", 1}, {"zonoid_3d.dat", -1}, {"ech_3d.dat", 0},
+const Example kExamples[] = {{"zonoid_2d.dat", 1},  {"zonoid_3d.dat", -1},     {"ech_3d.dat", 0},
                              {"echstar_2d.dat", 1}, {"geometrical_3d.dat", 1}, {"zonoid_4d.dat", 1},
                              {"general_4d.dat", -1}};
 
@@ -102,8 +102,9 @@ TEST_F(CliTest, RegionOnATableWritesWhatRunWrites) {
         Write("weights.txt", weights);
         for (const char* table : {"points.csv", "points.txt"}) {
             SCOPED_TRACE(table);
-            std::vector<std::string> args{"region", table, "--notion", data.notion, "--out", "region",
-                                          "--flag", std::to_string(example.flag), "-q"};
+            std::vector<std::string> args{"region", table,    "--notion", data.notion,
+                                          "--out",  "region", "--flag",   std::to_string(example.flag),
+                                          "-q"};
             if (data.notion == "general") {
                 args.insert(args.end(), {"--weights", "weights.txt"});
             } else {
@@ -122,8 +123,8 @@ TEST_F(CliTest, BundledCsvIsTheBundledDataFile) {
     fs::create_directories(Path("run"));
     Copy("examples/zonoid_2d.dat", "run/zonoid_2d.dat");
     ASSERT_EQ(Run({"run", "run/zonoid_2d.dat", "-q"}).status, 0);
-    const Invocation result =
-        Run({"region", SourcePath("examples/zonoid_2d.csv"), "--notion", "zonoid", "--alpha", "0.3", "--out", "csv", "-q"});
+    const Invocation result = Run(
+        {"region", SourcePath("examples/zonoid_2d.csv"), "--notion", "zonoid", "--alpha", "0.3", "--out", "csv", "-q"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(SameFiles(Path("run"), Path("csv"), {"zonoid_2d.dat"}));
 }
@@ -133,9 +134,9 @@ TEST_F(CliTest, BundledCsvIsTheBundledDataFile) {
 TEST_F(CliTest, SeveralAlphasFromStandardInput) {
     const DataFile data = DataFile::Parse(ReadFile(SourcePath("examples/zonoid_3d.dat")));
     const std::vector<std::string> alphas{"0.1", "0.25", "0.6"};
-    const Invocation result = Run({"region", "-", "--notion", "zonoid", "--alpha", "0.1,0.25", "--alpha", "0.6",
-                                   "--out", "nested/out", "-q"},
-                                  data.Rows(" "));
+    const Invocation result =
+        Run({"region", "-", "--notion", "zonoid", "--alpha", "0.1,0.25", "--alpha", "0.6", "--out", "nested/out", "-q"},
+            data.Rows(" "));
     ASSERT_EQ(result.status, 0) << result.err;
     for (const std::string& alpha : alphas) {
         SCOPED_TRACE(alpha);
@@ -191,7 +192,8 @@ TEST_F(CliTest, JsonSummaryDescribesTheFiles) {
         EXPECT_GE(region["walk_seconds"].get<double>(), region["first_facet_seconds"].get<double>());
         EXPECT_GE(region["first_facet_seconds"].get<double>(), 0.0);
         std::vector<std::string> listed;
-        for (const auto& file : region["files"]) listed.push_back(fs::path(file.get<std::string>()).filename().string());
+        for (const auto& file : region["files"])
+            listed.push_back(fs::path(file.get<std::string>()).filename().string());
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, FilesIn(Path(directory)));
     }
@@ -204,7 +206,8 @@ TEST_F(CliTest, TextSummaryOfRun) {
     EXPECT_EQ(result.err, "");
     const std::string facets = "facets     " + std::to_string(Lines(Path("TRegion.dat"))) + "\n";
     const std::string vertices = "vertices   " + std::to_string(Lines(Path("tmp_vrtheap.dat"))) + " ";
-    EXPECT_NE(result.out.find("zonoid region, alpha 0.3, of 20 points in 3 dimensions"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("zonoid region, alpha 0.3, of 20 points in 3 dimensions"), std::string::npos)
+        << result.out;
     EXPECT_NE(result.out.find(facets), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(vertices), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("processor time"), std::string::npos) << result.out;
@@ -217,7 +220,8 @@ TEST_F(CliTest, TextSummaryOfRun) {
 // the facet's hyperplane u . x + h = 0 must pass there.
 TEST_F(CliTest, FacetsOfARegionSupportIt) {
     const DataFile data = DataFile::Parse(ReadFile(SourcePath("examples/zonoid_2d.dat")));
-    ASSERT_EQ(Run({"region", SourcePath("examples/zonoid_2d.csv"), "--notion", "zonoid", "--alpha", "0.25", "-q"}).status, 0);
+    ASSERT_EQ(
+        Run({"region", SourcePath("examples/zonoid_2d.csv"), "--notion", "zonoid", "--alpha", "0.25", "-q"}).status, 0);
     std::vector<std::array<double, 2>> points;
     for (const auto& p : data.points) points.push_back({std::stod(p[0]), std::stod(p[1])});
     std::istringstream facets(Read("TRegion.dat"));
@@ -226,7 +230,8 @@ TEST_F(CliTest, FacetsOfARegionSupportIt) {
         std::vector<double> projections;
         for (const auto& p : points) projections.push_back(u0 * p[0] + u1 * p[1]);
         std::sort(projections.rbegin(), projections.rend());
-        const double support = (projections[0] + projections[1] + projections[2] + projections[3] + projections[4]) / 5.0;
+        const double support =
+            (projections[0] + projections[1] + projections[2] + projections[3] + projections[4]) / 5.0;
         EXPECT_NEAR(-h, support, 1e-3) << "facet " << count;
     }
     EXPECT_GT(count, 2u);
@@ -252,7 +257,8 @@ TEST_F(CliTest, RegionFilesDoNotDependOnTheThreadCount) {
             EXPECT_TRUE(SameFiles(Path("t1"), Path(out))) << threads;
         }
     }
-    const Invocation negative = Run({"region", points, "--notion", "zonoid", "--alpha", "0.3", "--threads", "-2", "-q"});
+    const Invocation negative =
+        Run({"region", points, "--notion", "zonoid", "--alpha", "0.3", "--threads", "-2", "-q"});
     EXPECT_EQ(negative.status, 2);
     EXPECT_NE(negative.err.find("--threads"), std::string::npos) << negative.err;
 }

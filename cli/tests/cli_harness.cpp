@@ -162,8 +162,8 @@ Invocation CliTest::RunWithPipedInput(const std::vector<std::string>& args, cons
             for (const auto& n : names) text += " " + n;
             return text;
         };
-        return ::testing::AssertionFailure() << expected << " holds" << join(want) << " but " << actual << " holds"
-                                             << join(got);
+        return ::testing::AssertionFailure()
+               << expected << " holds" << join(want) << " but " << actual << " holds" << join(got);
     }
     for (const std::string& name : want) {
         if (ReadFile(expected + "/" + name) != ReadFile(actual + "/" + name)) {

@@ -9,7 +9,7 @@
 namespace cli_test {
 
 struct Invocation {
-    int status = -1;       // the exit status, or 128 + the signal that ended it
+    int status = -1;  // the exit status, or 128 + the signal that ended it
     std::string out;
     std::string err;
 };

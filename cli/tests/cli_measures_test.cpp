@@ -46,7 +46,8 @@ TEST_F(CliTest, ContainsTableOnStdoutMovesTheSummaryToStderr) {
 TEST_F(CliTest, ContainsPointsOfAnotherDimensionAreRefused) {
     Write("square.csv", kSquare);
     Write("probes.csv", "1,2,3\n");
-    const Invocation r = Run({"region", "square.csv", "--notion", "zonoid", "--alpha", "0.25", "--contains", "probes.csv"});
+    const Invocation r =
+        Run({"region", "square.csv", "--notion", "zonoid", "--alpha", "0.25", "--contains", "probes.csv"});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("probes.csv: --contains points have 3 columns; expected 2"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");

@@ -64,7 +64,8 @@ TEST(PointTable, ErrorsNameTheLineTheColumnAndTheToken) {
         {"1 2\n3,4 5\n", "whitespace-separated because its first line has no comma"},
         {"\"x,y\n", "t.csv:1: a quoted field has no closing quote"},
         {"1,2\n3\n", "t.csv:2: 1 value, but line 1 has 2"},
-        {"x,y\n1 2\n", "t.csv:2: 1 value, but the header on line 1 names 2 columns; the table is read as comma-separated"},
+        {"x,y\n1 2\n",
+         "t.csv:2: 1 value, but the header on line 1 names 2 columns; the table is read as comma-separated"},
     };
     for (const auto& [text, message] : cases) {
         const std::string error = ErrorOf(text);
@@ -75,8 +76,9 @@ TEST(PointTable, ErrorsNameTheLineTheColumnAndTheToken) {
 // A token must give the float the data-file reader gets from it, or the
 // files of a table would differ from those of its data file.
 TEST(NumberText, ParsesAsTheStreamReaderDoes) {
-    const char* const tokens[] = {"0.1", "-0.3", "1e-3", "+.5", "7.", "3.4028234e38", "1.1754944e-38",
-                                  "0.300000011920928955078125", "16777217", "-0", "2.5E+1", "123456.789"};
+    const char* const tokens[] = {"0.1",      "-0.3",         "1e-3",          "+.5",
+                                  "7.",       "3.4028234e38", "1.1754944e-38", "0.300000011920928955078125",
+                                  "16777217", "-0",           "2.5E+1",        "123456.789"};
     for (const char* token : tokens) {
         float expected = 0.0f;
         std::istringstream in(token);
@@ -88,11 +90,10 @@ TEST(NumberText, ParsesAsTheStreamReaderDoes) {
         EXPECT_EQ(std::memcmp(&parsed, &expected, sizeof parsed), 0) << token;
     }
     const std::pair<const char*, NumberStatus> refused[] = {
-        {"", NumberStatus::kNotANumber},      {"1.2.3", NumberStatus::kNotANumber},
-        {"0x10", NumberStatus::kNotANumber},  {"1e", NumberStatus::kNotANumber},
-        {"+-1", NumberStatus::kNotANumber},   {"--1", NumberStatus::kNotANumber},
-        {"nan", NumberStatus::kNotFinite},    {"inf", NumberStatus::kNotFinite},
-        {"1e40", NumberStatus::kOutOfRange},  {"- 1", NumberStatus::kNotANumber},
+        {"", NumberStatus::kNotANumber},    {"1.2.3", NumberStatus::kNotANumber}, {"0x10", NumberStatus::kNotANumber},
+        {"1e", NumberStatus::kNotANumber},  {"+-1", NumberStatus::kNotANumber},   {"--1", NumberStatus::kNotANumber},
+        {"nan", NumberStatus::kNotFinite},  {"inf", NumberStatus::kNotFinite},    {"1e40", NumberStatus::kOutOfRange},
+        {"- 1", NumberStatus::kNotANumber},
     };
     for (const auto& [token, status] : refused) {
         float value = 0.0f;

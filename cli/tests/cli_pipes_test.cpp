@@ -22,8 +22,8 @@ std::string PointRows(int n) {
 // and the scene's data-point file lists every point that arrived.
 TEST_F(CliTest, RegionReadsATableOfAnyLengthFromAPipe) {
     constexpr int kPoints = 33334;
-    const Invocation result =
-        RunWithPipedInput({"region", "-", "--notion", "zonoid", "--alpha", "1", "--out", "o", "--json"}, PointRows(kPoints));
+    const Invocation result = RunWithPipedInput(
+        {"region", "-", "--notion", "zonoid", "--alpha", "1", "--out", "o", "--json"}, PointRows(kPoints));
     ASSERT_EQ(result.status, 0) << result.err;
     const nlohmann::json document = nlohmann::json::parse(result.out);
     EXPECT_EQ(document["regions"][0]["n"], kPoints);

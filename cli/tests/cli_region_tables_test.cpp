@@ -83,8 +83,8 @@ class FormatTest : public CliTest, public ::testing::WithParamInterface<FormatCa
 TEST_P(FormatTest, CsvHoldsTheLibrarysValues) {
     const FormatCase& c = GetParam();
     Write("p.txt", c.points);
-    const Invocation result = Run({"region", "p.txt", "--notion", c.notion, "--alpha", std::to_string(c.alpha),
-                                   "--out", "o", "--format", "csv", "--json"});
+    const Invocation result = Run({"region", "p.txt", "--notion", c.notion, "--alpha", std::to_string(c.alpha), "--out",
+                                   "o", "--format", "csv", "--json"});
     ASSERT_EQ(result.status, 0) << result.err;
     const Expected e = Library(c.points, c.notion, std::stof(std::to_string(c.alpha)));
     ASSERT_TRUE(e.region.Computed());
@@ -127,7 +127,8 @@ TEST_P(FormatTest, CsvHoldsTheLibrarysValues) {
         EXPECT_EQ(vertex, e.distinct.entryIndex[entry]);
         double level = e.region.constants[facet];
         for (std::size_t k = 0; k < d; ++k) {
-            level += static_cast<double>(e.region.normals[facet * d + k]) * std::strtod(vertices[vertex][1 + k].c_str(), nullptr);
+            level += static_cast<double>(e.region.normals[facet * d + k]) *
+                     std::strtod(vertices[vertex][1 + k].c_str(), nullptr);
         }
         EXPECT_LT(std::fabs(level), 1e-5) << "corner " << entry << " off its facet";
     }
@@ -141,14 +142,15 @@ TEST_P(FormatTest, CsvHoldsTheLibrarysValues) {
     EXPECT_EQ(std::strtod(measures[0][5].c_str(), nullptr), e.measures.volume);
     EXPECT_EQ(std::strtod(measures[0][6].c_str(), nullptr), e.measures.surface);
     EXPECT_GT(e.measures.volume, 0.0);
-    for (std::size_t k = 0; k < d; ++k) EXPECT_EQ(std::strtod(measures[0][7 + k].c_str(), nullptr), e.measures.barycenter[k]);
+    for (std::size_t k = 0; k < d; ++k)
+        EXPECT_EQ(std::strtod(measures[0][7 + k].c_str(), nullptr), e.measures.barycenter[k]);
 }
 
 TEST_P(FormatTest, JsonHoldsTheLibrarysValues) {
     const FormatCase& c = GetParam();
     Write("p.txt", c.points);
-    const Invocation result = Run({"region", "p.txt", "--notion", c.notion, "--alpha", std::to_string(c.alpha),
-                                   "--out", "o", "--format", "json", "-q"});
+    const Invocation result = Run({"region", "p.txt", "--notion", c.notion, "--alpha", std::to_string(c.alpha), "--out",
+                                   "o", "--format", "json", "-q"});
     ASSERT_EQ(result.status, 0) << result.err;
     const Expected e = Library(c.points, c.notion, std::stof(std::to_string(c.alpha)));
     const auto d = static_cast<std::size_t>(e.region.dimension);
@@ -166,7 +168,8 @@ TEST_P(FormatTest, JsonHoldsTheLibrarysValues) {
     ASSERT_EQ(document["facets"].size(), e.region.FacetCount());
     for (std::size_t i = 0; i < e.region.FacetCount(); ++i) {
         const auto& facet = document["facets"][i];
-        for (std::size_t k = 0; k < d; ++k) EXPECT_EQ(Bits(facet["normal"][k].get<float>()), Bits(e.region.normals[i * d + k]));
+        for (std::size_t k = 0; k < d; ++k)
+            EXPECT_EQ(Bits(facet["normal"][k].get<float>()), Bits(e.region.normals[i * d + k]));
         EXPECT_EQ(Bits(facet["constant"].get<float>()), Bits(e.region.constants[i]));
         std::vector<std::size_t> expected;
         for (std::size_t entry = e.region.vertexStarts[i]; entry < e.region.vertexStarts[i + 1]; ++entry) {

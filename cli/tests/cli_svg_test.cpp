@@ -26,7 +26,7 @@ struct Svg {
     std::vector<std::string> groupOrder;  // classes of the groups, in document order
     std::size_t densityPaths = 0;
     std::vector<std::map<std::string, std::string>> labels;  // attributes of each region label
-    std::string text;  // all character data
+    std::string text;                                        // all character data
 };
 
 struct ParseState {

@@ -45,21 +45,50 @@ struct ReadCase {
 
 TEST(TableOptions, ReadsTheTablesOfRAndSpreadsheets) {
     const ReadCase cases[] = {
-        {"R write.csv, columns by name", kRCsv, Options(Separator::kAuto, '.', {"Sepal.Width", "Sepal.Length"}),
-         {3.5f, 5.1f, 3, 4.9f, 3.2f, 4.7f}, {"Sepal.Width", "Sepal.Length"}},
-        {"R write.csv, columns by number", kRCsv, Options(Separator::kAuto, '.', {"2", "3"}),
-         {5.1f, 3.5f, 4.9f, 3, 4.7f, 3.2f}, {"Sepal.Length", "Sepal.Width"}},
-        {"R write.csv, NA skipped, row names left out", kRAirquality, Options(Separator::kAuto, '.', {}, true),
-         {41, 7.4f, 12, 12.6f}, {"Ozone", "Wind"}, 2},
-        {"R write.table: header one name short", "\"Ozone\" \"Wind\"\n\"1\" 41 7.4\n\"2\" 36 8\n", Options(),
-         {41, 7.4f, 36, 8}, {"Ozone", "Wind"}},
-        {"spreadsheet: semicolons, decimal commas", "H\xC3\xB6he;Gewicht\r\n1,5;2,25\r\n3;4,5\r\n",
-         Options(Separator::kSemicolon, ','), {1.5f, 2.25f, 3, 4.5f}, {"H\xC3\xB6he", "Gewicht"}},
+        {"R write.csv, columns by name",
+         kRCsv,
+         Options(Separator::kAuto, '.', {"Sepal.Width", "Sepal.Length"}),
+         {3.5f, 5.1f, 3, 4.9f, 3.2f, 4.7f},
+         {"Sepal.Width", "Sepal.Length"}},
+        {"R write.csv, columns by number",
+         kRCsv,
+         Options(Separator::kAuto, '.', {"2", "3"}),
+         {5.1f, 3.5f, 4.9f, 3, 4.7f, 3.2f},
+         {"Sepal.Length", "Sepal.Width"}},
+        {"R write.csv, NA skipped, row names left out",
+         kRAirquality,
+         Options(Separator::kAuto, '.', {}, true),
+         {41, 7.4f, 12, 12.6f},
+         {"Ozone", "Wind"},
+         2},
+        {"R write.table: header one name short",
+         "\"Ozone\" \"Wind\"\n\"1\" 41 7.4\n\"2\" 36 8\n",
+         Options(),
+         {41, 7.4f, 36, 8},
+         {"Ozone", "Wind"}},
+        {"spreadsheet: semicolons, decimal commas",
+         "H\xC3\xB6he;Gewicht\r\n1,5;2,25\r\n3;4,5\r\n",
+         Options(Separator::kSemicolon, ','),
+         {1.5f, 2.25f, 3, 4.5f},
+         {"H\xC3\xB6he", "Gewicht"}},
         {"decimal commas find the semicolons", "a;b\n1,5;2\n", Options(Separator::kAuto, ','), {1.5f, 2}, {"a", "b"}},
-        {"tabs keep an empty field", "a\tb\n1\t\n2\t3\n", Options(Separator::kTab, '.', {}, true), {2, 3}, {"a", "b"}, 1},
-        {"NaN and empty are missing", "1,2\nNaN,3\n,4\n5,6\n", Options(Separator::kComma, '.', {}, true), {1, 2, 5, 6}, {}, 2},
-        {"missing values outside the columns do not count", "x,y,z\n1,NA,2\n3,4,5\n", Options(Separator::kAuto, '.', {"3", "x"}),
-         {2, 1, 5, 3}, {"z", "x"}},
+        {"tabs keep an empty field",
+         "a\tb\n1\t\n2\t3\n",
+         Options(Separator::kTab, '.', {}, true),
+         {2, 3},
+         {"a", "b"},
+         1},
+        {"NaN and empty are missing",
+         "1,2\nNaN,3\n,4\n5,6\n",
+         Options(Separator::kComma, '.', {}, true),
+         {1, 2, 5, 6},
+         {},
+         2},
+        {"missing values outside the columns do not count",
+         "x,y,z\n1,NA,2\n3,4,5\n",
+         Options(Separator::kAuto, '.', {"3", "x"}),
+         {2, 1, 5, 3},
+         {"z", "x"}},
         {"whitespace chosen", "1;x 2\n3;y 4\n", Options(Separator::kWhitespace, '.', {"2"}), {2, 4}, {}},
     };
     for (const ReadCase& c : cases) {
@@ -76,23 +105,54 @@ TEST(TableOptions, RefusalsSayWhatToDo) {
     const std::tuple<const char*, std::string, TableOptions, std::vector<std::string>> cases[] = {
         {"NA refused", kRAirquality, Options(), {"t.csv:3: column 2: missing value \"NA\"", "\"Ozone\"", "--na skip"}},
         {"empty field refused", "1,2\n3,\n", Options(), {"t.csv:2: column 2: empty field", "--na skip"}},
-        {"semicolons read as whitespace", "a;b\n1,5;2,5\n", Options(), {"t.csv:2: column 1", "--sep ';'", "--decimal ,"}},
+        {"semicolons read as whitespace",
+         "a;b\n1,5;2,5\n",
+         Options(),
+         {"t.csv:2: column 1", "--sep ';'", "--decimal ,"}},
         {"semicolons read as commas", "1,5;2,5\n3;4\n", Options(), {"t.csv:1: column 2: \"5;2\"", "--sep ';'"}},
         {"decimal commas with semicolons", "a;b\n1,5;2\n", Options(Separator::kSemicolon), {"\"1,5\"", "--decimal ,"}},
-        {"R write.csv2 read as whitespace", "\"\";\"a\";\"b\"\n\"1\";5,1;3,5\n\"2\";4,9;3\n\"3\";4,7;3,2\n", Options(),
+        {"R write.csv2 read as whitespace",
+         "\"\";\"a\";\"b\"\n\"1\";5,1;3,5\n\"2\";4,9;3\n\"3\";4,7;3,2\n",
+         Options(),
          {"t.csv:1: text after the closing quote of field 1", "--sep ';'", "--decimal ,"}},
-        {"commas read as semicolons", "x,y\n1,5\n", Options(Separator::kSemicolon), {"\"1,5\"", "separated by commas: give --sep ','"}},
-        {"a text column", kRCsv, Options(), {"t.csv:2: column 4: \"setosa\" is not a number", "--columns Sepal.Length,Sepal.Width"}},
-        {"a misspelt column", kRCsv, Options(Separator::kAuto, '.', {"Sepal.Lenght"}),
+        {"commas read as semicolons",
+         "x,y\n1,5\n",
+         Options(Separator::kSemicolon),
+         {"\"1,5\"", "separated by commas: give --sep ','"}},
+        {"a text column",
+         kRCsv,
+         Options(),
+         {"t.csv:2: column 4: \"setosa\" is not a number", "--columns Sepal.Length,Sepal.Width"}},
+        {"a misspelt column",
+         kRCsv,
+         Options(Separator::kAuto, '.', {"Sepal.Lenght"}),
          {"--columns \"Sepal.Lenght\"", "did you mean Sepal.Length?", "Sepal.Width, Species"}},
         {"a column number too large", kRCsv, Options(Separator::kAuto, '.', {"5"}), {"--columns 5", "numbered 1 to 4"}},
         {"a column twice", kRCsv, Options(Separator::kAuto, '.', {"2", "Sepal.Length"}), {"twice"}},
         {"a name without header", "1,2\n3,4\n", Options(Separator::kAuto, '.', {"x"}), {"no header row", "1 to 2"}},
         {"comma for both", "1;2\n", Options(Separator::kComma, ','), {"--decimal , cannot go with --sep ','"}},
-        {"UTF-16 with byte-order mark", std::string("\xFF\xFE" "x\0,\0y\0\n\0", 10), Options(), {"t.csv: the file is UTF-16", "UTF-8"}},
-        {"UTF-16 without mark", std::string("1\0,\0" "2\0\n\0", 8), Options(), {"t.csv:1: byte 0x00", "not a text file"}},
-        {"binary", std::string("\x7F" "ELF\x02\x01\x01", 7), Options(), {"t.csv:1: byte 0x02 at position 5", "not a text file"}},
-        {"every row missing", "a,b\nNA,1\n2,NA\n", Options(Separator::kAuto, '.', {}, true), {"every row has a missing value"}},
+        {"UTF-16 with byte-order mark",
+         std::string("\xFF\xFE"
+                     "x\0,\0y\0\n\0",
+                     10),
+         Options(),
+         {"t.csv: the file is UTF-16", "UTF-8"}},
+        {"UTF-16 without mark",
+         std::string("1\0,\0"
+                     "2\0\n\0",
+                     8),
+         Options(),
+         {"t.csv:1: byte 0x00", "not a text file"}},
+        {"binary",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01",
+                     7),
+         Options(),
+         {"t.csv:1: byte 0x02 at position 5", "not a text file"}},
+        {"every row missing",
+         "a,b\nNA,1\n2,NA\n",
+         Options(Separator::kAuto, '.', {}, true),
+         {"every row has a missing value"}},
     };
     for (const auto& [name, text, options, words] : cases) {
         SCOPED_TRACE(name);
@@ -130,9 +190,9 @@ struct TableInvocation {
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> files;
     int status;
-    std::vector<std::string> errWords;        // each on stderr
-    std::vector<std::string> present = {};    // files that must exist afterwards
-    std::vector<std::string> absent = {};     // files that must not
+    std::vector<std::string> errWords;      // each on stderr
+    std::vector<std::string> present = {};  // files that must exist afterwards
+    std::vector<std::string> absent = {};   // files that must not
 };
 
 const std::pair<std::string, std::string> kClean{"clean.csv", "x,y\n0.3,0.1\n4.2,0.5\n0.7,3.1\n1.9,1.3\n3.3,2.6\n"};
@@ -153,37 +213,96 @@ std::vector<std::string> Args(std::vector<std::string> head, const std::vector<s
 
 const std::vector<TableInvocation>& TableCases() {
     static const std::vector<TableInvocation> cases{
-        {"ColumnsByName", Args({"region", "r.csv", "--columns", "x,y", "--na", "skip", "--out", "o"}), {kR}, 0,
-         {"1 row with a missing value left out"}, {"o/TRegion.dat"}},
-        {"ColumnsByNumber", Args({"region", "r.csv", "--columns", "2,4", "--na", "skip", "--out", "o"}), {kR}, 0, {},
+        {"ColumnsByName",
+         Args({"region", "r.csv", "--columns", "x,y", "--na", "skip", "--out", "o"}),
+         {kR},
+         0,
+         {"1 row with a missing value left out"},
          {"o/TRegion.dat"}},
-        {"MissingValueRefused", Args({"region", "r.csv", "--columns", "x,y", "--out", "o"}), {kR}, 12,
-         {"r.csv:4: column 2: missing value \"NA\"", "--na skip"}, {}, {"o"}},
-        {"TextColumnWithoutColumns", Args({"region", "r.csv", "--na", "skip"}), {kR}, 12,
+        {"ColumnsByNumber",
+         Args({"region", "r.csv", "--columns", "2,4", "--na", "skip", "--out", "o"}),
+         {kR},
+         0,
+         {},
+         {"o/TRegion.dat"}},
+        {"MissingValueRefused",
+         Args({"region", "r.csv", "--columns", "x,y", "--out", "o"}),
+         {kR},
+         12,
+         {"r.csv:4: column 2: missing value \"NA\"", "--na skip"},
+         {},
+         {"o"}},
+        {"TextColumnWithoutColumns",
+         Args({"region", "r.csv", "--na", "skip"}),
+         {kR},
+         12,
          {"column 3: \"a\" is not a number", "--columns x,y"}},
-        {"SemicolonsAndDecimalCommas", Args({"region", "sheet.csv", "--sep", ";", "--decimal", ",", "--out", "o"}),
-         {kSheet}, 0, {}, {"o/TRegion.dat"}},
+        {"SemicolonsAndDecimalCommas",
+         Args({"region", "sheet.csv", "--sep", ";", "--decimal", ",", "--out", "o"}),
+         {kSheet},
+         0,
+         {},
+         {"o/TRegion.dat"}},
         {"SemicolonsReadAsWhitespace", Args({"region", "sheet.csv"}), {kSheet}, 12, {"--sep ';'", "--decimal ,"}},
-        {"UnknownSeparator", Args({"region", "clean.csv", "--sep", "|"}), {kClean}, 2, {"--sep \"|\"", "tab or whitespace"}},
+        {"UnknownSeparator",
+         Args({"region", "clean.csv", "--sep", "|"}),
+         {kClean},
+         2,
+         {"--sep \"|\"", "tab or whitespace"}},
         {"NaOptionChecked", Args({"region", "clean.csv", "--na", "drop"}), {kClean}, 2, {"--na"}},
-        {"Utf16Refused", Args({"region", "u.csv"}), {{"u.csv", std::string("\xFF\xFEx\0,\0y\0\n\0" "1\0,\0" "2\0\n\0", 18)}},
-         12, {"u.csv: the file is UTF-16"}},
-        {"BinaryRefused", Args({"region", "b.csv"}), {{"b.csv", std::string("1,2\n\0\0\x01\x02", 8)}}, 12,
+        {"Utf16Refused",
+         Args({"region", "u.csv"}),
+         {{"u.csv", std::string("\xFF\xFEx\0,\0y\0\n\0"
+                                "1\0,\0"
+                                "2\0\n\0",
+                                18)}},
+         12,
+         {"u.csv: the file is UTF-16"}},
+        {"BinaryRefused",
+         Args({"region", "b.csv"}),
+         {{"b.csv", std::string("1,2\n\0\0\x01\x02", 8)}},
+         12,
          {"b.csv:2: byte 0x00", "not a text file"}},
-        {"OptionTypo", Args({"region", "clean.csv", "--notoin", "zonoid", "--alpha", "0.5"}, {}), {kClean}, 2,
+        {"OptionTypo",
+         Args({"region", "clean.csv", "--notoin", "zonoid", "--alpha", "0.5"}, {}),
+         {kClean},
+         2,
          {"unknown option --notoin (did you mean --notion?)"}},
-        {"OptionTypoWithValue", Args({"region", "clean.csv", "--alpah=0.5", "--notion", "zonoid"}, {}), {kClean}, 2,
+        {"OptionTypoWithValue",
+         Args({"region", "clean.csv", "--alpah=0.5", "--notion", "zonoid"}, {}),
+         {kClean},
+         2,
          {"unknown option --alpah (did you mean --alpha?)"}},
-        {"NotionTypo", Args({"region", "clean.csv", "--notion", "zonid", "--alpha", "0.5"}, {}), {kClean}, 2,
+        {"NotionTypo",
+         Args({"region", "clean.csv", "--notion", "zonid", "--alpha", "0.5"}, {}),
+         {kClean},
+         2,
          {"did you mean zonoid?"}},
-        {"PlotNotSvg", Args({"region", "clean.csv", "--plot", "p.png", "--out", "o"}), {kClean}, 2,
-         {"--plot p.png", "must end in .svg", "(not .png)"}, {}, {"o", "p.png"}},
-        {"PlotDirectoryMissing", Args({"region", "clean.csv", "--plot", "pics/p.svg", "--out", "o"}), {kClean}, 19,
-         {"the directory pics does not exist"}, {}, {"pics", "o"}},
-        {"PlotIntoTheOutputDirectory", Args({"region", "clean.csv", "--plot", "o/p.svg", "--out", "o", "-q"}), {kClean},
-         0, {}, {"o/p.svg", "o/TRegion.dat"}},
-        {"OneOfThreeAlphasFails", Args({"region", "clean.csv", "--out", "o", "--plot", "o/p.svg"}, {"--notion", "zonoid", "--alpha", "0.2,0.5,0.8"}),
-         {kClean, {"o/alpha_0.5", "a file where the region's directory would go"}}, 19,
+        {"PlotNotSvg",
+         Args({"region", "clean.csv", "--plot", "p.png", "--out", "o"}),
+         {kClean},
+         2,
+         {"--plot p.png", "must end in .svg", "(not .png)"},
+         {},
+         {"o", "p.png"}},
+        {"PlotDirectoryMissing",
+         Args({"region", "clean.csv", "--plot", "pics/p.svg", "--out", "o"}),
+         {kClean},
+         19,
+         {"the directory pics does not exist"},
+         {},
+         {"pics", "o"}},
+        {"PlotIntoTheOutputDirectory",
+         Args({"region", "clean.csv", "--plot", "o/p.svg", "--out", "o", "-q"}),
+         {kClean},
+         0,
+         {},
+         {"o/p.svg", "o/TRegion.dat"}},
+        {"OneOfThreeAlphasFails",
+         Args({"region", "clean.csv", "--out", "o", "--plot", "o/p.svg"},
+              {"--notion", "zonoid", "--alpha", "0.2,0.5,0.8"}),
+         {kClean, {"o/alpha_0.5", "a file where the region's directory would go"}},
+         19,
          {"1 of 3 regions failed, the others were written", "alpha 0.5", "o/alpha_0.5"},
          {"o/alpha_0.2/TRegion.dat", "o/alpha_0.8/TRegion.dat", "o/p.svg"}},
     };
@@ -200,13 +319,16 @@ TEST_P(TableInvocations, StatusMessageAndFiles) {
     }
     const Invocation result = Run(c.args);
     EXPECT_EQ(result.status, c.status) << result.err;
-    for (const std::string& word : c.errWords) EXPECT_NE(result.err.find(word), std::string::npos) << word << "\n" << result.err;
+    for (const std::string& word : c.errWords)
+        EXPECT_NE(result.err.find(word), std::string::npos) << word << "\n" << result.err;
     for (const std::string& file : c.present) EXPECT_TRUE(std::filesystem::exists(Path(file))) << file;
     for (const std::string& file : c.absent) EXPECT_FALSE(std::filesystem::exists(Path(file))) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TableInvocations, ::testing::ValuesIn(TableCases()),
-                         [](const ::testing::TestParamInfo<TableInvocation>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TableInvocation>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The same points from R's export (row names, a text column, a row with NA),
 // a spreadsheet's (semicolons, decimal commas) and a clean table give the
@@ -247,7 +369,8 @@ TEST_F(CliTest, AFailedAlphaIsReportedWithItsOutcomeAndTheOthersWritten) {
 
     const Invocation text = Run({"region", "line.csv", "--notion", "ECH", "--alpha", "0.2,0.6", "--out", "t"});
     EXPECT_EQ(text.status, 23);
-    EXPECT_NE(text.out.find("alpha 0.2, of 4 points in 2 dimensions\n  outcome    failed:"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("alpha 0.2, of 4 points in 2 dimensions\n  outcome    failed:"), std::string::npos)
+        << text.out;
     EXPECT_NE(text.out.find("a single point, the mean"), std::string::npos) << text.out;
 }
 
@@ -256,7 +379,8 @@ TEST_F(CliTest, AFailedAlphaIsReportedWithItsOutcomeAndTheOthersWritten) {
 TEST_F(CliTest, JsonStatesTheWeightsAsUsed) {
     Write("p.csv", kClean.second);
     Write("w.txt", "5 0.001 2 1 2\n");
-    const Invocation result = Run({"region", "p.csv", "--notion", "general", "--weights", "w.txt", "--out", "o", "--json"});
+    const Invocation result =
+        Run({"region", "p.csv", "--notion", "general", "--weights", "w.txt", "--out", "o", "--json"});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto weights = nlohmann::json::parse(result.out)["regions"][0]["weights"].get<std::vector<double>>();
     ASSERT_EQ(weights.size(), 5u);

@@ -125,7 +125,8 @@ TEST_F(CliTest, ViewOf2DRunUsesItsDataFile) {
 TEST_F(CliTest, HtmlRefusesOtherDimensionsAndViewAnEmptyDirectory) {
     Copy("examples/zonoid_4d.dat", "unused.dat");
     Write("p4.csv", "1,0,0,0\n0,1,0,0\n0,0,1,0\n0,0,0,1\n1,1,1,1\n2,0,1,0\n");
-    const Invocation four = Run({"region", "p4.csv", "--notion", "zonoid", "--alpha", "0.5", "--out", "o", "--html", "p.html"});
+    const Invocation four =
+        Run({"region", "p4.csv", "--notion", "zonoid", "--alpha", "0.5", "--out", "o", "--html", "p.html"});
     EXPECT_EQ(four.status, quorvel_cli::kExitUsage);
     EXPECT_NE(four.err.find("--html"), std::string::npos) << four.err;
     EXPECT_TRUE(ReadFile(Path("p.html")).empty());
@@ -150,7 +151,8 @@ TEST_F(CliTest, ViewRefusesBrokenSegmentFiles) {
         {"word", "0 0 0\n1 x 0\n", "line 2: \"x\""},
         {"short", "0 0\n1 0\n", "line 1: 2 numbers where 3"},
     };
-    for (const char* name : {"odd", "gap", "open", "word", "short", "good"}) std::filesystem::create_directories(Path(name));
+    for (const char* name : {"odd", "gap", "open", "word", "short", "good"})
+        std::filesystem::create_directories(Path(name));
     for (const auto& c : cases) {
         Write(std::string(c.name) + "/tmp_vis_rg.dat", c.segments);
         Write(std::string(c.name) + "/tmp_vis_dt.dat", "0 0 0\n1 1 1\n");

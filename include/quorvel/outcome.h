@@ -17,10 +17,11 @@ enum QuorvelOutcome {
     QUORVEL_INVALID_ARGUMENT = 11,   /* an argument of the call is invalid */
     QUORVEL_OK_ROBUST = 12,          /* computed, with the robust walk */
     QUORVEL_DEGENERATE_DATA = 13,    /* the points lie in a lower-dimensional affine subspace */
-    QUORVEL_ALPHA_OUT_OF_RANGE = 14, /* alpha outside its notion's range: 0 < alpha <= 1, or 0 < alpha < 1 for "geometrical" */
-    QUORVEL_UNKNOWN_NOTION = 15,     /* the in-memory interface was given a notion word it does not know */
-    QUORVEL_WEIGHT_COUNT = 16,       /* "general" with a number of weights other than the number of points */
-    QUORVEL_BAD_WEIGHTS = 17         /* "general" weights that are negative, not finite, or all zero */
+    QUORVEL_ALPHA_OUT_OF_RANGE =
+        14, /* alpha outside its notion's range: 0 < alpha <= 1, or 0 < alpha < 1 for "geometrical" */
+    QUORVEL_UNKNOWN_NOTION = 15, /* the in-memory interface was given a notion word it does not know */
+    QUORVEL_WEIGHT_COUNT = 16,   /* "general" with a number of weights other than the number of points */
+    QUORVEL_BAD_WEIGHTS = 17     /* "general" weights that are negative, not finite, or all zero */
 };
 
 #endif

@@ -58,10 +58,9 @@ typedef int (*QuorvelPhaseProgressCallback)(int phase, size_t count, void* userD
 /* QuorvelComputeRegion with a progress callback that names the phase; it is
  * called every progressInterval facets of the walk and of the vertices (0:
  * every 1024), and at least every 65,536 vertices. */
-int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion,
-                                   float alpha, const float* weights, int weightCount,
-                                   QuorvelPhaseProgressCallback progress, void* userData, size_t progressInterval,
-                                   QuorvelRegion** region);
+int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion, float alpha,
+                                   const float* weights, int weightCount, QuorvelPhaseProgressCallback progress,
+                                   void* userData, size_t progressInterval, QuorvelRegion** region);
 
 /* Releases a handle; NULL is ignored. */
 void QuorvelReleaseRegion(QuorvelRegion* region);

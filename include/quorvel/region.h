@@ -16,11 +16,11 @@ namespace quorvel {
 // One facet of a region: pointers into the region's arrays, valid while the
 // region lives and is not changed.
 struct FacetView {
-    const float* normal;       // `dimension` coordinates, unit length, pointing out of the region
-    float constant;            // the facet's hyperplane is normal . x + constant = 0
-    const float* vertices;     // vertexCount vertices of `dimension` coordinates each
+    const float* normal;    // `dimension` coordinates, unit length, pointing out of the region
+    float constant;         // the facet's hyperplane is normal . x + constant = 0
+    const float* vertices;  // vertexCount vertices of `dimension` coordinates each
     std::size_t vertexCount;
-    bool polygonal;            // d = 3: a four- or six-cornered facet, corners in order around it
+    bool polygonal;  // d = 3: a four- or six-cornered facet, corners in order around it
 };
 
 // The result of one computation. The facets are kept in the order the walk
@@ -36,16 +36,16 @@ public:
     std::string message;
     int dimension = 0;
 
-    std::vector<float> normals;              // FacetCount() * dimension
-    std::vector<float> constants;            // FacetCount()
-    std::vector<unsigned char> polygonal;    // FacetCount(); 1 for a polygonal facet
+    std::vector<float> normals;            // FacetCount() * dimension
+    std::vector<float> constants;          // FacetCount()
+    std::vector<unsigned char> polygonal;  // FacetCount(); 1 for a polygonal facet
     // Facet i owns the vertices [vertexStarts[i], vertexStarts[i + 1]);
     // FacetCount() + 1 entries, or none when there is no facet.
     std::vector<std::size_t> vertexStarts;
-    std::vector<float> vertices;             // VertexCount() * dimension, facet after facet
+    std::vector<float> vertices;  // VertexCount() * dimension, facet after facet
 
-    std::vector<float> sortedPoints;         // PointCount() * dimension, ascending coordinate sum
-    std::vector<float> mean;                 // dimension coordinates
+    std::vector<float> sortedPoints;  // PointCount() * dimension, ascending coordinate sum
+    std::vector<float> mean;          // dimension coordinates
     // The weights as the computation used them, one per position of a
     // facet's order of the points: sorted ascending, weights below 1/(100 n)
     // of their sum set to 0 and the rest rescaled to sum to 1.
@@ -59,8 +59,12 @@ public:
         return outcome == QUORVEL_OK || outcome == QUORVEL_OK_ROBUST || outcome == QUORVEL_SINGLE_POINT;
     }
     std::size_t FacetCount() const { return constants.size(); }
-    std::size_t VertexCount() const { return dimension > 0 ? vertices.size() / static_cast<std::size_t>(dimension) : 0; }
-    std::size_t PointCount() const { return dimension > 0 ? sortedPoints.size() / static_cast<std::size_t>(dimension) : 0; }
+    std::size_t VertexCount() const {
+        return dimension > 0 ? vertices.size() / static_cast<std::size_t>(dimension) : 0;
+    }
+    std::size_t PointCount() const {
+        return dimension > 0 ? sortedPoints.size() / static_cast<std::size_t>(dimension) : 0;
+    }
     // Facet i, for i < FacetCount().
     FacetView FacetAt(std::size_t i) const;
 };

@@ -30,11 +30,9 @@ struct RegionMeasures {
 // vertex entries or more.
 struct DistinctVertexTable {
     int dimension = 0;
-    std::vector<float> coordinates;        // Count() * dimension
-    std::vector<std::size_t> entryIndex;   // region.VertexCount() entries
-    std::size_t Count() const {
-        return dimension > 0 ? coordinates.size() / static_cast<std::size_t>(dimension) : 0;
-    }
+    std::vector<float> coordinates;       // Count() * dimension
+    std::vector<std::size_t> entryIndex;  // region.VertexCount() entries
+    std::size_t Count() const { return dimension > 0 ? coordinates.size() / static_cast<std::size_t>(dimension) : 0; }
 };
 DistinctVertexTable DistinctVertices(const Region& region);
 

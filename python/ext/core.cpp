@@ -107,19 +107,19 @@ quorvel::Region RegionOfState(const py::tuple& state) {
     r.walkSeconds = state[12].cast<double>();
     const std::size_t facets = r.constants.size();
     const auto d = static_cast<std::size_t>(r.dimension < 0 ? 0 : r.dimension);
-    const bool fits = r.normals.size() == facets * d && r.polygonal.size() == facets &&
-                      (facets == 0 ? r.vertexStarts.empty() || r.vertexStarts.size() == 1
-                                   : r.vertexStarts.size() == facets + 1 &&
-                                         r.vertexStarts.back() * d == r.vertices.size()) &&
-                      (d == 0 || r.sortedPoints.size() % d == 0);
+    const bool fits =
+        r.normals.size() == facets * d && r.polygonal.size() == facets &&
+        (facets == 0 ? r.vertexStarts.empty() || r.vertexStarts.size() == 1
+                     : r.vertexStarts.size() == facets + 1 && r.vertexStarts.back() * d == r.vertices.size()) &&
+        (d == 0 || r.sortedPoints.size() % d == 0);
     if (!fits) throw std::runtime_error("the arrays of a quorvel region's state do not fit together");
     return r;
 }
 
 // Computes a region from a (n, d) float32 array. `progress` is None or a
 // callable taking the number of facets found so far.
-quorvel::Region Compute(const FloatArray& points, const std::string& notion, float alpha,
-                        const py::object& weights, const py::object& progress, std::size_t progressInterval) {
+quorvel::Region Compute(const FloatArray& points, const std::string& notion, float alpha, const py::object& weights,
+                        const py::object& progress, std::size_t progressInterval) {
     if (points.ndim() != 2) throw py::value_error("points must be a two-dimensional array (n, d)");
     const auto n = points.shape(0);
     const auto d = points.shape(1);
@@ -259,22 +259,28 @@ PYBIND11_MODULE(_core, m) {
         .def_property_readonly("computed", &quorvel::Region::Computed)
         .def_property_readonly("facet_count", &quorvel::Region::FacetCount)
         .def_property_readonly("point_count", &quorvel::Region::PointCount)
-        .def_property_readonly("normals", [](const quorvel::Region& r) {
-            return FloatCopy(r.normals, r.FacetCount(), static_cast<std::size_t>(r.dimension));
-        })
+        .def_property_readonly("normals",
+                               [](const quorvel::Region& r) {
+                                   return FloatCopy(r.normals, r.FacetCount(), static_cast<std::size_t>(r.dimension));
+                               })
         .def_property_readonly("constants", [](const quorvel::Region& r) { return FloatVector(r.constants); })
-        .def_property_readonly("polygonal", [](const quorvel::Region& r) {
-            py::array_t<bool> out(r.polygonal.size());
-            for (std::size_t i = 0; i < r.polygonal.size(); ++i) out.mutable_data()[i] = r.polygonal[i] != 0;
-            return out;
-        })
+        .def_property_readonly("polygonal",
+                               [](const quorvel::Region& r) {
+                                   py::array_t<bool> out(r.polygonal.size());
+                                   for (std::size_t i = 0; i < r.polygonal.size(); ++i)
+                                       out.mutable_data()[i] = r.polygonal[i] != 0;
+                                   return out;
+                               })
         .def_property_readonly("facet_vertices", &FacetVertices)
-        .def_property_readonly("vertex_entries", [](const quorvel::Region& r) {
-            return FloatCopy(r.vertices, r.VertexCount(), static_cast<std::size_t>(r.dimension));
-        })
-        .def_property_readonly("sorted_points", [](const quorvel::Region& r) {
-            return FloatCopy(r.sortedPoints, r.PointCount(), static_cast<std::size_t>(r.dimension));
-        })
+        .def_property_readonly("vertex_entries",
+                               [](const quorvel::Region& r) {
+                                   return FloatCopy(r.vertices, r.VertexCount(), static_cast<std::size_t>(r.dimension));
+                               })
+        .def_property_readonly("sorted_points",
+                               [](const quorvel::Region& r) {
+                                   return FloatCopy(r.sortedPoints, r.PointCount(),
+                                                    static_cast<std::size_t>(r.dimension));
+                               })
         .def_property_readonly("mean", [](const quorvel::Region& r) { return FloatVector(r.mean); })
         .def(py::pickle([](const quorvel::Region& r) { return StateOf(r); },
                         [](const py::tuple& state) { return RegionOfState(state); }));
@@ -284,7 +290,8 @@ PYBIND11_MODULE(_core, m) {
           "Computes the region of a (n, d) array of points; the region's outcome says whether it was computed.");
     py::class_<quorvel::DistinctVertexTable>(m, "DistinctTable")
         .def_property_readonly("count", &quorvel::DistinctVertexTable::Count);
-    m.def("distinct_table", &DistinctTable, "The distinct-vertex table of a region, for measures and distinct_vertices.");
+    m.def("distinct_table", &DistinctTable,
+          "The distinct-vertex table of a region, for measures and distinct_vertices.");
     m.def("measures", &Measures, py::arg("region"), py::arg("table") = nullptr,
           "(volume, surface, barycenter) of a region; in d >= 4 from its distinct_table when given.");
     m.def("distinct_vertices", &Distinct, py::arg("region"), py::arg("table"),
@@ -294,11 +301,14 @@ PYBIND11_MODULE(_core, m) {
     m.def("outcome_message", [](int outcome) { return std::string(QuorvelOutcomeMessage(outcome)); });
     m.def("compute_file", &ComputeFile, py::arg("file_name"), py::arg("dir_path"), py::arg("flag") = 0,
           "Runs the file entry point on dir_path + file_name; the result files are written with the prefix dir_path.");
-    m.def("write_files", [](const quorvel::Region& r, const std::string& dirPath, int flag) {
-        py::gil_scoped_release release;
-        return quorvel::WriteRegionFiles(r, dirPath, flag);
-    }, py::arg("region"), py::arg("dir_path"), py::arg("flag") = 0,
-       "Writes the region's result files with the prefix dir_path; returns the outcome.");
+    m.def(
+        "write_files",
+        [](const quorvel::Region& r, const std::string& dirPath, int flag) {
+            py::gil_scoped_release release;
+            return quorvel::WriteRegionFiles(r, dirPath, flag);
+        },
+        py::arg("region"), py::arg("dir_path"), py::arg("flag") = 0,
+        "Writes the region's result files with the prefix dir_path; returns the outcome.");
 
 #define QUORVEL_OUTCOME(name) m.attr(#name) = static_cast<int>(QUORVEL_##name)
     QUORVEL_OUTCOME(OK);

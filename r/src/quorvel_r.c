@@ -98,8 +98,7 @@ SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interva
     ProgressState state = {0};
     QuorvelRegion* region = NULL;
     const int outcome = QuorvelComputeRegion(points, n, d, CHAR(STRING_ELT(notion, 0)), (float)REAL(alpha)[0], w,
-                                             weightCount, OnProgress, &state, every >= 1 ? (size_t)every : 0,
-                                             &region);
+                                             weightCount, OnProgress, &state, every >= 1 ? (size_t)every : 0, &region);
 
     SEXP handle = PROTECT(R_MakeExternalPtr(region, Rf_install("quorvel_region"), R_NilValue));
     if (region != NULL) R_RegisterCFinalizerEx(handle, ReleaseHandle, TRUE);
@@ -119,9 +118,10 @@ SEXP quorvel_region_arrays(SEXP pointer) {
     const size_t facets = QuorvelRegionFacetCount(region);
     const size_t vertices = QuorvelRegionVertexCount(region);
     const size_t points = QuorvelRegionPointCount(region);
-    const char* names[] = {"outcome",     "normals", "constants",    "polygonal",          "vertex_starts",
-                           "vertices",    "sorted_points", "mean",   "first_facet_seconds", "walk_seconds",
-                           "volume",      "surface", "barycenter",   "distinct_vertices",  "vertex_index", ""};
+    const char* names[] = {"outcome",  "normals",       "constants",  "polygonal",           "vertex_starts",
+                           "vertices", "sorted_points", "mean",       "first_facet_seconds", "walk_seconds",
+                           "volume",   "surface",       "barycenter", "distinct_vertices",   "vertex_index",
+                           ""};
     SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
     SET_VECTOR_ELT(out, 0, Rf_ScalarInteger(QuorvelRegionOutcome(region)));
     SET_VECTOR_ELT(out, 1, FloatMatrix(QuorvelRegionNormals(region), facets, d));
@@ -147,7 +147,8 @@ SEXP quorvel_region_arrays(SEXP pointer) {
     SET_VECTOR_ELT(out, 10, Rf_ScalarReal(volume));
     SET_VECTOR_ELT(out, 11, Rf_ScalarReal(surface));
     SET_VECTOR_ELT(out, 12, barycenter);
-    SET_VECTOR_ELT(out, 13, FloatMatrix(QuorvelRegionDistinctVertices(region), QuorvelRegionDistinctVertexCount(region), d));
+    SET_VECTOR_ELT(out, 13,
+                   FloatMatrix(QuorvelRegionDistinctVertices(region), QuorvelRegionDistinctVertexCount(region), d));
     /* One-based, as R indexes. */
     SEXP index = PROTECT(Rf_allocVector(REALSXP, (R_xlen_t)vertices));
     const size_t* indices = QuorvelRegionVertexIndices(region);
@@ -178,16 +179,15 @@ SEXP quorvel_contains(SEXP pointer, SEXP points, SEXP tolerance) {
     return out;
 }
 
-SEXP quorvel_outcome_message(SEXP outcome) {
-    return Rf_mkString(QuorvelOutcomeMessage(Rf_asInteger(outcome)));
-}
+SEXP quorvel_outcome_message(SEXP outcome) { return Rf_mkString(QuorvelOutcomeMessage(Rf_asInteger(outcome))); }
 
 /* Writes the region's result files under the prefix `prefix`. */
 SEXP quorvel_write_files(SEXP pointer, SEXP prefix, SEXP flag) {
     const QuorvelRegion* region = HandleOf(pointer);
     if (region == NULL) Rf_error("the region's handle was released");
     if (!Rf_isString(prefix) || Rf_length(prefix) != 1) Rf_error("prefix must be one string");
-    return Rf_ScalarInteger(QuorvelWriteRegionFiles(region, Rf_translateChar(STRING_ELT(prefix, 0)), Rf_asInteger(flag)));
+    return Rf_ScalarInteger(
+        QuorvelWriteRegionFiles(region, Rf_translateChar(STRING_ELT(prefix, 0)), Rf_asInteger(flag)));
 }
 
 SEXP quorvel_handle_valid(SEXP pointer) {

@@ -8,12 +8,12 @@ class ResultAg;
 // What the last Receive met besides the values it stored, so that the entry
 // point can refuse a run on a file that was not read whole and clean.
 struct ReceiveStatus {
-    bool fileOpened = false;       // the data file could be opened
-    bool endedEarly = false;       // the data ended before every declared value was read
-    bool malformedToken = false;   // a token did not have the form of the value expected
-    bool countTooLarge = false;    // a declared count the rest of the file cannot hold
-    bool countRefused = false;     // a negative count, refused by the array allocation
-    bool outOfMemory = false;      // memory ran out while reading
+    bool fileOpened = false;      // the data file could be opened
+    bool endedEarly = false;      // the data ended before every declared value was read
+    bool malformedToken = false;  // a token did not have the form of the value expected
+    bool countTooLarge = false;   // a declared count the rest of the file cannot hold
+    bool countRefused = false;    // a negative count, refused by the array allocation
+    bool outOfMemory = false;     // memory ran out while reading
 
     // True when every declared value was read from the file.
     bool Complete() const {

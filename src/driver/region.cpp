@@ -37,8 +37,8 @@ std::string Text(float value) {
     return out.str();
 }
 
-ArgumentCheck CheckArguments(const float* points, int pointCount, int dimension, const std::string& notion,
-                             float alpha, const float* weights, int weightCount) {
+ArgumentCheck CheckArguments(const float* points, int pointCount, int dimension, const std::string& notion, float alpha,
+                             const float* weights, int weightCount) {
     const bool general = notion == "general";
     if (pointCount < 1 || dimension < 1) {
         return Refusal(QUORVEL_BAD_SIZE, "Given " + std::to_string(pointCount) + " points in " +

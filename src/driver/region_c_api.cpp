@@ -40,7 +40,8 @@ int ComputeHandle(const float* points, int pointCount, int dimension, const char
     // Nothing may unwind into a C caller.
     try {
         auto handle = std::make_unique<QuorvelRegion>();
-        handle->region = quorvel::ComputeRegion(points, pointCount, dimension, notion, alpha, weights, weightCount, options);
+        handle->region =
+            quorvel::ComputeRegion(points, pointCount, dimension, notion, alpha, weights, weightCount, options);
         const int outcome = handle->region.outcome;
         if (handle->region.Computed()) {
             // The measures take the facets' shapes from the same table in
@@ -175,8 +176,7 @@ extern "C" int QuorvelWriteRegionFiles(const QuorvelRegion* region, const char* 
     }
 }
 
-extern "C" int QuorvelRegionMeasures(const QuorvelRegion* region, double* volume, double* surface,
-                                     double* barycenter) {
+extern "C" int QuorvelRegionMeasures(const QuorvelRegion* region, double* volume, double* surface, double* barycenter) {
     if (region == nullptr) return QUORVEL_INVALID_ARGUMENT;
     if (volume != nullptr) *volume = region->measures.volume;
     if (surface != nullptr) *surface = region->measures.surface;

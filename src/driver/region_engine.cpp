@@ -22,7 +22,8 @@ void TakeResults(ProcessAg& engine, Region& region) {
     region.walkSeconds = engine.walkSeconds;
 
     region.sortedPoints.reserve(engine.points.size() * d);
-    for (const Point& p : engine.points) region.sortedPoints.insert(region.sortedPoints.end(), p.coordinates.begin(), p.coordinates.end());
+    for (const Point& p : engine.points)
+        region.sortedPoints.insert(region.sortedPoints.end(), p.coordinates.begin(), p.coordinates.end());
     region.mean = std::move(engine.centre.coordinates);
     region.weights = engine.weights;
     if (!region.Computed()) return;
@@ -58,7 +59,8 @@ void TakeResults(ProcessAg& engine, Region& region) {
         region.normals.insert(region.normals.end(), f.normal.coordinates.begin(), f.normal.coordinates.end());
         region.constants.push_back(f.absoluteMember);
         region.polygonal.push_back(f.polygonal ? 1 : 0);
-        for (const ExtremePoint& v : f.vertices) region.vertices.insert(region.vertices.end(), v.coordinates.begin(), v.coordinates.end());
+        for (const ExtremePoint& v : f.vertices)
+            region.vertices.insert(region.vertices.end(), v.coordinates.begin(), v.coordinates.end());
         region.vertexStarts.push_back(region.vertexStarts.back() + f.vertices.size());
         // Release what was copied, so the engine's facets and the region do
         // not both hold a large region whole.
@@ -193,9 +195,11 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
         engine.progressInterval = options.progressInterval > 0 ? options.progressInterval : kDefaultProgressInterval;
     }
     if (phases) engine.vertexProgress = [&](std::size_t done) { return phases(RegionPhase::kVertices, done); };
-    RunEngine(engine, phases ? [&](RegionPhase phase, std::size_t count) {
-        return phases(phase, phase == RegionPhase::kWalk ? largestCount : count);
-    } : std::function<int(RegionPhase, std::size_t)>());
+    RunEngine(engine,
+              phases
+                  ? [&](RegionPhase phase,
+                        std::size_t count) { return phases(phase, phase == RegionPhase::kWalk ? largestCount : count); }
+                  : std::function<int(RegionPhase, std::size_t)>());
     Region region;
     TakeResults(engine, region);
     return region;

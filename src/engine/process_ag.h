@@ -89,9 +89,7 @@ public:
     WalkMethod firstMethod = WalkMethod::Literal;
     // The last walk ComputeHyperplanes tries under `precision` (the tied
     // method comes after it, from RunEngine).
-    WalkMethod LastWalk() const {
-        return precision == Precision::Single ? WalkMethod::Mended : WalkMethod::Precise;
-    }
+    WalkMethod LastWalk() const { return precision == Precision::Single ? WalkMethod::Mended : WalkMethod::Precise; }
     static WalkMethod NextWalk(WalkMethod m) { return static_cast<WalkMethod>(static_cast<int>(m) + 1); }
     WalkMethod method = WalkMethod::Literal;
     std::string certificateFailure;
@@ -166,8 +164,8 @@ public:
     // perturbed points can be beyond double precision at the smaller offset.
     int ComputeTiedRegion();
 
-    ProcessAg(std::string notion, float alpha, int dimension, int pointCount,
-              std::vector<Point> points, std::vector<float> weights, bool useGlobals = true);
+    ProcessAg(std::string notion, float alpha, int dimension, int pointCount, std::vector<Point> points,
+              std::vector<float> weights, bool useGlobals = true);
 
     void WeightsGenerator();
     std::vector<float> CurrentExtremePoint(const std::vector<int>& order) const;

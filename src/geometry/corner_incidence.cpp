@@ -38,7 +38,8 @@ CornerIncidence::CornerIncidence(const DistinctVertexTable& table, const std::ve
     // reach them, so that facets found one after another look at nearby
     // corners.
     const std::size_t entries = table.entryIndex.size();
-    if (entries >= kNoCorner || table.Count() >= kNoCorner) throw std::length_error("too many corners for the face lattice");
+    if (entries >= kNoCorner || table.Count() >= kNoCorner)
+        throw std::length_error("too many corners for the face lattice");
     std::vector<std::uint32_t> number(table.Count(), kNoCorner);
     std::vector<std::uint32_t> corner(entries, kNoCorner);
     std::uint32_t numbered = 0;
@@ -89,7 +90,8 @@ void CornerIncidence::Build(CornerOf corner, std::size_t entries, std::size_t co
     facets_.resize(corners_.size());
     std::vector<std::size_t> fill(cornerStarts_.begin(), cornerStarts_.end() - 1);
     for (std::size_t f = 0; f < facets; ++f) {
-        for (std::size_t i = facetStarts_[f]; i < facetStarts_[f + 1]; ++i) facets_[fill[corners_[i]]++] = static_cast<std::uint32_t>(f);
+        for (std::size_t i = facetStarts_[f]; i < facetStarts_[f + 1]; ++i)
+            facets_[fill[corners_[i]]++] = static_cast<std::uint32_t>(f);
     }
 }
 

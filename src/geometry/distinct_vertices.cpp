@@ -34,7 +34,8 @@ std::vector<double> LargestMagnitudes(const std::vector<float>& values, std::siz
     std::vector<double> largest(d, 0.0);
     for (std::size_t row = 0; row < values.size(); row += d) {
         const std::size_t width = std::min(d, values.size() - row);
-        for (std::size_t j = 0; j < width; ++j) largest[j] = std::max(largest[j], std::fabs(static_cast<double>(values[row + j])));
+        for (std::size_t j = 0; j < width; ++j)
+            largest[j] = std::max(largest[j], std::fabs(static_cast<double>(values[row + j])));
     }
     return largest;
 }
@@ -161,7 +162,8 @@ public:
                         within = within && apart <= radius_[j];
                         distance = std::max(distance, radius_[j] > 0.0 ? apart / radius_[j] : apart);
                     }
-                    if (within && (best == kNone || distance < bestDistance || (distance == bestDistance && k < best))) {
+                    if (within &&
+                        (best == kNone || distance < bestDistance || (distance == bestDistance && k < best))) {
                         best = k;
                         bestDistance = distance;
                     }

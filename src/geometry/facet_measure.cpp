@@ -17,10 +17,8 @@ namespace {
 double SmallAbsDeterminant(std::vector<double>& rows, std::size_t m) {
     const double* a = rows.data();
     switch (m) {
-        case 1:
-            return std::fabs(a[0]);
-        case 2:
-            return std::fabs(a[0] * a[3] - a[1] * a[2]);
+        case 1: return std::fabs(a[0]);
+        case 2: return std::fabs(a[0] * a[3] - a[1] * a[2]);
         case 3:
             return std::fabs(a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
                              a[2] * (a[3] * a[7] - a[4] * a[6]));
@@ -40,8 +38,7 @@ double SmallAbsDeterminant(std::vector<double>& rows, std::size_t m) {
             const double c0 = a[8] * a[13] - a[9] * a[12];
             return std::fabs(s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
         }
-        default:
-            return AbsDeterminant(rows, m);
+        default: return AbsDeterminant(rows, m);
     }
 }
 
@@ -62,8 +59,8 @@ FacetMeasurer::FacetMeasurer(int dimension) : dimension_(dimension) {
 
 FacetMeasurer::~FacetMeasurer() = default;
 
-const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, const float* corners,
-                                           std::size_t count, PullingTriangulation& lattice, std::size_t facet) {
+const FacetMeasure& FacetMeasurer::Measure(const float* normal, float constant, const float* corners, std::size_t count,
+                                           PullingTriangulation& lattice, std::size_t facet) {
     lattice_ = &lattice;
     facet_ = facet;
     Measure(normal, constant, corners, count);
@@ -135,8 +132,8 @@ void FacetMeasurer::PlaneBasisOf() {
         }
         norm = std::sqrt(norm);
         for (double& x : a) x /= norm;
-        basis_.assign({a[0], a[1], a[2], n[1] * a[2] - n[2] * a[1], n[2] * a[0] - n[0] * a[2],
-                       n[0] * a[1] - n[1] * a[0]});
+        basis_.assign(
+            {a[0], a[1], a[2], n[1] * a[2] - n[2] * a[1], n[2] * a[0] - n[0] * a[2], n[0] * a[1] - n[1] * a[0]});
     } else {
         // The rows of the Householder reflection that takes the axis most
         // along the normal to the unit normal, but that axis's: an

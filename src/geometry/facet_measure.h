@@ -54,7 +54,7 @@ private:
     std::vector<double> projected_;  // corners in the hyperplane's coordinates, relative to origin_
     std::vector<double> scratch_;
     std::vector<std::size_t> order_;
-    HullMessages messages_;          // the hull computations' messages
+    HullMessages messages_;  // the hull computations' messages
     // The facet's face lattice, while Measure with a lattice runs.
     PullingTriangulation* lattice_ = nullptr;
     std::size_t facet_ = 0;

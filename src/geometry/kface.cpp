@@ -16,7 +16,9 @@ std::vector<float> kFace::SolveLinearSystem(std::vector<std::vector<float>> A, s
 
 void kFace::SolveInPlace(float* A, std::size_t stride, float* b) const {
     const int n = dimension;
-    auto at = [&](int row, int column) -> float& { return A[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column)]; };
+    auto at = [&](int row, int column) -> float& {
+        return A[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column)];
+    };
     for (int k = 0; k < n; ++k) {
         float p = at(k, k);
         if (std::fabs(p) < 0.001f && k < n - 1) {

@@ -77,7 +77,8 @@ bool PullingTriangulation::Triangulate(std::size_t f, int dimension, std::vector
         if (const Known* known = Find(key, dimension)) {
             const std::uint32_t* rows = incidence_.RowsBegin(f);
             simplices.resize(known->simplicesEnd - known->simplicesBegin);
-            for (std::size_t i = 0; i < simplices.size(); ++i) simplices[i] = rows[knownSimplices_[known->simplicesBegin + i]];
+            for (std::size_t i = 0; i < simplices.size(); ++i)
+                simplices[i] = rows[knownSimplices_[known->simplicesBegin + i]];
             return known->whole;
         }
         whole = Pull(0, dimension);
@@ -95,7 +96,9 @@ const PullingTriangulation::Known* PullingTriangulation::Find(std::uint64_t key,
     const std::size_t length = kept_[0] * words_;
     for (const std::size_t i : at->second) {
         const Known& known = known_[i];
-        if (known.dimension != dimension || known.corners != cornerCount_ || known.ridgesEnd - known.ridgesBegin != length) continue;
+        if (known.dimension != dimension || known.corners != cornerCount_ ||
+            known.ridgesEnd - known.ridgesBegin != length)
+            continue;
         if (std::equal(faces_[0].begin(), faces_[0].begin() + static_cast<std::ptrdiff_t>(length),
                        knownRidges_.begin() + static_cast<std::ptrdiff_t>(known.ridgesBegin))) {
             return &known;
@@ -107,8 +110,13 @@ const PullingTriangulation::Known* PullingTriangulation::Find(std::uint64_t key,
 void PullingTriangulation::Keep(std::uint64_t key, int dimension, bool whole) {
     if (knownSimplices_.size() + simplexCorners_.size() > kMostKeptCorners) return;
     const std::size_t length = kept_[0] * words_;
-    Known known{knownRidges_.size(), knownRidges_.size() + length, knownSimplices_.size(),
-                knownSimplices_.size() + simplexCorners_.size(), dimension, cornerCount_, whole};
+    Known known{knownRidges_.size(),
+                knownRidges_.size() + length,
+                knownSimplices_.size(),
+                knownSimplices_.size() + simplexCorners_.size(),
+                dimension,
+                cornerCount_,
+                whole};
     knownRidges_.insert(knownRidges_.end(), faces_[0].begin(), faces_[0].begin() + static_cast<std::ptrdiff_t>(length));
     knownSimplices_.insert(knownSimplices_.end(), simplexCorners_.begin(), simplexCorners_.end());
     knownByKey_[key].push_back(known_.size());
@@ -182,7 +190,9 @@ void PullingTriangulation::RidgesOf(int k) {
                                             found.begin() + static_cast<std::ptrdiff_t>((b + 1) * words));
     });
     keptSets_.clear();
-    for (const std::size_t i : order_) keptSets_.insert(keptSets_.end(), found.begin() + static_cast<std::ptrdiff_t>(i * words), found.begin() + static_cast<std::ptrdiff_t>((i + 1) * words));
+    for (const std::size_t i : order_)
+        keptSets_.insert(keptSets_.end(), found.begin() + static_cast<std::ptrdiff_t>(i * words),
+                         found.begin() + static_cast<std::ptrdiff_t>((i + 1) * words));
     std::copy(keptSets_.begin(), keptSets_.end(), found.begin());
     kept_[0] = kept;
 }
@@ -220,7 +230,8 @@ std::size_t PullingTriangulation::KeepLargest(std::size_t depth, std::size_t cou
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t s = Count(found.data() + i * words_, words_);
             if (s < least || s >= size) continue;
-            if (kept != i) std::copy(found.data() + i * words_, found.data() + (i + 1) * words_, found.data() + kept * words_);
+            if (kept != i)
+                std::copy(found.data() + i * words_, found.data() + (i + 1) * words_, found.data() + kept * words_);
             ++kept;
         }
         return kept;
@@ -230,10 +241,10 @@ std::size_t PullingTriangulation::KeepLargest(std::size_t depth, std::size_t cou
         const std::size_t s = Count(found.data() + i * words_, words_);
         if (s >= least && s < size) sizes_.emplace_back(s, i);
     }
-    std::sort(sizes_.begin(), sizes_.end(), [](const std::pair<std::size_t, std::size_t>& a,
-                                               const std::pair<std::size_t, std::size_t>& b) {
-        return a.first > b.first || (a.first == b.first && a.second < b.second);
-    });
+    std::sort(sizes_.begin(), sizes_.end(),
+              [](const std::pair<std::size_t, std::size_t>& a, const std::pair<std::size_t, std::size_t>& b) {
+                  return a.first > b.first || (a.first == b.first && a.second < b.second);
+              });
     keptSets_.clear();
     std::size_t kept = 0;
     for (const auto& entry : sizes_) {

@@ -38,7 +38,7 @@ private:
     using Word = std::uint64_t;
     // A triangulation kept for the ridges that gave it.
     struct Known {
-        std::size_t ridgesBegin, ridgesEnd;      // in knownRidges_
+        std::size_t ridgesBegin, ridgesEnd;        // in knownRidges_
         std::size_t simplicesBegin, simplicesEnd;  // in knownSimplices_, corner numbers
         int dimension;
         std::size_t corners;
@@ -55,11 +55,11 @@ private:
     void Keep(std::uint64_t key, int dimension, bool whole);
 
     const CornerIncidence& incidence_;
-    std::vector<std::uint32_t> simplexCorners_;       // the simplices found, as corner numbers
+    std::vector<std::uint32_t> simplexCorners_;  // the simplices found, as corner numbers
     std::size_t facet_ = 0;
-    const std::uint32_t* corners_ = nullptr;          // the facet's corners, in entry order
+    const std::uint32_t* corners_ = nullptr;  // the facet's corners, in entry order
     std::size_t cornerCount_ = 0;
-    std::size_t words_ = 1;                           // words of a corner set
+    std::size_t words_ = 1;  // words of a corner set
     // Per facet: the stamp of the last look at it, and where the corners it
     // shares go, side by side.
     struct Look {
@@ -68,13 +68,13 @@ private:
     };
     std::uint32_t stamp_ = 0;
     std::vector<Look> looks_;
-    std::vector<std::uint32_t> chain_;                // the corners pulled so far, then a simplex's last ones
-    std::vector<Word> face_;                          // per depth: the face being split
-    std::vector<std::vector<Word>> faces_;            // per depth: its faces, one after another
-    std::vector<std::size_t> kept_;                   // per depth: how many faces it has
+    std::vector<std::uint32_t> chain_;                        // the corners pulled so far, then a simplex's last ones
+    std::vector<Word> face_;                                  // per depth: the face being split
+    std::vector<std::vector<Word>> faces_;                    // per depth: its faces, one after another
+    std::vector<std::size_t> kept_;                           // per depth: how many faces it has
     std::vector<std::pair<std::size_t, std::size_t>> sizes_;  // scratch: (size, index) of the sets found
-    std::vector<Word> keptSets_;                      // scratch: the largest sets
-    std::vector<std::size_t> order_;                  // scratch: the ridges in ascending order of their words
+    std::vector<Word> keptSets_;                              // scratch: the largest sets
+    std::vector<std::size_t> order_;                          // scratch: the ridges in ascending order of their words
 
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> knownByKey_;
     std::vector<Known> known_;

@@ -67,8 +67,6 @@ RegionMeasures Measure(const Region& region, const DistinctVertexTable* table) {
 
 RegionMeasures MeasureRegion(const Region& region) { return Measure(region, nullptr); }
 
-RegionMeasures MeasureRegion(const Region& region, const DistinctVertexTable& table) {
-    return Measure(region, &table);
-}
+RegionMeasures MeasureRegion(const Region& region, const DistinctVertexTable& table) { return Measure(region, &table); }
 
 }  // namespace quorvel

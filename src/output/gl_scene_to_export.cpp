@@ -19,8 +19,7 @@ void WriteSceneLine(std::ostream& out, const std::vector<float>& coordinates) {
     out << std::endl;
 }
 
-void WriteTriangle(std::ostream& out, const std::vector<ExtremePoint>& c, std::size_t i, std::size_t j,
-                   std::size_t k) {
+void WriteTriangle(std::ostream& out, const std::vector<ExtremePoint>& c, std::size_t i, std::size_t j, std::size_t k) {
     WriteSceneLine(out, c[i].coordinates);
     WriteSceneLine(out, c[j].coordinates);
     WriteSceneLine(out, c[k].coordinates);

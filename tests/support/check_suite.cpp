@@ -13,8 +13,8 @@ std::vector<CheckResult> RunRegionChecks(const Region& region, const DataSet& da
     results.push_back(CheckNoRepeatedFacets(region, t));
     if (selection.verticesOnFacets) results.push_back(CheckVerticesOnFacets(region, t));
     results.push_back(CheckVertexCompleteness(
-        region, data.points, w, RandomUnitDirections(static_cast<std::uint32_t>(n * 31 + data.dimension),
-                                                     selection.directions, data.dimension),
+        region, data.points, w,
+        RandomUnitDirections(static_cast<std::uint32_t>(n * 31 + data.dimension), selection.directions, data.dimension),
         t));
     if (selection.ridgesShared) results.push_back(CheckRidgesShared(region, t));
     if (selection.hull) results.push_back(CheckAgainstHull(region, data.points, w, t));

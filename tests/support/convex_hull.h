@@ -14,7 +14,7 @@ struct Hyperplane {
 
 struct HullResult {
     bool ok = false;
-    std::string error;  // the hull program's message when !ok
+    std::string error;               // the hull program's message when !ok
     std::vector<Hyperplane> facets;  // outward unit normals
 };
 

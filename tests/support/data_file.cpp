@@ -36,8 +36,7 @@ std::string FormatDataFile(const DataSet& data) {
     std::string text = data.notion + "\n" + Number(data.alpha) + " " + std::to_string(data.dimension) + " " +
                        std::to_string(data.points.size()) + "\n";
     if (data.notion == "general") {
-        for (std::size_t i = 0; i < data.weights.size(); ++i)
-            text += (i ? " " : "") + Number(data.weights[i]);
+        for (std::size_t i = 0; i < data.weights.size(); ++i) text += (i ? " " : "") + Number(data.weights[i]);
         text += "\n";
     }
     for (const auto& point : data.points) {

@@ -53,7 +53,8 @@ Region ComputeRegionInMemory(const DataSet& data) {
         RegionFacet copy;
         copy.normal.assign(facet.normal.coordinates.begin(), facet.normal.coordinates.end());
         copy.constant = facet.absoluteMember;
-        for (const ExtremePoint& v : facet.vertices) copy.vertices.emplace_back(v.coordinates.begin(), v.coordinates.end());
+        for (const ExtremePoint& v : facet.vertices)
+            copy.vertices.emplace_back(v.coordinates.begin(), v.coordinates.end());
         region.facets.push_back(std::move(copy));
     }
     return region;

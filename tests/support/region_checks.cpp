@@ -51,8 +51,8 @@ void CheckResult::Add(std::string problem) {
 }
 
 std::string CheckResult::Describe() const {
-    std::string text = name + ": " + std::to_string(problemCount) + " problem(s) in " + std::to_string(examined) +
-                       " item(s) examined";
+    std::string text =
+        name + ": " + std::to_string(problemCount) + " problem(s) in " + std::to_string(examined) + " item(s) examined";
     for (const auto& p : problems) text += "\n  " + p;
     if (problemCount > problems.size()) text += "\n  ...";
     return text;

@@ -94,10 +94,10 @@ bool ReadVertexGroups(const std::string& path, std::vector<std::vector<Coordinat
             if (close == std::string::npos) return fail("a vertex is not closed");
             Coordinates vertex;
             std::size_t start = i + 1;
-            for (std::size_t semicolon = text.find(';', start); semicolon < close;
-                 semicolon = text.find(';', start)) {
+            for (std::size_t semicolon = text.find(';', start); semicolon < close; semicolon = text.find(';', start)) {
                 double x = 0.0;
-                if (!ParseNumber(text.substr(start, semicolon - start), &x)) return fail("a coordinate is not a number");
+                if (!ParseNumber(text.substr(start, semicolon - start), &x))
+                    return fail("a coordinate is not a number");
                 vertex.push_back(x);
                 start = semicolon + 1;
             }
@@ -124,8 +124,8 @@ bool ReadRegionFiles(const std::string& dir, int d, Region* region, std::string*
     for (std::size_t f = 0; f < groups.size(); ++f) {
         for (const auto& v : groups[f])
             if (v.size() != static_cast<std::size_t>(d)) {
-                *error = "facet " + std::to_string(f) + " has a vertex with " + std::to_string(v.size()) +
-                         " coordinates";
+                *error =
+                    "facet " + std::to_string(f) + " has a vertex with " + std::to_string(v.size()) + " coordinates";
                 return false;
             }
         read.facets[f].vertices = std::move(groups[f]);

@@ -128,7 +128,8 @@ public:
         }
         double highest = -INFINITY;
         for (std::size_t k = 0; k < segments; ++k) {
-            if (k > 0 && highest > lowest[k] + tolerance) return "an order that does not sort the points along the normal";
+            if (k > 0 && highest > lowest[k] + tolerance)
+                return "an order that does not sort the points along the normal";
             highest = std::max(highest, segmentLargest[k]);
         }
         double support = 0.0;
@@ -187,7 +188,7 @@ private:
     std::vector<int> segmentStarts;
     std::vector<double> segmentLeast;    // the least projection of each run
     std::vector<double> segmentLargest;  // and its largest
-    std::vector<int> weighted;        // the positions of non-zero weight
+    std::vector<int> weighted;           // the positions of non-zero weight
     double weightSum = 0.0;
     std::vector<double> coordinates;  // the points in double, row after row
     std::vector<double> ofPoint;      // projection of each point
@@ -202,8 +203,8 @@ struct RidgeTally {
     // False when a tie group of f is too large to be split.
     bool Add(const Facet& f) {
         e.hashTable.SetFacet(f.order, f.groupStarts, f.groupSizes);
-        const SplitsVisited visited =
-            ForEachAcceptedSplit(e.weights, f.groupStarts, f.groupSizes, split, [&](std::size_t g, const auto& bits, int s, int, int) {
+        const SplitsVisited visited = ForEachAcceptedSplit(
+            e.weights, f.groupStarts, f.groupSizes, split, [&](std::size_t g, const auto& bits, int s, int, int) {
                 parity ^= e.hashTable.SplitKey(f.order, f.groupStarts, f.groupSizes, g, bits, s).identity;
                 return true;
             });
@@ -223,8 +224,9 @@ std::vector<std::pair<std::size_t, std::size_t>> CloseHyperplanes(const ProcessA
     const int d = e.dimension;
     std::vector<std::size_t> byFirst(count);
     std::iota(byFirst.begin(), byFirst.end(), 0);
-    std::sort(byFirst.begin(), byFirst.end(),
-              [&](std::size_t a, std::size_t b) { return HyperplaneOf(e, a).normal[0] < HyperplaneOf(e, b).normal[0]; });
+    std::sort(byFirst.begin(), byFirst.end(), [&](std::size_t a, std::size_t b) {
+        return HyperplaneOf(e, a).normal[0] < HyperplaneOf(e, b).normal[0];
+    });
     constexpr double kNormalTolerance = 1e-5;
     std::vector<std::pair<std::size_t, std::size_t>> close;
     for (std::size_t i = 0; i < count; ++i) {
@@ -233,7 +235,8 @@ std::vector<std::pair<std::size_t, std::size_t>> CloseHyperplanes(const ProcessA
             const Hyperplane b = HyperplaneOf(e, byFirst[j]);
             if (static_cast<double>(b.normal[0]) - a.normal[0] > kNormalTolerance) break;
             bool same = std::fabs(static_cast<double>(a.constant) - b.constant) <= tolerance;
-            for (int k = 1; same && k < d; ++k) same = std::fabs(static_cast<double>(a.normal[k]) - b.normal[k]) <= kNormalTolerance;
+            for (int k = 1; same && k < d; ++k)
+                same = std::fabs(static_cast<double>(a.normal[k]) - b.normal[k]) <= kNormalTolerance;
             if (same) close.emplace_back(byFirst[i], byFirst[j]);
         }
     }
@@ -297,7 +300,8 @@ double CertificateTolerance(const ProcessAg& engine) {
     // single precision, which a few units in the last place of the
     // coordinates cover. Their tighter tolerance also tells a facet from a
     // chord that cuts off nearly collinear corners of rounded data.
-    const bool careful = engine.method == ProcessAg::WalkMethod::Precise || engine.method == ProcessAg::WalkMethod::Tied;
+    const bool careful =
+        engine.method == ProcessAg::WalkMethod::Precise || engine.method == ProcessAg::WalkMethod::Tied;
     return careful ? kCarefulSpread * size.spread + kCarefulMagnitude * size.magnitude
                    : kSingleSpread * size.spread + kSingleMagnitude * size.magnitude;
 }
@@ -352,7 +356,8 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     }
     for (const auto& [a, b] : close) {
         const auto index = [&](std::size_t i) {
-            return static_cast<std::size_t>(std::lower_bound(closeFacets.begin(), closeFacets.end(), i) - closeFacets.begin());
+            return static_cast<std::size_t>(std::lower_bound(closeFacets.begin(), closeFacets.end(), i) -
+                                            closeFacets.begin());
         };
         std::vector<int> both = tied[index(a)];
         both.insert(both.end(), tied[index(b)].begin(), tied[index(b)].end());
@@ -389,9 +394,9 @@ const float* VertexOf(const ProcessAg& e, std::size_t i, std::size_t v) {
 // listed again apart from its run is refused.
 bool SpaceEdgesMeet(const ProcessAg& e, std::string& why) {
     struct Edge {
-        const float* low;   // the end that comes first by coordinates
+        const float* low;  // the end that comes first by coordinates
         const float* high;
-        int way;            // +1 run from low to high, -1 the other way
+        int way;  // +1 run from low to high, -1 the other way
     };
     const auto before = [](const float* a, const float* b) {
         return a[0] < b[0] || (a[0] == b[0] && (a[1] < b[1] || (a[1] == b[1] && a[2] < b[2])));
@@ -550,7 +555,8 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
         std::vector<double> largest(static_cast<std::size_t>(d), 0.0);
         for (std::size_t i = 0; i < engine.FacetCount(); ++i)
             for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v)
-                for (int k = 0; k < d; ++k) largest[k] = std::max(largest[k], std::fabs(static_cast<double>(VertexOf(engine, i, v)[k])));
+                for (int k = 0; k < d; ++k)
+                    largest[k] = std::max(largest[k], std::fabs(static_cast<double>(VertexOf(engine, i, v)[k])));
         for (double& x : largest) x = std::ldexp(x, -22);
         return PlaneEdgesMeet(engine, largest, why);
     }

@@ -10,7 +10,8 @@ namespace {
 double LargestMagnitude(const ProcessAg& engine) {
     double largest = 0.0;
     for (const Point& p : engine.points) {
-        for (int k = 0; k < engine.dimension; ++k) largest = std::max(largest, std::fabs(static_cast<double>(p.coordinates[k])));
+        for (int k = 0; k < engine.dimension; ++k)
+            largest = std::max(largest, std::fabs(static_cast<double>(p.coordinates[k])));
     }
     return largest;
 }
@@ -129,7 +130,8 @@ int ResolvableRank(const ProcessAg& engine) {
     std::vector<double> value(static_cast<std::size_t>(n) * static_cast<std::size_t>(d), 0.0);
     for (int i = 0; i < n; ++i) {
         for (int k = 0; k < d; ++k) {
-            value[static_cast<std::size_t>(i) * static_cast<std::size_t>(d) + k] = engine.points[i].coordinates[k] - mean[k];
+            value[static_cast<std::size_t>(i) * static_cast<std::size_t>(d) + k] =
+                engine.points[i].coordinates[k] - mean[k];
         }
     }
     std::vector<double> error(value.size(), 0.0);

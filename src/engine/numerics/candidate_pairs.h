@@ -19,13 +19,13 @@
 
 // Buffers of the selection, reused from turn to turn.
 struct CandidateScratch {
-    std::vector<double> along;   // projection on the normal, lower members then upper ones
-    std::vector<double> across;  // projection on the rotation direction
-    std::vector<double> moved;   // projection on normal + bound * rotation
-    std::vector<int> lower;      // indices of the lower members that can take part
-    std::vector<int> upper;      // indices of the upper members that can take part
-    std::vector<int> window;     // indices of the members near the other block, lower ones first
-    std::vector<double> largest; // largest size of each coordinate among the members
+    std::vector<double> along;    // projection on the normal, lower members then upper ones
+    std::vector<double> across;   // projection on the rotation direction
+    std::vector<double> moved;    // projection on normal + bound * rotation
+    std::vector<int> lower;       // indices of the lower members that can take part
+    std::vector<int> upper;       // indices of the upper members that can take part
+    std::vector<int> window;      // indices of the members near the other block, lower ones first
+    std::vector<double> largest;  // largest size of each coordinate among the members
     std::vector<std::pair<int, int>> pairs;
 };
 
@@ -216,8 +216,8 @@ bool SelectCandidatePairsAt(PointAt&& pointAt, const std::vector<int>& order, co
         for (int i = 0; i < total; ++i) s.window[i] = i;
     }
     for (int i : s.window) project(i);
-    const auto windowSplit = static_cast<std::size_t>(
-        std::lower_bound(s.window.begin(), s.window.end(), lowerCount) - s.window.begin());
+    const auto windowSplit =
+        static_cast<std::size_t>(std::lower_bound(s.window.begin(), s.window.end(), lowerCount) - s.window.begin());
     if (windowSplit == 0 || windowSplit == s.window.size()) {
         // One side is empty: no pair can have a parameter within the bound.
         if (!bounded) return false;

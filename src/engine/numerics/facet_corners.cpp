@@ -17,7 +17,8 @@ std::vector<double> Distinct(int d, const std::vector<double>& candidates, doubl
     const std::size_t count = candidates.size() / du;
     std::vector<std::size_t> index(count);
     std::iota(index.begin(), index.end(), 0);
-    std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) { return candidates[a * du] < candidates[b * du]; });
+    std::sort(index.begin(), index.end(),
+              [&](std::size_t a, std::size_t b) { return candidates[a * du] < candidates[b * du]; });
     std::vector<double> kept;
     std::vector<double> keptFirst;
     for (std::size_t idx : index) {
@@ -125,7 +126,9 @@ bool FacetCorners(int d, const std::vector<double>& normal, const std::vector<do
             projected[i * m + j] = s;
         }
     }
-    auto take = [&](std::size_t i) { corners.insert(corners.end(), points.begin() + i * du, points.begin() + (i + 1) * du); };
+    auto take = [&](std::size_t i) {
+        corners.insert(corners.end(), points.begin() + i * du, points.begin() + (i + 1) * du);
+    };
     if (d == 2) {
         std::size_t low = 0;
         std::size_t high = 0;

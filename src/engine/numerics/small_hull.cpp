@@ -150,8 +150,9 @@ bool SmallHull3(const double* p, std::size_t count, double tolerance, std::vecto
     }
     // One face per point set, and none whose points are a part of another's.
     std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.points < y.points; });
-    faces.erase(std::unique(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.points == y.points; }),
-                faces.end());
+    faces.erase(
+        std::unique(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.points == y.points; }),
+        faces.end());
     std::vector<Face> kept;
     for (const Face& f : faces) {
         bool part = false;

@@ -23,7 +23,8 @@ void ProcessAg::PrepareCentredCoordinates() {
     centredCoordinates.resize(n * d);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t k = 0; k < d; ++k) {
-            centredCoordinates[i * d + k] = (static_cast<double>(points[i].coordinates[k]) - preciseMean[k]) / preciseScale;
+            centredCoordinates[i * d + k] =
+                (static_cast<double>(points[i].coordinates[k]) - preciseMean[k]) / preciseScale;
         }
     }
 }

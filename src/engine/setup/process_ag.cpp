@@ -60,8 +60,9 @@ void ProcessAg::SortPoints() {
     std::vector<Keyed> keyed(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
-        keyed[i] = {ScalarProductOf(direction.coordinates.data(), direction.dimension, p.coordinates.data(), p.dimension),
-                    static_cast<int>(i)};
+        keyed[i] = {
+            ScalarProductOf(direction.coordinates.data(), direction.dimension, p.coordinates.data(), p.dimension),
+            static_cast<int>(i)};
     }
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return b.projection > a.projection; });
     std::vector<Point> sorted;
@@ -84,7 +85,8 @@ void ProcessAg::RecordWeightedPositions() {
     }
     if (!even || points.size() != static_cast<std::size_t>(pointCount)) return;
     weightedPoints.reserve(points.size() * static_cast<std::size_t>(dimension));
-    for (const Point& p : points) weightedPoints.insert(weightedPoints.end(), p.coordinates.begin(), p.coordinates.end());
+    for (const Point& p : points)
+        weightedPoints.insert(weightedPoints.end(), p.coordinates.begin(), p.coordinates.end());
 }
 
 namespace {

@@ -71,7 +71,8 @@ void GeometricalWeights(std::vector<float>& w, int n, float a) {
     const double one = static_cast<double>(1.0f - a);
     const float c = static_cast<float>(one / (1.0 - std::pow(static_cast<double>(a), static_cast<double>(n))));
     for (int i = 0; i < n; ++i) {
-        w[i] = static_cast<float>(std::pow(static_cast<double>(a), static_cast<double>(n - 1 - i)) * static_cast<double>(c));
+        w[i] = static_cast<float>(std::pow(static_cast<double>(a), static_cast<double>(n - 1 - i)) *
+                                  static_cast<double>(c));
     }
 }
 

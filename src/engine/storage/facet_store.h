@@ -11,19 +11,19 @@
 // and a heap array per vertex. The arrays are laid out as a Region's, so a
 // finished region moves into one without copying.
 struct FacetStore {
-    int dimension = 0;                       // of every facet, normal and vertex
-    std::vector<float> normals;              // Size() * dimension
-    std::vector<float> constants;            // the facets' absoluteMember
+    int dimension = 0;             // of every facet, normal and vertex
+    std::vector<float> normals;    // Size() * dimension
+    std::vector<float> constants;  // the facets' absoluteMember
     std::vector<int> removedDofCounts;
     // Facet i's tie groups are the pairs (start, size) in
     // groups[2 * groupEnds[i - 1], 2 * groupEnds[i]) (from 0 for i = 0).
     std::vector<int> groups;
     std::vector<std::size_t> groupEnds;
-    std::vector<unsigned char> polygonal;    // 1 for a polygonal facet
+    std::vector<unsigned char> polygonal;  // 1 for a polygonal facet
     // Facet i's vertices are [vertexStarts[i], vertexStarts[i + 1]); Size() + 1
     // entries, or none while no facet has a vertex.
     std::vector<std::size_t> vertexStarts;
-    std::vector<float> vertices;             // dimension coordinates per vertex
+    std::vector<float> vertices;  // dimension coordinates per vertex
     // Where each facet's vertices will start once a VertexRewrite has
     // written them (Size() + 1 entries), when known: the rewrite then makes
     // its arrays once, at their size, and takes the facets in any order.
@@ -65,15 +65,16 @@ struct FacetStore {
         explicit VertexRewrite(FacetStore& store);
         void Set(std::size_t i, const Facet& facet);
         void Finish();
+
     private:
         enum : unsigned char { kUntouched, kWritten, kAside };
         // Writes the facet's coordinates from `to` on.
         void Write(const Facet& facet, float* to) const;
         FacetStore& store;
         bool planned = false;
-        std::vector<std::size_t> starts;       // the planned layout
+        std::vector<std::size_t> starts;  // the planned layout
         std::vector<float> coordinates;
-        std::vector<unsigned char> states;     // per facet
+        std::vector<unsigned char> states;  // per facet
         std::vector<std::pair<std::size_t, std::vector<float>>> aside;
     };
 };

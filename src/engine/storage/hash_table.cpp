@@ -58,9 +58,7 @@ std::uint32_t HashTable::SlotOfSum(std::uint64_t sum) const {
 }
 
 HashTable::HashTable(int pointCount)
-    : pointCount(pointCount),
-      slotCount(kSlotCount),
-      weightGroups(static_cast<std::size_t>(pointCount), 0) {
+    : pointCount(pointCount), slotCount(kSlotCount), weightGroups(static_cast<std::size_t>(pointCount), 0) {
     MakeSlotBits();
 }
 
@@ -125,7 +123,9 @@ FaceIdentity HashTable::Identity(const kFace& face) const {
 
 void HashTable::Register(const kFace& face) { Register(KeyOf(face.order, face.groupStarts, face.groupSizes)); }
 
-bool HashTable::SeenTwice(const kFace& face) const { return SeenTwice(KeyOf(face.order, face.groupStarts, face.groupSizes)); }
+bool HashTable::SeenTwice(const kFace& face) const {
+    return SeenTwice(KeyOf(face.order, face.groupStarts, face.groupSizes));
+}
 
 bool HashTable::SlotSeenTwice(const kFace& face) const {
     return SlotSeenTwice(KeyOf(face.order, face.groupStarts, face.groupSizes));
@@ -222,8 +222,8 @@ void HashTable::SetFacetFromValues(const FaceIdentity& identity) {
 }
 
 RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<int>& groupStarts,
-                             const std::vector<int>& groupSizes, std::size_t g,
-                             const boost::dynamic_bitset<>& split, int s) {
+                             const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split,
+                             int s) {
     // Only the points of group g and of the groups after it change value:
     // the split group's points take their part's number (or their position's
     // weight group when the part is a single point), and later groups are
@@ -300,9 +300,9 @@ void AddGroupPositions(const std::vector<int>& starts, const std::vector<int>& s
 }  // namespace
 
 FaceIdentity HashTable::IdentityAfter(const FaceIdentity& identityBefore, const std::vector<int>& startsBefore,
-                                      const std::vector<int>& sizesBefore, const std::vector<std::pair<int, int>>& moved,
-                                      const std::vector<int>& orderAfter, const std::vector<int>& startsAfter,
-                                      const std::vector<int>& sizesAfter) const {
+                                      const std::vector<int>& sizesBefore,
+                                      const std::vector<std::pair<int, int>>& moved, const std::vector<int>& orderAfter,
+                                      const std::vector<int>& startsAfter, const std::vector<int>& sizesAfter) const {
     // Identities are sums of the shares of (point, value) over all points,
     // so they can be summed over positions as well: outside `touched` both
     // faces hold the same point with the same value there.

@@ -90,8 +90,7 @@ public:
     void SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                   const std::vector<int>& groupSizes, const FaceIdentity& identity);
     RidgeKey SplitKey(const std::vector<int>& order, const std::vector<int>& groupStarts,
-                      const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split,
-                      int s);
+                      const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split, int s);
 
     // The identity of a face `after` reached from a face `before` of known
     // identity by exchanging the points at some positions and changing tie

@@ -40,8 +40,7 @@ void OrderLog::AddChange(std::size_t position, int value) {
     }
 }
 
-void OrderLog::ChangesBetween(const std::vector<int>& base, const std::vector<int>& order,
-                              std::vector<Change>& found) {
+void OrderLog::ChangesBetween(const std::vector<int>& base, const std::vector<int>& order, std::vector<Change>& found) {
     found.clear();
     const std::size_t n = std::min(base.size(), order.size());
     // Neighbouring orders agree almost everywhere: blocks of positions that
@@ -204,8 +203,7 @@ bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<in
     return true;
 }
 
-bool OrderLog::Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
-                       const Settle& settle) {
+bool OrderLog::Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit, const Settle& settle) {
     const bool complete = Replay(visit, settle);
     Clear();
     return complete;

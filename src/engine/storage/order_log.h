@@ -23,8 +23,7 @@ public:
     void Clear();
     // The positions where `order` differs from `base`, with order's points
     // there, into `found`.
-    static void ChangesBetween(const std::vector<int>& base, const std::vector<int>& order,
-                               std::vector<Change>& found);
+    static void ChangesBetween(const std::vector<int>& base, const std::vector<int>& order, std::vector<Change>& found);
     // Appends the next order of the sequence; the orders of one log have one
     // length (the point count).
     void Append(const std::vector<int>& order);
@@ -71,11 +70,11 @@ private:
     void Record(std::size_t parent);
 
     std::size_t length = 0;
-    std::vector<std::vector<int>> last;     // the last order of each track
-    std::vector<std::size_t> lastEntry;     // and its index
-    std::size_t lastTrack = 0;              // the track of the last order
-    BlockArray<std::uint32_t> parents;      // each order's, or kNoParent
-    BlockArray<std::size_t> ends;           // one past each order's last change, in words
-    BlockArray<std::uint32_t> changes;      // the changes, order after order
-    std::vector<Change> recorded;           // room for an order's changes
+    std::vector<std::vector<int>> last;  // the last order of each track
+    std::vector<std::size_t> lastEntry;  // and its index
+    std::size_t lastTrack = 0;           // the track of the last order
+    BlockArray<std::uint32_t> parents;   // each order's, or kNoParent
+    BlockArray<std::size_t> ends;        // one past each order's last change, in words
+    BlockArray<std::uint32_t> changes;   // the changes, order after order
+    std::vector<Change> recorded;        // room for an order's changes
 };

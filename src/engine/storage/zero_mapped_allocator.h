@@ -68,7 +68,11 @@ public:
 
     // Any one frees what another allocated.
     template <typename U>
-    bool operator==(const ZeroMappedAllocator<U>&) const { return true; }
+    bool operator==(const ZeroMappedAllocator<U>&) const {
+        return true;
+    }
     template <typename U>
-    bool operator!=(const ZeroMappedAllocator<U>&) const { return false; }
+    bool operator!=(const ZeroMappedAllocator<U>&) const {
+        return false;
+    }
 };

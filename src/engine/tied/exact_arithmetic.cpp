@@ -196,7 +196,9 @@ int LevelRank(const std::vector<Row>& points, const std::vector<int>& order, con
     std::vector<Row> spanning;
     for (int a = 0; a < n;) {
         int b = a + 1;
-        while (b < n && projection[static_cast<std::size_t>(byLevel[b])] == projection[static_cast<std::size_t>(byLevel[a])]) ++b;
+        while (b < n &&
+               projection[static_cast<std::size_t>(byLevel[b])] == projection[static_cast<std::size_t>(byLevel[a])])
+            ++b;
         int first = n;
         int last = -1;
         for (int q = a; q < b; ++q) {
@@ -242,8 +244,8 @@ long long LargestMagnitude(const std::vector<long long>& small) {
     return largest;
 }
 
-ExactProjection::ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small,
-                                 const Row& normal, long long largest)
+ExactProjection::ExactProjection(const std::vector<Row>& points, const std::vector<long long>& small, const Row& normal,
+                                 long long largest)
     : points_(points), small_(small), normal_(normal) {
     const std::size_t d = normal.size();
     if (small.empty() || points.empty()) return;
@@ -278,7 +280,8 @@ int ExactProjection::Compare(int a, int b) const {
     return pa < pb ? -1 : pa > pb ? 1 : 0;
 }
 
-double ApproximateProjections(const std::vector<double>& inDouble, const Row& normal, std::vector<double>& approximate) {
+double ApproximateProjections(const std::vector<double>& inDouble, const Row& normal,
+                              std::vector<double>& approximate) {
     const int d = static_cast<int>(normal.size());
     const std::size_t n = d > 0 ? inDouble.size() / static_cast<std::size_t>(d) : 0;
     std::vector<double> u(static_cast<std::size_t>(d));
@@ -346,10 +349,14 @@ void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDo
     groupSizes.clear();
     for (int i = 0; i < n;) {
         int e = i + 1;
-        while (e < n && !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] > apart)) ++e;
+        while (e < n &&
+               !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] >
+                 apart))
+            ++e;
         if (e - i >= 2) {
             // Positions the doubles cannot tell apart: sorted exactly.
-            StableSortRun(order.begin() + i, order.begin() + e, [&](int a, int b) { return exactly.Compare(a, b) < 0; });
+            StableSortRun(order.begin() + i, order.begin() + e,
+                          [&](int a, int b) { return exactly.Compare(a, b) < 0; });
             for (int a = i; a < e;) {
                 int b = a + 1;
                 while (b < e && exactly.Compare(order[b], order[a]) == 0) ++b;

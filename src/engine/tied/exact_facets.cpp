@@ -49,8 +49,13 @@ struct Orders {
         const std::size_t n = order.size();
         for (std::size_t i = 0; i < n;) {
             std::size_t e = i + 1;
-            while (e < n && !(approximate[static_cast<std::size_t>(order[e])] - approximate[static_cast<std::size_t>(order[e - 1])] > apart)) ++e;
-            if (e - i >= 2) exact::StableSortRun(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(e), before);
+            while (e < n && !(approximate[static_cast<std::size_t>(order[e])] -
+                                  approximate[static_cast<std::size_t>(order[e - 1])] >
+                              apart))
+                ++e;
+            if (e - i >= 2)
+                exact::StableSortRun(order.begin() + static_cast<std::ptrdiff_t>(i),
+                                     order.begin() + static_cast<std::ptrdiff_t>(e), before);
             i = e;
         }
     }
@@ -269,10 +274,12 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
                 // Only points within rounding of the extremes can be them.
                 int highest = -1;
                 for (int q = start; q < end; ++q)
-                    if (at(q) >= high - apart && (highest < 0 || exactly.Compare(f.order[q], highest) > 0)) highest = f.order[q];
+                    if (at(q) >= high - apart && (highest < 0 || exactly.Compare(f.order[q], highest) > 0))
+                        highest = f.order[q];
                 int lowest = -1;
                 for (int q = end; q < next; ++q)
-                    if (at(q) <= low + apart && (lowest < 0 || exactly.Compare(f.order[q], lowest) < 0)) lowest = f.order[q];
+                    if (at(q) <= low + apart && (lowest < 0 || exactly.Compare(f.order[q], lowest) < 0))
+                        lowest = f.order[q];
                 const int side = highest < 0 || lowest < 0 ? 1 : exactly.Compare(highest, lowest);
                 if (side > 0) {
                     failure = "an order that does not sort the points exactly along the facet's normal";
@@ -283,7 +290,8 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
                         if (at(q) >= high - apart && f.order[q] != highest && exactly.Compare(f.order[q], highest) == 0)
                             addDifference(f.order[q], highest);
                     for (int q = end; q < next; ++q)
-                        if (at(q) <= low + apart && exactly.Compare(f.order[q], highest) == 0) addDifference(f.order[q], highest);
+                        if (at(q) <= low + apart && exactly.Compare(f.order[q], highest) == 0)
+                            addDifference(f.order[q], highest);
                 }
             }
             start = end;

@@ -127,7 +127,8 @@ template <typename C, typename W>
 void SpaceCorners::StartIn(Sums<C, W>& s, const std::vector<int>& order) {
     W sum[3] = {0, 0, 0};
     for (std::size_t q = 0; q < weightedPositions_.size(); ++q) {
-        const C* x = s.points.data() + static_cast<std::size_t>(order[static_cast<std::size_t>(weightedPositions_[q])]) * 3;
+        const C* x =
+            s.points.data() + static_cast<std::size_t>(order[static_cast<std::size_t>(weightedPositions_[q])]) * 3;
         for (int k = 0; k < 3; ++k) sum[k] += W(s.weights[q]) * W(x[k]);
     }
     for (int k = 0; k < 3; ++k) s.base[static_cast<std::size_t>(k)] = static_cast<C>(sum[k]);
@@ -180,7 +181,8 @@ bool SpaceCorners::OnPlane(const Sums<C, W>& s, const std::vector<W>& normal, co
     // order.
     W support[3] = {0, 0, 0};
     for (std::size_t q = 0; q < weightedPositions_.size(); ++q) {
-        const C* x = s.points.data() + static_cast<std::size_t>(sorted[static_cast<std::size_t>(weightedPositions_[q])]) * 3;
+        const C* x =
+            s.points.data() + static_cast<std::size_t>(sorted[static_cast<std::size_t>(weightedPositions_[q])]) * 3;
         for (int k = 0; k < 3; ++k) support[k] += W(s.weights[q]) * W(x[k]);
     }
     const W level = normal[0] * support[0] + normal[1] * support[1] + normal[2] * support[2];
@@ -214,7 +216,8 @@ bool SpaceCorners::PolygonIn(const Sums<C, W>& s, const Row& normal, const std::
         for (const C& x : s.points) wide.points.push_back(ToInteger(x));
         std::vector<std::size_t> renumbered;
         for (std::size_t i : indices) {
-            for (int k = 0; k < 3; ++k) wide.candidates.push_back(ToInteger(s.candidates[i * 3 + static_cast<std::size_t>(k)]));
+            for (int k = 0; k < 3; ++k)
+                wide.candidates.push_back(ToInteger(s.candidates[i * 3 + static_cast<std::size_t>(k)]));
             renumbered.push_back(renumbered.size());
         }
         on = OnPlane(wide, normal, sorted, renumbered);
@@ -278,7 +281,8 @@ void SpaceCorners::Rounded(std::size_t i, float* x) const {
             x[k] = RoundedQuotient(numerator, static_cast<__int128>(narrowDenominator_));
         } else {
             const Integer numerator =
-                (narrow_ ? Integer(narrowSums_.candidates[i * 3 + k]) : wideSums_.candidates[i * 3 + k]) * numeratorScale_;
+                (narrow_ ? Integer(narrowSums_.candidates[i * 3 + k]) : wideSums_.candidates[i * 3 + k]) *
+                numeratorScale_;
             x[k] = RoundedQuotient(numerator, denominator_);
         }
     }
@@ -287,7 +291,8 @@ void SpaceCorners::Rounded(std::size_t i, float* x) const {
 void SpaceCorners::InDouble(std::size_t i, double* x) const {
     const double scale = numeratorScale_.convert_to<double>() / denominator_.convert_to<double>();
     for (std::size_t k = 0; k < 3; ++k) {
-        x[k] = (narrow_ ? ToDouble(narrowSums_.candidates[i * 3 + k]) : ToDouble(wideSums_.candidates[i * 3 + k])) * scale;
+        x[k] =
+            (narrow_ ? ToDouble(narrowSums_.candidates[i * 3 + k]) : ToDouble(wideSums_.candidates[i * 3 + k])) * scale;
     }
 }
 

@@ -54,7 +54,8 @@ bool HasRepeatedRows(const std::vector<Point>& points) {
             if (!std::isfinite(x)) return false;
         rows.push_back(&p.coordinates);
     }
-    std::sort(rows.begin(), rows.end(), [](const std::vector<float>* a, const std::vector<float>* b) { return *a < *b; });
+    std::sort(rows.begin(), rows.end(),
+              [](const std::vector<float>* a, const std::vector<float>* b) { return *a < *b; });
     return std::adjacent_find(rows.begin(), rows.end(), [](const std::vector<float>* a, const std::vector<float>* b) {
                return *a == *b;
            }) != rows.end();
@@ -208,7 +209,9 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
             TiedPiece piece;
-            if (!SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation, d, piece.normal)) return true;
+            if (!SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation,
+                               d, piece.normal))
+                return true;
             if (exactCorners) {
                 spaceCorners->Start(f.order);
             } else {
@@ -264,7 +267,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             normals[h] = UnitNormal(pieces[p].normal);
         }
         if (exactCorners) {
-            for (std::size_t v = 0; v < pieces[p].vertexCount; ++v) exactCandidates[h].push_back(pieces[p].firstVertex + v);
+            for (std::size_t v = 0; v < pieces[p].vertexCount; ++v)
+                exactCandidates[h].push_back(pieces[p].firstVertex + v);
             continue;
         }
         const auto from = pieceVertices.begin() + static_cast<std::ptrdiff_t>(pieces[p].firstVertex * du);
@@ -336,8 +340,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         emitted[h] = true;
         const std::vector<double>& u = normals[h];
         if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
-        exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, *exactNormals[h], sorted, groupStarts,
-                           groupSizes);
+        exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, *exactNormals[h], sorted,
+                           groupStarts, groupSizes);
         if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return true;
         // The support function along u: the weighted projections of the
         // points at the weighted positions.
@@ -353,7 +357,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             // Every candidate lies exactly on the hyperplane, or the facet
             // was snapped wrongly.
             bool offPlane = false;
-            const bool polygon = spaceCorners->Polygon(*exactNormals[h], sorted, std::move(exactCandidates[h]), cornerIndices, offPlane);
+            const bool polygon =
+                spaceCorners->Polygon(*exactNormals[h], sorted, std::move(exactCandidates[h]), cornerIndices, offPlane);
             exactCandidates[h] = std::vector<std::size_t>();
             if (offPlane) offFacet = true;
             if (!polygon) return true;

@@ -1,6 +1,5 @@
 #include "engine/tied/tied_snap.h"
 
-
 namespace {
 
 using Wide = __int128;
@@ -45,9 +44,12 @@ bool SmallCross(const std::vector<long long>& rows, int d, const std::vector<dou
             const long long* a = r;
             const long long* b = r + 4;
             const long long* e = r + 8;
-            const Wide minor = static_cast<Wide>(a[c[0]]) * (static_cast<Wide>(b[c[1]]) * e[c[2]] - static_cast<Wide>(b[c[2]]) * e[c[1]]) -
-                               static_cast<Wide>(a[c[1]]) * (static_cast<Wide>(b[c[0]]) * e[c[2]] - static_cast<Wide>(b[c[2]]) * e[c[0]]) +
-                               static_cast<Wide>(a[c[2]]) * (static_cast<Wide>(b[c[0]]) * e[c[1]] - static_cast<Wide>(b[c[1]]) * e[c[0]]);
+            const Wide minor = static_cast<Wide>(a[c[0]]) *
+                                   (static_cast<Wide>(b[c[1]]) * e[c[2]] - static_cast<Wide>(b[c[2]]) * e[c[1]]) -
+                               static_cast<Wide>(a[c[1]]) *
+                                   (static_cast<Wide>(b[c[0]]) * e[c[2]] - static_cast<Wide>(b[c[2]]) * e[c[0]]) +
+                               static_cast<Wide>(a[c[2]]) *
+                                   (static_cast<Wide>(b[c[0]]) * e[c[1]] - static_cast<Wide>(b[c[1]]) * e[c[0]]);
             cross[j] = j % 2 == 0 ? minor : -minor;
         }
     }

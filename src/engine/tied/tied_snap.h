@@ -9,6 +9,7 @@
 // snaps to a sliver of no (d-1)-volume. `small` is
 // exact::PointsInSixtyFourBits(points), with which small differences are
 // taken in machine integers.
-bool SnappedNormal(const std::vector<exact::Row>& points, const std::vector<long long>& small, const std::vector<int>& order,
-                   const std::vector<int>& groupStarts, const std::vector<int>& groupSizes,
-                   const std::vector<double>& orientation, int dimension, exact::Row& normal);
+bool SnappedNormal(const std::vector<exact::Row>& points, const std::vector<long long>& small,
+                   const std::vector<int>& order, const std::vector<int>& groupStarts,
+                   const std::vector<int>& groupSizes, const std::vector<double>& orientation, int dimension,
+                   exact::Row& normal);

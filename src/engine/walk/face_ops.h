@@ -47,7 +47,8 @@ void ForEachTiedPair(const Face& f, std::size_t limit, Visit&& visit) {
     std::size_t count = 0;
     for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
         const int s = f.groupStarts[g];
-        for (int j = 0; j + 1 < f.groupSizes[g] && count < limit; ++j, ++count) visit(f.order[s + j], f.order[s + j + 1]);
+        for (int j = 0; j + 1 < f.groupSizes[g] && count < limit; ++j, ++count)
+            visit(f.order[s + j], f.order[s + j + 1]);
     }
 }
 
@@ -89,8 +90,8 @@ void ForEachCriticalPairIn(const ProcessAg& engine, const std::vector<Block>& bl
 // The same for a face given by its tie groups and order.
 template <typename T, typename Visit>
 void ForEachCriticalPair(const ProcessAg& engine, const std::vector<int>& groupStarts,
-                         const std::vector<int>& groupSizes, const std::vector<int>& order,
-                         std::vector<Block>& blocks, std::vector<T>& c, Visit&& visit) {
+                         const std::vector<int>& groupSizes, const std::vector<int>& order, std::vector<Block>& blocks,
+                         std::vector<T>& c, Visit&& visit) {
     CollectBlocks(engine.weights, groupStarts, groupSizes, engine.pointCount, blocks);
     ForEachCriticalPairIn(engine, blocks, order, c, visit);
 }
@@ -211,7 +212,8 @@ const T* CoordinatesFor(const ProcessAg& engine, FaceScratch<T>& scratch) {
     if (scratch.coordinates.size() != size) {
         scratch.coordinates.resize(size);
         for (std::size_t i = 0; i < engine.points.size(); ++i)
-            for (std::size_t k = 0; k < d; ++k) scratch.coordinates[i * d + k] = static_cast<T>(engine.points[i].coordinates[k]);
+            for (std::size_t k = 0; k < d; ++k)
+                scratch.coordinates[i * d + k] = static_cast<T>(engine.points[i].coordinates[k]);
     }
     return scratch.coordinates.data();
 }
@@ -328,7 +330,8 @@ void PreciseStartDirection(const double* points, int n, int d, Face& start) {
         for (int k = 0; k < d; ++k) s += start.normal.coordinates[k] * p[k];
         projection[i] = s;
     }
-    std::stable_sort(start.order.begin(), start.order.end(), [&](int a, int b) { return projection[a] < projection[b]; });
+    std::stable_sort(start.order.begin(), start.order.end(),
+                     [&](int a, int b) { return projection[a] < projection[b]; });
 }
 
 // What a double-precision face's ties leave free: the differences of its
@@ -481,13 +484,22 @@ public:
 
     NextTieTurn(const ProcessAg& engine, Face& f, const std::vector<T>& r, int rd, const TurnLimits<T>& limits,
                 int releasedFirst, int releasedEnd, FaceScratch<T>& scratch)
-        : engine(engine), f(f), r(r.data()), rd(rd), rotationSize(static_cast<int>(r.size())), limits(limits),
-          released{releasedFirst, releasedEnd}, scratch(scratch), d(engine.dimension), nd(f.normal.dimension),
+        : engine(engine),
+          f(f),
+          r(r.data()),
+          rd(rd),
+          rotationSize(static_cast<int>(r.size())),
+          limits(limits),
+          released{releasedFirst, releasedEnd},
+          scratch(scratch),
+          d(engine.dimension),
+          nd(f.normal.dimension),
           n(f.normal.coordinates.data()),
           // The released pairs have a crossing parameter of zero up to
           // rounding and are never a new tie; with them set aside, every
           // other positive parameter is a real crossing.
-          forwardThreshold(releasedFirst >= 0 ? T(0) : limits.forward), ahead{Crossing{}, limits.infinity} {}
+          forwardThreshold(releasedFirst >= 0 ? T(0) : limits.forward),
+          ahead{Crossing{}, limits.infinity} {}
 
     // Turns to the first crossing and records the new tie; false, with the
     // face unchanged, when there is no crossing.
@@ -636,16 +648,17 @@ private:
     // Backward: the most negative crossing at or below -forward. The blocks
     // collected for the forward search still hold.
     void SearchBackward() {
-        ForEachCriticalPairIn<T>(engine, scratch.blocks, f.order, scratch.difference,
-                                 [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
-                                     if (released(x, y)) return;
-                                     const T t = CrossingParameterOf(n, nd, r, rd, c, d);
-                                     if (t <= -limits.forward && t < t2) {
-                                         t2 = t;
-                                         behind = Crossing{x, y, lowerInGroup, upperInGroup, true};
-                                     }
-                                 },
-                                 preciseFlat);
+        ForEachCriticalPairIn<T>(
+            engine, scratch.blocks, f.order, scratch.difference,
+            [&](int x, int y, bool lowerInGroup, bool upperInGroup, const T* c) {
+                if (released(x, y)) return;
+                const T t = CrossingParameterOf(n, nd, r, rd, c, d);
+                if (t <= -limits.forward && t < t2) {
+                    t2 = t;
+                    behind = Crossing{x, y, lowerInGroup, upperInGroup, true};
+                }
+            },
+            preciseFlat);
     }
 
     // The normal turned to the chosen crossing, of unit length again.

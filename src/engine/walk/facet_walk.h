@@ -113,11 +113,11 @@
 // The numeric settings of one walk.
 template <typename T>
 struct WalkSettings {
-    TurnLimits<T> turn;           // thresholds of the crossing parameter
-    T orientation;                // r.v below this turns r around
-    double tolerance;             // largest inconsistency a facet may show
-    bool literal = false;         // walk without the mends, for measurements
-    std::size_t literalLimit = 0; // facets after which a literal walk stops
+    TurnLimits<T> turn;            // thresholds of the crossing parameter
+    T orientation;                 // r.v below this turns r around
+    double tolerance;              // largest inconsistency a facet may show
+    bool literal = false;          // walk without the mends, for measurements
+    std::size_t literalLimit = 0;  // facets after which a literal walk stops
 };
 
 // Tie groups of this size or more stop the literal walk (see ForEachSplit).
@@ -143,7 +143,8 @@ public:
         Face start = StartFace();
         for (int step = 0; step + 1 < e.dimension; ++step) {
             const std::vector<T> r = Rotation(start);
-            if (r.empty() || !TurnToNextTie(e, start, r, e.dimension, settings.turn, -1, -1, scratch)) return QUORVEL_NUMERICAL_BREAKDOWN;
+            if (r.empty() || !TurnToNextTie(e, start, r, e.dimension, settings.turn, -1, -1, scratch))
+                return QUORVEL_NUMERICAL_BREAKDOWN;
             Refine(start);
         }
         if (!settings.literal && !Consistent(start)) return QUORVEL_NUMERICAL_BREAKDOWN;
@@ -225,10 +226,12 @@ private:
                     e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes);
                 }
                 newKeys.clear();
-                const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int, int) {
-                    newKeys.push_back(e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s));
-                    return true;
-                });
+                const bool complete =
+                    ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int, int) {
+                        newKeys.push_back(
+                            e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s));
+                        return true;
+                    });
                 if (!complete) return outcome;
                 // The new keys' memory is loaded while the last step's keys
                 // are registered.
@@ -254,11 +257,13 @@ private:
             // The facets found now are reached from this one, which is
             // finished next, with the next index.
             crossingFrom = &f.face.order;
-            const bool complete = ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
-                const RidgeKey& key = f.keys[next++];
-                const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwiceOnceRegistered(key);
-                return seen || Cross(MakeRidge(f.face, g, split, s), K, L, key.identity);
-            });
+            const bool complete =
+                ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
+                    const RidgeKey& key = f.keys[next++];
+                    const bool seen =
+                        settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwiceOnceRegistered(key);
+                    return seen || Cross(MakeRidge(f.face, g, split, s), K, L, key.identity);
+                });
             crossingFrom = nullptr;
             if (!complete) {
                 // Kept for a walk that takes over: it visits this facet's
@@ -285,7 +290,7 @@ private:
         Face face;
         bool visited;
         std::vector<RidgeKey> keys;  // of the facet's ridges, from its first visit
-        FaceIdentity identity{};      // the facet's own, when `identified`
+        FaceIdentity identity{};     // the facet's own, when `identified`
         bool identified = false;
         // The finished facet it was reached from, and where its order
         // differs from that one's; ProcessAg::kNoParent for a facet reached
@@ -414,8 +419,8 @@ private:
         }
         // The new facet differs from the ridge only in a few positions. Its
         // entry among the known facets is loaded while the facet is checked.
-        const FaceIdentity identity = e.hashTable.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, next.order,
-                                                                next.groupStarts, next.groupSizes);
+        const FaceIdentity identity = e.hashTable.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved,
+                                                                next.order, next.groupStarts, next.groupSizes);
         if (settings.literal) return AddLiteral(std::move(next), identity);
         found.Prefetch(identity);
         Refine(next);

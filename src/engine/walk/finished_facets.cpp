@@ -10,7 +10,8 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     ridgeParity ^= ridges;
     ++ridgeParityCount;
     Point& p = storedPoint;
-    const bool precise = preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension);
+    const bool precise =
+        preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension);
     std::vector<double>& x = storedPrecisePoint;
     if (precise) {
         // The point in double once, for its float coordinates (as

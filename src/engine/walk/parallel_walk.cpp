@@ -119,10 +119,10 @@ constexpr std::uint64_t kNoParentWord = ~std::uint64_t{0};
 // thread may have finished).
 struct FacetChunk {
     std::vector<float> normals;
-    std::vector<float> points;           // each facet's extreme point
+    std::vector<float> points;  // each facet's extreme point
     std::vector<float> constants;
     std::vector<int> removedDofCounts;
-    std::vector<int> groups;             // (start, size) pairs
+    std::vector<int> groups;               // (start, size) pairs
     std::vector<std::uint32_t> groupEnds;  // in pairs, per facet
     std::vector<FaceIdentity> identities;
     std::vector<std::uint64_t> parents;  // kNoParentWord for the start facet
@@ -270,14 +270,14 @@ private:
             return;
         }
         std::size_t next = 0;
-        const SplitsVisited visited = ForEachAcceptedSplit(
-            e.weights, f.face.groupStarts, f.face.groupSizes, split,
-            [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int K, int L) {
-                const RidgeKey& key = f.keys[next++];
-                if (state.ridges.SeenTwiceOnceRegistered(key.identity)) return true;
-                if (state.stop.load(std::memory_order_relaxed)) return false;
-                return Cross(f, MakeRidge(f.face, g, s, count), K, L, key.identity, local);
-            });
+        const SplitsVisited visited =
+            ForEachAcceptedSplit(e.weights, f.face.groupStarts, f.face.groupSizes, split,
+                                 [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int K, int L) {
+                                     const RidgeKey& key = f.keys[next++];
+                                     if (state.ridges.SeenTwiceOnceRegistered(key.identity)) return true;
+                                     if (state.stop.load(std::memory_order_relaxed)) return false;
+                                     return Cross(f, MakeRidge(f.face, g, s, count), K, L, key.identity, local);
+                                 });
         if (visited == SplitsVisited::GroupTooLarge) state.Fail(QUORVEL_TOO_MANY_TIES);
         // Their room serves the facets still to come.
         if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(f.face));
@@ -291,8 +291,8 @@ private:
         FacetChunk& c = done.Open();
         ++done.count;
         c.parents.push_back(f.parentThread == kNone
-                                   ? kNoParentWord
-                                   : static_cast<std::uint64_t>(f.parentThread) << kParentIndexBits | f.parentIndex);
+                                ? kNoParentWord
+                                : static_cast<std::uint64_t>(f.parentThread) << kParentIndexBits | f.parentIndex);
         const bool narrow = e.pointCount <= 65536;
         for (const OrderLog::Change& change : f.changes) {
             const auto position = static_cast<std::uint32_t>(change.first);
@@ -358,7 +358,8 @@ private:
         if (parent != nullptr) {
             OrderLog::ChangesBetween(parent->face.order, face.order, p.changes);
         } else {
-            for (std::size_t j = 0; j < face.order.size(); ++j) p.changes.emplace_back(static_cast<int>(j), face.order[j]);
+            for (std::size_t j = 0; j < face.order.size(); ++j)
+                p.changes.emplace_back(static_cast<int>(j), face.order[j]);
         }
         // The canonical order, and the normal from the differences of the
         // tied points: the facet's bits then depend on its ties alone, not
@@ -424,8 +425,8 @@ private:
             state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
             return false;
         }
-        const FaceIdentity identity = table.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, Q.order,
-                                                          Q.groupStarts, Q.groupSizes);
+        const FaceIdentity identity =
+            table.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, Q.order, Q.groupStarts, Q.groupSizes);
         return Found(std::move(Q), identity, &f, local);
     }
 
@@ -568,7 +569,8 @@ void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers) {
                         ? ProcessAg::kNoParent
                         : base[parent >> kParentIndexBits] + (parent & ((std::uint64_t{1} << kParentIndexBits) - 1));
                 // The ridge parities were summed per thread above.
-                e.StoreWalkedFacet(out, stored, changes.data(), changes.size(), FaceIdentity{}, c.points.data() + i * d);
+                e.StoreWalkedFacet(out, stored, changes.data(), changes.size(), FaceIdentity{},
+                                   c.points.data() + i * d);
             }
             identities.insert(identities.end(), c.identities.begin(), c.identities.end());
             done.chunks.pop_front();
