@@ -264,3 +264,54 @@ TEST(TiedSpaceCorners, AFacetDroppedOrACornerMovedIsRefused) {
 
 }  // namespace
 }  // namespace qtest
+
+namespace {
+
+// A plane region of the tied method: a square of side 1 at 1000 with
+// general weights, one nearly equal to the next.
+ProcessAg TiedSquare() {
+    std::vector<Point> points;
+    for (int i = 0; i < 4; ++i) {
+        Point p(2);
+        for (int k = 0; k < 2; ++k) p.coordinates[k] = 1000.0f + static_cast<float>((i >> k) & 1);
+        points.push_back(p);
+    }
+    ProcessAg engine("general", 0.0f, 2, 4, points, {1, 2, 2.00001f, 4}, /*useGlobals=*/false);
+    quorvel::detail::RunEngine(engine);
+    return engine;
+}
+
+// Two edges with one float normal are exactly distinct facets whose normals
+// differ below single precision: they follow each other along their common
+// direction, and the check takes them in that order. Split in two at its
+// middle, an edge still closes up; with a gap between the halves it does not.
+TEST(TiedPlaneEdges, EdgesOfOneFloatNormalFollowEachOtherAlongIt) {
+    const ProcessAg engine = TiedSquare();
+    ASSERT_EQ(engine.outcome, QUORVEL_OK_ROBUST) << engine.certificateFailure;
+    ASSERT_EQ(engine.method, ProcessAg::WalkMethod::Tied);
+    std::string why;
+    ASSERT_TRUE(CertifyVertices(engine, why)) << why;
+    for (std::size_t i = 0; i < engine.facets.size(); ++i) {
+        ASSERT_EQ(engine.facets[i].vertices.size(), 2u);
+        const std::vector<float>& a = engine.facets[i].vertices[0].coordinates;
+        const std::vector<float>& b = engine.facets[i].vertices[1].coordinates;
+        std::vector<float> middle(2);
+        for (int k = 0; k < 2; ++k) middle[k] = 0.5f * (a[k] + b[k]);
+        for (const bool gap : {false, true}) {
+            ProcessAg split = engine;
+            Facet second = split.facets[i];
+            split.facets[i].vertices[1].coordinates = middle;
+            second.vertices[0].coordinates = middle;
+            // A gap of 0.01 along the edge, far above the corners' float
+            // spacing (1.2e-4 at 1000).
+            if (gap) {
+                const float length = std::hypot(b[0] - a[0], b[1] - a[1]);
+                for (int k = 0; k < 2; ++k) second.vertices[0].coordinates[k] += 0.01f * (b[k] - a[k]) / length;
+            }
+            split.facets.push_back(second);
+            EXPECT_EQ(CertifyVertices(split, why), !gap) << "facet " << i << (gap ? " with a gap" : "") << ": " << why;
+        }
+    }
+}
+
+}  // namespace
