@@ -39,7 +39,7 @@ TSAN_TESTS ?= Parallel|ApiConcurrency
 # The real tables' largest regions (a million facets, minutes under the
 # sanitizers) are left to the plain build; smaller tied regions in three
 # dimensions take the same paths under the sanitizers.
-SANITIZE_EXCLUDE ?= ^(Exports\.GlobalsHaveTheirValuesAtLoad|install_test|Tables/RealTableTest\.IsTheExactRegion/rock_0_1_3_.*)$$
+SANITIZE_EXCLUDE ?= ^(Exports\.GlobalsHaveTheirValuesAtLoad|install_test|Tables/RealTableTest\.IsTheExactRegion/rock_0_1_3_.*|TiedTables\.TheLargestRegionsCertify)$$
 FUZZ_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 60

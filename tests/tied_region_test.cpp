@@ -283,12 +283,31 @@ std::string RealCaseName(const ::testing::TestParamInfo<RealCase>& info) {
     return name + "_" + notion + "_" + std::to_string(static_cast<int>(info.param.alpha * 100 + 0.5f));
 }
 
-// The whole computation hands these regions out as successes: the walks
-// before the tied method fail on them, and its region passes the
-// certificate (facets, the exact check, vertices and their closure). Edge
-// counts as in kRealCases; the region in space is checked there.
+// The whole computation of each case, which must hand its region out as a
+// success: the walks before the tied method fail on them, and its region
+// passes the certificate (facets, the exact check, vertices and their
+// closure). Edge counts as in kRealCases; the region in space is checked
+// there.
+void ExpectCertifiedRegions(const std::vector<RealCase>& cases) {
+    for (const RealCase& c : cases) {
+        PointList points;
+        ASSERT_TRUE(ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + c.file, c.columns, &points));
+        ProcessAg engine(c.notion, c.alpha, static_cast<int>(c.columns.size()), static_cast<int>(points.size()),
+                         ToLibraryPoints(points), {}, /*useGlobals=*/false);
+        engine.compactFacets = true;
+        engine.keepOrders = false;
+        quorvel::detail::RunEngine(engine);
+        quorvel::Region region;
+        quorvel::detail::TakeResults(engine, region);
+        EXPECT_EQ(region.outcome, QUORVEL_OK_ROBUST) << c.notion << ": " << engine.certificateFailure;
+        if (c.exactEdges != 0) {
+            EXPECT_EQ(region.FacetCount(), c.exactEdges) << c.notion;
+        }
+    }
+}
+
 TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
-    const RealCase cases[] = {
+    ExpectCertifiedRegions({
         {"airquality.csv", {0, 1}, "geometrical", 0.9f, 0, 5971},
         {"airquality.csv", {0, 2}, "ECH", 0.2f, 0, 4439},
         {"airquality.csv", {1, 2}, "ECH*", 0.5f, 0, 7750},
@@ -306,26 +325,16 @@ TEST(TiedTables, TheWholeComputationCertifiesTheRegion) {
         {"rock.csv", {2, 3}, "ECH*", 0.5f},
         {"rock.csv", {0, 1, 2}, "zonoid", 0.3f},
         {"rock.csv", {0, 1, 2, 3}, "zonoid", 0.3f},
-        // Corners of large flat facets that a tolerance would take for
-        // points on an edge.
+    });
+}
+
+// Corners of large flat facets that a tolerance would take for points on an
+// edge (843,987 and 1,197,154 facets).
+TEST(TiedTables, TheLargestRegionsCertify) {
+    ExpectCertifiedRegions({
         {"rock.csv", {0, 1, 3}, "ECH", 0.2f},
         {"rock.csv", {0, 1, 3}, "geometrical", 0.9f},
-    };
-    for (const RealCase& c : cases) {
-        PointList points;
-        ASSERT_TRUE(ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + c.file, c.columns, &points));
-        ProcessAg engine(c.notion, c.alpha, static_cast<int>(c.columns.size()), static_cast<int>(points.size()),
-                         ToLibraryPoints(points), {}, /*useGlobals=*/false);
-        engine.compactFacets = true;
-        engine.keepOrders = false;
-        quorvel::detail::RunEngine(engine);
-        quorvel::Region region;
-        quorvel::detail::TakeResults(engine, region);
-        EXPECT_EQ(region.outcome, QUORVEL_OK_ROBUST) << c.notion << ": " << engine.certificateFailure;
-        if (c.exactEdges != 0) {
-            EXPECT_EQ(region.FacetCount(), c.exactEdges) << c.notion;
-        }
-    }
+    });
 }
 
 // A zonoid region depends on the data's distribution only, so a cloud with
