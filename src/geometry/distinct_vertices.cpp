@@ -53,9 +53,17 @@ std::uint64_t MixCell(std::uint64_t hash, std::int64_t cell) {
     return hash * 0xff51afd7ed558ccdull;
 }
 
-// Rounds x / cell down, without a call into the maths library.
+// Rounds x / cell down, without a call into the maths library. A value that
+// is no number, or too far out for a cell number, takes cell 0 or an extreme
+// cell: its entry is compared by its coordinates anyway, and a value that is
+// no number is within no radius of any vertex.
 std::int64_t CellOf(double x, double inverseCell) {
+    constexpr double kFarthest = 4.0e18;  // below 2^63, with room for the cells around
     const double q = x * inverseCell;
+    if (!(q > -kFarthest && q < kFarthest)) {
+        if (q >= kFarthest) return static_cast<std::int64_t>(kFarthest);
+        return q <= -kFarthest ? -static_cast<std::int64_t>(kFarthest) : 0;
+    }
     const auto i = static_cast<std::int64_t>(q);
     return static_cast<double>(i) > q ? i - 1 : i;
 }
