@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -307,6 +308,18 @@ bool StrictlyBetween(T t, T lower, T upper) {
     const Bits high = ordered(upper);
     if (!(low < high)) return false;
     return ordered(t) - low - 1 < high - low - 1;
+}
+
+// A face of no ties in d dimensions: the points in their given order, no
+// degree of freedom removed; its normal is the caller's to set.
+template <typename Face>
+Face UntiedFace(int d, int n) {
+    Face face;
+    face.dimension = d;
+    face.removedDofCount = 0;
+    face.order.resize(static_cast<std::size_t>(n));
+    std::iota(face.order.begin(), face.order.end(), 0);
+    return face;
 }
 
 // The double-precision walks' start: a direction in general position, so

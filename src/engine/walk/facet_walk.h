@@ -307,11 +307,7 @@ private:
     Face StartFace() const {
         const int d = e.dimension;
         const int n = e.pointCount;
-        Face start;
-        start.dimension = d;
-        start.removedDofCount = 0;
-        start.order.resize(static_cast<std::size_t>(n));
-        std::iota(start.order.begin(), start.order.end(), 0);
+        Face start = UntiedFace<Face>(d, n);
         if constexpr (kSingle) {
             start.normal = Vector(d);
             Normalize(start.normal);

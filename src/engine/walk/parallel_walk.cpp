@@ -433,11 +433,7 @@ private:
     PreciseFace StartFace() const {
         const int d = e.dimension;
         const int n = e.pointCount;
-        PreciseFace start;
-        start.dimension = d;
-        start.removedDofCount = 0;
-        start.order.resize(static_cast<std::size_t>(n));
-        std::iota(start.order.begin(), start.order.end(), 0);
+        PreciseFace start = UntiedFace<PreciseFace>(d, n);
         // The direction in general position the sequential walk starts from.
         PreciseStartDirection(CoordinatesFor(e, scratch), n, d, start);
         return start;
