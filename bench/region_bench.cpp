@@ -14,8 +14,11 @@
 //   vertices_s     seconds of the vertex computation alone (run once more
 //                  after the computation, on its facets)
 //   measures_s     seconds of MeasureRegion(region): volume, surface and
-//                  barycenter; in four or more dimensions this includes the
-//                  distinct-vertex table it builds for the facets' shapes
+//                  barycenter; in four or more dimensions from the tie
+//                  records of the vertex computation (whose recording
+//                  vertices_s includes), or, for a region without them,
+//                  with the distinct-vertex table it builds for the facets'
+//                  shapes
 //   R_measures     measures_s / vertices_s
 //   distinct_s     seconds of DistinctVertices(region) alone, the table a
 //                  front end needs for meshes

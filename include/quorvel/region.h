@@ -43,6 +43,16 @@ public:
     // FacetCount() + 1 entries, or none when there is no facet.
     std::vector<std::size_t> vertexStarts;
     std::vector<float> vertices;  // VertexCount() * dimension, facet after facet
+    // In four or more dimensions, where each facet's vertices come from (empty
+    // when the computation does not record it, as for tied data): facet i
+    // has the records ties[tieStarts[i], tieStarts[i + 1]), one per tie group
+    // whose rearrangements give its vertices: the group's first position in
+    // the facet's order of the points (its weights are weights[position,
+    // position + size)), its size, and its points (rows of sortedPoints).
+    // Its vertices are the weighted sums of every rearrangement of every
+    // group, the first group varying slowest. FacetCount() + 1 starts, or none.
+    std::vector<std::size_t> tieStarts;
+    std::vector<int> ties;
 
     std::vector<float> sortedPoints;  // PointCount() * dimension, ascending coordinate sum
     std::vector<float> mean;          // dimension coordinates

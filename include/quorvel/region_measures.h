@@ -36,10 +36,13 @@ struct DistinctVertexTable {
 };
 DistinctVertexTable DistinctVertices(const Region& region);
 
-// In four or more dimensions the measures take the facets' shapes from the
-// region's distinct vertices: MeasureRegion(region) finds them itself, the
-// second form takes them from a table the caller has (DistinctVertices of
-// the same region) instead of finding them once more.
+// In four or more dimensions the measures take each facet's area in closed
+// form from the region's tie records (Region::ties) when it has them for
+// every facet, as a computed region of data in general position does.
+// Otherwise they take the facets' shapes from the region's distinct
+// vertices: MeasureRegion(region) finds them itself, the second form takes
+// them from a table the caller has (DistinctVertices of the same region)
+// instead of finding them once more.
 RegionMeasures MeasureRegion(const Region& region);
 RegionMeasures MeasureRegion(const Region& region, const DistinctVertexTable& table);
 

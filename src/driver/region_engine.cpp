@@ -41,6 +41,10 @@ void TakeResults(ProcessAg& engine, Region& region) {
             region.vertexStarts.assign(region.constants.size() + 1, 0);
         }
         region.vertices = std::move(store.vertices);
+        if (store.tieStarts.size() == region.constants.size() + 1) {
+            region.ties = std::move(store.ties);
+            region.tieStarts = std::move(store.tieStarts);
+        }
         engine.ClearFacets();
         return;
     }

@@ -4,6 +4,7 @@
 #include "geometry/distinct_vertices.h"
 #include "geometry/facet_measure.h"
 #include "geometry/pulling_triangulation.h"
+#include "geometry/tie_measure.h"
 #include "quorvel/region_measures.h"
 
 namespace quorvel {
@@ -14,7 +15,8 @@ namespace {
 // cone over facet f has height h = -(normal . mean + constant), volume
 // h * area / d and its centroid d / (d + 1) of the way from the mean to the
 // facet's centroid. With signed heights this holds for any apex. In four
-// or more dimensions the facets are measured through the region's face
+// or more dimensions the facets are measured from the tie groups of their
+// vertices where the region records them, else through the region's face
 // lattice, from its distinct vertices.
 RegionMeasures Measure(const Region& region, const DistinctVertexTable* table) {
     RegionMeasures measures;
@@ -25,6 +27,40 @@ RegionMeasures Measure(const Region& region, const DistinctVertexTable* table) {
     measures.barycenter = centre;
     const std::size_t facets = region.FacetCount();
     if (facets == 0) return measures;
+
+    std::vector<double> moment(d, 0.0);
+    const double toCentroid = static_cast<double>(d) / static_cast<double>(d + 1);
+    const auto addCone = [&](const FacetView& facet, double area, const std::vector<double>& centroid) {
+        double height = -static_cast<double>(facet.constant);
+        for (std::size_t j = 0; j < d; ++j) height -= static_cast<double>(facet.normal[j]) * centre[j];
+        const double cone = height * area / static_cast<double>(d);
+        measures.surface += area;
+        measures.volume += cone;
+        for (std::size_t j = 0; j < d; ++j) moment[j] += cone * (centre[j] + toCentroid * (centroid[j] - centre[j]));
+    };
+
+    // In four or more dimensions the facets' areas come in closed form from
+    // the tie groups their vertices were built from, when the region has
+    // them, and each facet's centroid is the mean of its vertices.
+    if (d >= 4) {
+        detail::TieMeasurer ties(region);
+        if (ties.Usable()) {
+            std::vector<double> centroid(d);
+            for (std::size_t f = 0; f < facets; ++f) {
+                const FacetView facet = region.FacetAt(f);
+                std::fill(centroid.begin(), centroid.end(), 0.0);
+                for (std::size_t v = 0; v < facet.vertexCount; ++v) {
+                    for (std::size_t j = 0; j < d; ++j) centroid[j] += facet.vertices[v * d + j];
+                }
+                for (double& x : centroid) x /= static_cast<double>(facet.vertexCount);
+                addCone(facet, ties.Area(f), centroid);
+            }
+            if (measures.volume > 0.0) {
+                for (std::size_t j = 0; j < d; ++j) measures.barycenter[j] = moment[j] / measures.volume;
+            }
+            return measures;
+        }
+    }
 
     std::optional<detail::CornerIncidence> incidence;
     std::optional<detail::PullingTriangulation> lattice;
@@ -41,21 +77,12 @@ RegionMeasures Measure(const Region& region, const DistinctVertexTable* table) {
     }
 
     detail::FacetMeasurer measurer(region.dimension);
-    std::vector<double> moment(d, 0.0);
-    const double toCentroid = static_cast<double>(d) / static_cast<double>(d + 1);
     for (std::size_t f = 0; f < facets; ++f) {
         const FacetView facet = region.FacetAt(f);
         const detail::FacetMeasure& measure =
             lattice ? measurer.Measure(facet.normal, facet.constant, facet.vertices, facet.vertexCount, *lattice, f)
                     : measurer.Measure(facet.normal, facet.constant, facet.vertices, facet.vertexCount);
-        double height = -static_cast<double>(facet.constant);
-        for (std::size_t j = 0; j < d; ++j) height -= static_cast<double>(facet.normal[j]) * centre[j];
-        const double cone = height * measure.area / static_cast<double>(d);
-        measures.surface += measure.area;
-        measures.volume += cone;
-        for (std::size_t j = 0; j < d; ++j) {
-            moment[j] += cone * (centre[j] + toCentroid * (measure.centroid[j] - centre[j]));
-        }
+        addCone(facet, measure.area, measure.centroid);
     }
     if (measures.volume > 0.0) {
         for (std::size_t j = 0; j < d; ++j) measures.barycenter[j] = moment[j] / measures.volume;

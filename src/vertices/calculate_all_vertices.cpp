@@ -5,6 +5,7 @@
 #include "geometry/extreme_point.h"
 #include "engine/process_ag.h"
 #include "vertices/vertex_progress.h"
+#include "vertices/tie_records.h"
 #include "vertices/vertex_scratch.h"
 
 namespace {
@@ -74,10 +75,18 @@ void ProcessAg::CalculateAllVertices() {
     RecordWeightedPositions();
     VertexScratch scratch;
     ExpectVertices([&](const Facet& facet) { return VertexCountOf(facet, scratch); });
+    const bool recordTies = compactFacets && dimension >= 4;
+    if (recordTies) {
+        PlanTieRecords(finishedFacets, weights, pointCount);
+    } else {
+        finishedFacets.ties = std::vector<int>();
+        finishedFacets.tieStarts = std::vector<std::size_t>();
+    }
     VertexProgress progress(*this);
     ForEachFacetWithOrder(
         [&](std::size_t i, Facet& facet) {
             CalculateVerticesOf(i, facet, scratch);
+            if (recordTies) RecordTies(finishedFacets, i, facet, scratch.groups);
             return progress.FacetDone(facet.vertices.size());
         },
         true);

@@ -34,6 +34,12 @@ struct FacetStore {
     // is facet i's first vertex); the per-facet arrays above stay in the
     // store's order until ApplyLayout. Set while the store has no vertices.
     std::vector<std::uint32_t> layout;
+    // In four or more dimensions, the tie groups each facet's vertices were
+    // built from (see vertices/tie_records.h), in the region's order: the
+    // facet at place p has ties[tieStarts[p], tieStarts[p + 1]). Empty
+    // until the vertex computation records them.
+    std::vector<int> ties;
+    std::vector<std::size_t> tieStarts;
 
     std::size_t Size() const { return constants.size(); }
     std::size_t PlaceOf(std::size_t i) const { return layout.empty() ? i : layout[i]; }
