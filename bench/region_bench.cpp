@@ -12,7 +12,9 @@
 //                  the same ratios from the thread's CPU time, which time
 //                  slicing on a busy machine leaves out
 //   vertices_s     seconds of the vertex computation alone (run once more
-//                  after the computation, on its facets)
+//                  after the computation, on its facets); for a region of
+//                  the tied method, which finds its corners within its
+//                  walk, the seconds of that walk
 //   measures_s     seconds of MeasureRegion(region): volume, surface and
 //                  barycenter; in four or more dimensions from the tie
 //                  records of the vertex computation (whose recording
@@ -206,17 +208,23 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
         // The vertices once more, alone, then the measures of the region.
         // The facets first drop the vertices of the computation, which the
         // three-dimensional method would otherwise keep and add to.
-        engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
-            f.vertices.clear();
-            return true;
-        });
-        const Clock::time_point verticesStart = Clock::now();
-        if (engine.dimension == 3) {
-            engine.CalculateAllVertices3d();
+        // The tied method finds its corners within its walk: its region is
+        // measured as it stands, against that walk's seconds.
+        if (engine.method == ProcessAg::WalkMethod::Tied) {
+            verticesSeconds += engine.walkSeconds;
         } else {
-            engine.CalculateAllVertices();
+            engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
+                f.vertices.clear();
+                return true;
+            });
+            const Clock::time_point verticesStart = Clock::now();
+            if (engine.dimension == 3) {
+                engine.CalculateAllVertices3d();
+            } else {
+                engine.CalculateAllVertices();
+            }
+            verticesSeconds += SecondsSince(verticesStart);
         }
-        verticesSeconds += SecondsSince(verticesStart);
         quorvel::Region region;
         quorvel::detail::TakeResults(engine, region);
         const Clock::time_point distinctStart = Clock::now();
