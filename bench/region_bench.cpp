@@ -126,7 +126,9 @@ CallTime TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>
 double RegionBytes(const quorvel::Region& r) {
     return static_cast<double>(sizeof(float) * (r.normals.size() + r.constants.size() + r.vertices.size() +
                                                 r.sortedPoints.size() + r.mean.size() + r.weights.size()) +
-                               sizeof(std::size_t) * r.vertexStarts.size() + r.polygonal.size() + r.message.size());
+                               sizeof(int) * r.ties.size() +
+                               sizeof(std::size_t) * (r.vertexStarts.size() + r.tieStarts.size()) + r.polygonal.size() +
+                               r.message.size());
 }
 
 struct MemoryUse {

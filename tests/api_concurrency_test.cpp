@@ -20,22 +20,12 @@
 
 namespace {
 
-qtest::DataSet Data(const std::string& notion, float alpha, int d, int n, std::uint32_t seed) {
-    qtest::DataSet data;
-    data.notion = notion;
-    data.alpha = alpha;
-    data.dimension = d;
-    data.points = qtest::RandomCloud(seed, n, d);
-    if (notion == "general") data.weights = qtest::RandomIncreasingWeights(seed + 1, n);
-    return data;
-}
-
 TEST(ApiConcurrency, SimultaneousRegionsEqualTheSequentialOnes) {
     const std::vector<qtest::DataSet> sets = {
-        Data("zonoid", 0.3f, 3, 18, 501),
-        Data("general", 1.0f, 4, 7, 502),
-        Data("ECH*", 0.4f, 2, 25, 503),
-        Data("geometrical", 0.8f, 3, 12, 504),
+        api_test::RandomData("zonoid", 0.3f, 3, 18, 501),
+        api_test::RandomData("general", 1.0f, 4, 7, 502),
+        api_test::RandomData("ECH*", 0.4f, 2, 25, 503),
+        api_test::RandomData("geometrical", 0.8f, 3, 12, 504),
     };
     std::vector<quorvel::Region> sequential;
     for (const auto& data : sets) {
@@ -45,7 +35,7 @@ TEST(ApiConcurrency, SimultaneousRegionsEqualTheSequentialOnes) {
 
     // The file entry point runs beside them on its own data.
     qtest::TempDir fileDir;
-    ASSERT_TRUE(qtest::WriteDataFile(fileDir.Prefix() + "data.dat", Data("zonoid", 0.25f, 3, 20, 505)));
+    ASSERT_TRUE(qtest::WriteDataFile(fileDir.Prefix() + "data.dat", api_test::RandomData("zonoid", 0.25f, 3, 20, 505)));
 
     constexpr int kRounds = 2;
     for (int round = 0; round < kRounds; ++round) {

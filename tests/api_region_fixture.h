@@ -9,6 +9,7 @@
 #include <vector>
 #include "quorvel/region.h"
 #include "support/data_file.h"
+#include "support/point_cloud.h"
 #include "support/region.h"
 
 namespace api_test {
@@ -18,6 +19,18 @@ inline std::vector<float> FlatPoints(const qtest::DataSet& data) {
     std::vector<float> flat;
     for (const auto& p : data.points) flat.insert(flat.end(), p.begin(), p.end());
     return flat;
+}
+
+// A random cloud of n points in d dimensions (coordinates in [-10, 10]),
+// with random increasing weights for "general".
+inline qtest::DataSet RandomData(const std::string& notion, float alpha, int d, int n, std::uint32_t seed) {
+    qtest::DataSet data;
+    data.notion = notion;
+    data.alpha = alpha;
+    data.dimension = d;
+    data.points = qtest::RandomCloud(seed, n, d);
+    if (notion == "general") data.weights = qtest::RandomIncreasingWeights(seed + 1, n);
+    return data;
 }
 
 inline quorvel::Region Compute(const qtest::DataSet& data, const quorvel::RegionOptions& options = {}) {

@@ -46,15 +46,7 @@ struct Case {
     bool checkGeometry = true;
 };
 
-DataSet RandomData(const std::string& notion, float alpha, int d, int n, std::uint32_t seed) {
-    DataSet data;
-    data.notion = notion;
-    data.alpha = alpha;
-    data.dimension = d;
-    data.points = qtest::RandomCloud(seed, n, d);
-    if (notion == "general") data.weights = qtest::RandomIncreasingWeights(seed + 1, n);
-    return data;
-}
+using api_test::RandomData;
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 

@@ -79,13 +79,7 @@ TEST(MeasuresTies, RearrangementVolumesMatchTheHullOfTheRearrangements) {
 }
 
 quorvel::Region Cloud(int d, int n, const std::string& notion, float alpha, std::uint32_t seed) {
-    qtest::DataSet data;
-    data.notion = notion;
-    data.alpha = alpha;
-    data.dimension = d;
-    data.points = qtest::RandomCloud(seed, n, d);
-    if (notion == "general") data.weights = qtest::RandomIncreasingWeights(seed + 1, n);
-    return api_test::Compute(data);
+    return api_test::Compute(api_test::RandomData(notion, alpha, d, n, seed));
 }
 
 void ExpectSameMeasures(const quorvel::RegionMeasures& a, const quorvel::RegionMeasures& b, double tolerance,
