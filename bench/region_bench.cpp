@@ -12,7 +12,10 @@
 //                  the same ratios from the thread's CPU time, which time
 //                  slicing on a busy machine leaves out
 //   vertices_s     seconds of the vertex computation alone (run once more
-//                  after the computation, on its facets)
+//                  after the computation, on its facets); with R_measures
+//                  and R_distinct left out for a region of the tied method,
+//                  whose corners come with its facets
+//   tied           1 when the tied method computed the region, else 0
 //   measures_s     seconds of MeasureRegion(region): volume, surface and
 //                  barycenter; in four or more dimensions this includes the
 //                  distinct-vertex table it builds for the facets' shapes
@@ -165,6 +168,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0;
     double walkCpu = 0.0, totalCpu = 0.0, cepCpu = 0.0;
     double facetCount = 0.0;
+    bool tied = false;
     double verticesSeconds = 0.0, measuresSeconds = 0.0, distinctSeconds = 0.0;
     for (auto _ : state) {
         const Clock::time_point built = Clock::now();
@@ -202,18 +206,26 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
 
         // The vertices once more, alone, then the measures of the region.
         // The facets first drop the vertices of the computation, which the
-        // three-dimensional method would otherwise keep and add to.
-        engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
-            f.vertices.clear();
-            return true;
-        });
-        const Clock::time_point verticesStart = Clock::now();
-        if (engine.dimension == 3) {
-            engine.CalculateAllVertices3d();
-        } else {
-            engine.CalculateAllVertices();
+        // three-dimensional method would otherwise keep and add to. The
+        // tied method finds its corners with its facets: its facets' tie
+        // groups are those of the data as they stand (a repeated point ties
+        // with its copy along every normal), whose rearrangements the
+        // vertex methods would enumerate, 2^(n/2) of them for a cloud listed
+        // twice; its vertices stay as they were found.
+        tied = engine.method == ProcessAg::WalkMethod::Tied;
+        if (!tied) {
+            engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
+                f.vertices.clear();
+                return true;
+            });
+            const Clock::time_point verticesStart = Clock::now();
+            if (engine.dimension == 3) {
+                engine.CalculateAllVertices3d();
+            } else {
+                engine.CalculateAllVertices();
+            }
+            verticesSeconds += SecondsSince(verticesStart);
         }
-        verticesSeconds += SecondsSince(verticesStart);
         quorvel::Region region;
         quorvel::detail::TakeResults(engine, region);
         const Clock::time_point distinctStart = Clock::now();
@@ -241,11 +253,14 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     state.counters["R_total"] = totalSeconds / iterations / (facetCount * meanCep);
     state.counters["R_walk_cpu"] = walkCpu / (facetCount * cepCpu);
     state.counters["R_total_cpu"] = totalCpu / (facetCount * cepCpu);
-    state.counters["vertices_s"] = verticesSeconds / iterations;
     state.counters["measures_s"] = measuresSeconds / iterations;
-    state.counters["R_measures"] = measuresSeconds / verticesSeconds;
     state.counters["distinct_s"] = distinctSeconds / iterations;
-    state.counters["R_distinct"] = distinctSeconds / verticesSeconds;
+    if (!tied) {
+        state.counters["vertices_s"] = verticesSeconds / iterations;
+        state.counters["R_measures"] = measuresSeconds / verticesSeconds;
+        state.counters["R_distinct"] = distinctSeconds / verticesSeconds;
+    }
+    state.counters["tied"] = tied ? 1.0 : 0.0;
     const double peak = PeakResidentMiB();
     state.counters["peak_MiB"] = peak;
     state.counters["growth_MiB"] = peakRestarted ? peak - residentBefore : 0.0;
