@@ -253,7 +253,6 @@ bool SpaceCorners::NarrowProducts(const Row& normal) const {
 
 template <typename C, typename W>
 bool SpaceCorners::MergeIn(Sums<C, W>& s, std::size_t h, const Row& normal) {
-    if (s.kept.size() <= h) s.kept.resize(h + 1);
     std::vector<C>& kept = s.kept[h];
     const std::size_t added = s.candidates.size() / 3;
     if (added == 0) return true;
@@ -298,8 +297,9 @@ template <typename C, typename W>
 bool SpaceCorners::PolygonIn(const Sums<C, W>& s, std::size_t h, const Row& normal, const std::vector<int>& sorted,
                              std::vector<std::size_t>& corners, bool& offPlane) const {
     corners.clear();
-    if (h >= s.kept.size() || s.kept[h].empty()) return false;
-    const std::vector<C>& kept = s.kept[h];
+    const auto found = s.kept.find(h);
+    if (found == s.kept.end() || found->second.empty()) return false;
+    const std::vector<C>& kept = found->second;
     // The region's support along the normal is at the point of the sorted
     // order; the kept points all lie at one level, which must be its.
     auto on = [&](const auto* n) {
@@ -345,13 +345,14 @@ bool SpaceCorners::Polygon(std::size_t h, const Row& normal, const std::vector<i
 }
 
 void SpaceCorners::Rounded(std::size_t h, std::size_t i, float* x) const {
+    const long long* narrow = narrow_ ? narrowSums_.kept.at(h).data() + i * 3 : nullptr;
+    const Integer* wide = narrow_ ? nullptr : wideSums_.kept.at(h).data() + i * 3;
     for (std::size_t k = 0; k < 3; ++k) {
         if (narrowRounding_) {
-            const __int128 numerator = static_cast<__int128>(narrowSums_.kept[h][i * 3 + k]) * narrowNumeratorScale_;
+            const __int128 numerator = static_cast<__int128>(narrow[k]) * narrowNumeratorScale_;
             x[k] = RoundedQuotient(numerator, static_cast<__int128>(narrowDenominator_));
         } else {
-            const Integer numerator =
-                (narrow_ ? Integer(narrowSums_.kept[h][i * 3 + k]) : wideSums_.kept[h][i * 3 + k]) * numeratorScale_;
+            const Integer numerator = (narrow_ ? Integer(narrow[k]) : wide[k]) * numeratorScale_;
             x[k] = RoundedQuotient(numerator, denominator_);
         }
     }
@@ -359,14 +360,14 @@ void SpaceCorners::Rounded(std::size_t h, std::size_t i, float* x) const {
 
 void SpaceCorners::InDouble(std::size_t h, std::size_t i, double* x) const {
     const double scale = numeratorScale_.convert_to<double>() / denominator_.convert_to<double>();
-    for (std::size_t k = 0; k < 3; ++k) {
-        x[k] = (narrow_ ? ToDouble(narrowSums_.kept[h][i * 3 + k]) : ToDouble(wideSums_.kept[h][i * 3 + k])) * scale;
-    }
+    const long long* narrow = narrow_ ? narrowSums_.kept.at(h).data() + i * 3 : nullptr;
+    const Integer* wide = narrow_ ? nullptr : wideSums_.kept.at(h).data() + i * 3;
+    for (std::size_t k = 0; k < 3; ++k) x[k] = (narrow_ ? ToDouble(narrow[k]) : ToDouble(wide[k])) * scale;
 }
 
 void SpaceCorners::Release(std::size_t h) {
-    if (narrow_ && h < narrowSums_.kept.size()) narrowSums_.kept[h] = std::vector<long long>();
-    if (!narrow_ && h < wideSums_.kept.size()) wideSums_.kept[h] = std::vector<Integer>();
+    narrowSums_.kept.erase(h);
+    wideSums_.kept.erase(h);
 }
 
 }  // namespace exact

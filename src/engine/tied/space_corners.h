@@ -8,6 +8,7 @@
 // rounded once to single precision, so that one corner of several facets is
 // the same float point in all of them.
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 #include "engine/tied/exact_arithmetic.h"
 
@@ -65,11 +66,12 @@ public:
 private:
     template <typename C, typename W>
     struct Sums {
-        std::vector<C> weights;            // per weighted position, as integers
-        std::vector<C> points;             // row after row
-        std::vector<C> base;               // the point of the started order
-        std::vector<C> candidates;         // of the facet started, row after row
-        std::vector<std::vector<C>> kept;  // per hyperplane, row after row
+        std::vector<C> weights;     // per weighted position, as integers
+        std::vector<C> points;      // row after row
+        std::vector<C> base;        // the point of the started order
+        std::vector<C> candidates;  // of the facet started, row after row
+        // Per hyperplane merged into and not released, row after row.
+        std::unordered_map<std::size_t, std::vector<C>> kept;
     };
     template <typename C, typename W>
     void StartIn(Sums<C, W>& s, const std::vector<int>& order);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -205,13 +206,15 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::optional<exact::SpaceCorners> spaceCorners;
     if (exactCorners) spaceCorners.emplace(integerPoints, decimalExponent, weights, weightedPositions);
     constexpr std::uint32_t kNoHyperplane = 0xFFFFFFFFu;
-    Hyperplanes hyperplanes(d);
+    std::optional<Hyperplanes> hyperplanes(std::in_place, d);
     std::vector<std::uint32_t> pieceOf(FacetCount(), kNoHyperplane);
-    // The last piece of each hyperplane: above the plane a facet is written
-    // once its last piece is merged, so that only the hyperplanes met and not
-    // yet finished hold candidates (a few fronts of the walk), not all.
+    // Whether each piece is the last of its hyperplane: above the plane a
+    // facet is written once its last piece is merged, so that only the
+    // hyperplanes met and not yet finished hold candidates (a few fronts of
+    // the walk), not all.
     std::vector<std::size_t> lastPiece;
-    std::vector<std::vector<double>> candidates;
+    std::vector<bool> closes;
+    std::unordered_map<std::uint32_t, std::vector<double>> candidates;
     std::vector<bool> emitted;
     bool tooLarge = false;
     bool offFacet = false;
@@ -364,7 +367,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                 tooLarge = true;
                 return false;
             }
-            const std::uint32_t h = hyperplanes.IndexOf(normal);
+            const std::uint32_t h = hyperplanes->IndexOf(normal);
             pieceOf[i] = h;
             if (d == 2) {
                 if (emitted.size() <= h) emitted.resize(h + 1, false);
@@ -378,19 +381,30 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         });
     }
     if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
+    // Above the plane each piece's normal is found again as it is merged:
+    // the table of normals is no longer needed.
+    hyperplanes.reset();
+    if (d >= 3) {
+        closes.assign(pieceOf.size(), false);
+        for (std::size_t i : lastPiece) closes[i] = true;
+    }
+    lastPiece = std::vector<std::size_t>();
 
     // Above the plane, the candidates of each piece merged into its
     // hyperplane, whose facet is written at its last piece.
     if (d >= 3) {
         std::vector<double> base(du);
+        std::vector<double> orientation(du);
         std::vector<double> found;
+        exact::Row normal;
         HullMessages hullMessages;
-        if (!exactCorners) candidates.resize(hyperplanes.Count());
         const double* c = centredCoordinates.data();
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
             const std::uint32_t h = pieceOf[i];
             if (h == kNoHyperplane) return true;
-            const exact::Row normal = hyperplanes.Normal(h);
+            for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
+            SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation, d,
+                          normal);
             if (exactCorners) {
                 spaceCorners->Start(f.order);
             } else {
@@ -429,7 +443,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                 offFacet = true;
                 return false;
             }
-            if (lastPiece[h] != i) return true;
+            if (!closes[i]) return true;
             if (exactCorners) {
                 Emit(h, normal, f.order, found, 0.0);
                 spaceCorners->Release(h);
@@ -437,7 +451,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                 double volume = 0.0;
                 const bool alive =
                     FacetCorners(d, UnitNormal(normal), candidates[h], tieTolerance, found, volume, hullMessages);
-                candidates[h] = std::vector<double>();
+                candidates.erase(h);
                 if (alive) Emit(h, normal, f.order, found, volume);
             }
             return !offFacet;
