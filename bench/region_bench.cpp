@@ -15,6 +15,7 @@
 //                  after the computation, on its facets); for a region of
 //                  the tied method, which finds its corners within its
 //                  walk, the seconds of that walk
+//   tied           1 when the tied method computed the region, else 0
 //   measures_s     seconds of MeasureRegion(region): volume, surface and
 //                  barycenter; in four or more dimensions from the tie
 //                  records of the vertex computation (whose recording
@@ -172,6 +173,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0;
     double walkCpu = 0.0, totalCpu = 0.0, cepCpu = 0.0;
     double facetCount = 0.0;
+    bool tied = false;
     double verticesSeconds = 0.0, measuresSeconds = 0.0, distinctSeconds = 0.0;
     for (auto _ : state) {
         const Clock::time_point built = Clock::now();
@@ -209,10 +211,15 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
 
         // The vertices once more, alone, then the measures of the region.
         // The facets first drop the vertices of the computation, which the
-        // three-dimensional method would otherwise keep and add to.
-        // The tied method finds its corners within its walk: its region is
-        // measured as it stands, against that walk's seconds.
-        if (engine.method == ProcessAg::WalkMethod::Tied) {
+        // three-dimensional method would otherwise keep and add to. The
+        // tied method finds its corners within its walk: its facets' tie
+        // groups are those of the data as they stand (a repeated point ties
+        // with its copy along every normal), whose rearrangements the
+        // vertex methods would enumerate, 2^(n/2) of them for a cloud listed
+        // twice. Its region is measured as it stands, against the seconds
+        // of that walk.
+        tied = engine.method == ProcessAg::WalkMethod::Tied;
+        if (tied) {
             verticesSeconds += engine.walkSeconds;
         } else {
             engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
@@ -254,11 +261,12 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     state.counters["R_total"] = totalSeconds / iterations / (facetCount * meanCep);
     state.counters["R_walk_cpu"] = walkCpu / (facetCount * cepCpu);
     state.counters["R_total_cpu"] = totalCpu / (facetCount * cepCpu);
-    state.counters["vertices_s"] = verticesSeconds / iterations;
     state.counters["measures_s"] = measuresSeconds / iterations;
-    state.counters["R_measures"] = measuresSeconds / verticesSeconds;
     state.counters["distinct_s"] = distinctSeconds / iterations;
+    state.counters["vertices_s"] = verticesSeconds / iterations;
+    state.counters["R_measures"] = measuresSeconds / verticesSeconds;
     state.counters["R_distinct"] = distinctSeconds / verticesSeconds;
+    state.counters["tied"] = tied ? 1.0 : 0.0;
     const double peak = PeakResidentMiB();
     state.counters["peak_MiB"] = peak;
     state.counters["growth_MiB"] = peakRestarted ? peak - residentBefore : 0.0;

@@ -106,27 +106,36 @@ SinglePoints PointsOn(const std::vector<std::vector<long long>>& rows) {
     return s;
 }
 
-// The corners, as the points' indices, of the polygon of all the points.
+// The corners, as the points' indices (the least of equal points), of the
+// polygon of all the points, merged in two halves.
 std::vector<int> PolygonOf(const SinglePoints& s, const Row& normal, bool narrow) {
     const int n = static_cast<int>(s.points.size());
     exact::SpaceCorners corners(s.points, 0, s.weights, s.weighted, narrow);
     EXPECT_EQ(corners.Narrow(), narrow);
     std::vector<int> order(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) order[i] = i;
-    corners.Start(order);
-    std::vector<std::size_t> candidates;
-    for (int j = 0; j < n; ++j) {
-        std::vector<int> arranged = order;
-        std::swap(arranged[static_cast<std::size_t>(j)], arranged.back());
-        candidates.push_back(corners.Count());
-        corners.Add(order, arranged, {0}, {n});
+    for (int half = 0; half < 2; ++half) {
+        corners.Start(order);
+        for (int j = half * n / 2; j < (half + 1) * n / 2; ++j) {
+            std::vector<int> arranged = order;
+            std::swap(arranged[static_cast<std::size_t>(j)], arranged.back());
+            corners.Add(order, arranged, {0}, {n});
+        }
+        EXPECT_TRUE(corners.Merge(3, normal));
     }
     std::vector<std::size_t> polygon;
     bool offPlane = false;
-    if (!corners.Polygon(normal, order, candidates, polygon, offPlane)) return {};
+    if (!corners.Polygon(3, normal, order, polygon, offPlane)) return {};
     EXPECT_FALSE(offPlane);
     std::vector<int> out;
-    for (std::size_t c : polygon) out.push_back(static_cast<int>(c));
+    for (std::size_t c : polygon) {
+        double x[3];
+        corners.InDouble(3, c, x);
+        int point = -1;
+        for (int i = n - 1; i >= 0; --i)
+            if (Row{Integer(x[0]), Integer(x[1]), Integer(x[2])} == s.points[static_cast<std::size_t>(i)]) point = i;
+        out.push_back(point);
+    }
     return out;
 }
 
@@ -159,20 +168,33 @@ TEST(SpaceCorners, ThePolygonIsExactAndCounterClockwiseFromOutside) {
     // Points on one line span no polygon.
     const SinglePoints line = PointsOn({{0, 0, 1}, {1, 1, 1}, {3, 3, 1}, {2, 2, 1}});
     EXPECT_TRUE(PolygonOf(line, Row{0, 0, 1}, true).empty());
-    // A candidate off the plane through the support point is refused.
+    // A candidate off the level of the others is refused as it is merged,
+    // whether it comes with them or after them; level candidates off the
+    // plane through the support point are refused by the polygon.
     const SinglePoints off = PointsOn({{0, 0, 1}, {5, 0, 1}, {0, 5, 2}, {0, 0, 1}});
-    exact::SpaceCorners corners(off.points, 0, off.weights, off.weighted);
     const std::vector<int> order{0, 1, 2, 3};
-    corners.Start(order);
-    for (int j = 0; j < 4; ++j) {
-        std::vector<int> arranged = order;
-        std::swap(arranged[static_cast<std::size_t>(j)], arranged.back());
-        corners.Add(order, arranged, {0}, {4});
+    auto merged = [&](exact::SpaceCorners& corners, std::vector<int> points) {
+        corners.Start(order);
+        for (int j : points) {
+            std::vector<int> arranged = order;
+            std::swap(arranged[static_cast<std::size_t>(j)], arranged.back());
+            corners.Add(order, arranged, {0}, {4});
+        }
+        return corners.Merge(0, Row{0, 0, 1});
+    };
+    for (bool narrow : {true, false}) {
+        exact::SpaceCorners together(off.points, 0, off.weights, off.weighted, narrow);
+        EXPECT_FALSE(merged(together, {0, 1, 2, 3}));
+        exact::SpaceCorners after(off.points, 0, off.weights, off.weighted, narrow);
+        EXPECT_TRUE(merged(after, {0, 1}));
+        EXPECT_FALSE(merged(after, {2}));
+        exact::SpaceCorners above(off.points, 0, off.weights, off.weighted, narrow);
+        EXPECT_TRUE(merged(above, {2}));
+        std::vector<std::size_t> polygon;
+        bool offPlane = false;
+        EXPECT_FALSE(above.Polygon(0, Row{0, 0, 1}, order, polygon, offPlane));
+        EXPECT_TRUE(offPlane);
     }
-    std::vector<std::size_t> polygon;
-    bool offPlane = false;
-    EXPECT_FALSE(corners.Polygon(Row{0, 0, 1}, order, {0, 1, 2, 3}, polygon, offPlane));
-    EXPECT_TRUE(offPlane);
 }
 
 // A cube of points at 1000 (float spacing 6.1e-5) with weights 1 to 8, the

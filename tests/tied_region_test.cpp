@@ -85,6 +85,7 @@ struct TiedCase {
     std::vector<float> weights;  // for "general"
     bool hull = false;           // compare with the hull of all orderings (n <= 8)
     bool ridges = true;
+    double relative = 1e-4;  // the checks' tolerance in units of the data's scale
 };
 
 DataSet MakeData(const TiedCase& c) {
@@ -152,7 +153,7 @@ class TiedRegionTest : public ::testing::TestWithParam<TiedCase> {};
 TEST_P(TiedRegionTest, IsTheExactRegion) {
     const TiedCase& c = GetParam();
     const DataSet data = MakeData(c);
-    ExpectExactRegion(data, ComputeTiedRegionInMemory(data).region, c.hull, c.ridges);
+    ExpectExactRegion(data, ComputeTiedRegionInMemory(data).region, c.hull, c.ridges, c.relative);
 }
 
 const TiedCase kTiedCases[] = {
@@ -196,6 +197,9 @@ const TiedCase kTiedCases[] = {
     {"resample_space_geometrical", [] { return Resample(43u, 15, 3); }, "geometrical", 0.9f, {}},
     {"resample_d4_zonoid", [] { return Resample(44u, 40, 4); }, "zonoid", 0.2f, {}},
     {"doubled_plane_ECH", [] { return DoubledCloud(45u, 12, 2); }, "ECH", 0.2f, {}},
+    // Two neighbouring edges shorter than 1e-4 of the scale, whose normals
+    // differ by less than that.
+    {"doubled60_plane_ECH", [] { return DoubledCloud(48u, 60, 2); }, "ECH", 0.2f, {}, false, true, 1e-6},
     {"doubled_space_ECH", [] { return DoubledCloud(46u, 10, 3); }, "ECH", 0.2f, {}},
     {"doubled_d4_zonoid", [] { return DoubledCloud(47u, 12, 4); }, "zonoid", 0.3f, {}},
     {"lattice3_d4_zonoid", [] { return Lattice(3, 4); }, "zonoid", 0.3f, {}},
@@ -374,6 +378,44 @@ TEST(TiedClouds, EveryPointListedTwiceKeepsTheZonoidRegion) {
             if (!(std::fabs(SupportValue(once, weights, u) + f.constant) <= tolerance)) ++unsupported;
         }
         EXPECT_EQ(unsupported, 0) << c.d;
+    }
+}
+
+// With every point listed twice, each copy ties with its point along every
+// normal: the facets keep the tie groups that rearrange distinct points (a
+// facet's own ties among them), not one group per pair of copies.
+TEST(TiedClouds, FacetsOfACloudListedTwiceKeepNoGroupOfCopiesOnly) {
+    struct Cloud {
+        int n;
+        int d;
+    };
+    for (const Cloud& c : {Cloud{40, 2}, Cloud{10, 3}}) {
+        const PointList points = DoubledCloud(61u, c.n, c.d);
+        ProcessAg engine("ECH", 0.2f, c.d, static_cast<int>(points.size()), ToLibraryPoints(points), {}, false);
+        engine.compactFacets = true;
+        quorvel::detail::RunEngine(engine);
+        ASSERT_EQ(engine.outcome, QUORVEL_OK_ROBUST) << engine.certificateFailure;
+        ASSERT_EQ(engine.method, ProcessAg::WalkMethod::Tied);
+        std::size_t copiesOnly = 0;
+        std::size_t withoutTies = 0;
+        engine.ForEachFacetWithOrder([&](std::size_t, Facet& f) {
+            std::size_t distinctGroups = 0;
+            for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+                bool copies = true;
+                for (int q = 1; q < f.groupSizes[g]; ++q)
+                    copies =
+                        copies && engine.points[static_cast<std::size_t>(f.order[f.groupStarts[g] + q])].coordinates ==
+                                      engine.points[static_cast<std::size_t>(f.order[f.groupStarts[g]])].coordinates;
+                if (copies)
+                    ++copiesOnly;
+                else
+                    ++distinctGroups;
+            }
+            if (distinctGroups == 0) ++withoutTies;
+            return true;
+        });
+        EXPECT_EQ(copiesOnly, 0u) << c.d;
+        EXPECT_EQ(withoutTies, 0u) << c.d;
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 #include <type_traits>
+#include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
 #include "engine/walk/splits.h"
@@ -392,34 +395,43 @@ const float* VertexOf(const ProcessAg& e, std::size_t i, std::size_t v) {
 // point and show as a corner listed twice in a row: such collapsed edges
 // also come in pairs, so every point ends an even number of them. A point
 // listed again apart from its run is refused.
-bool SpaceEdgesMeet(const ProcessAg& e, std::string& why) {
+// `range(i)` is facet i's first corner in `corners` and its number of
+// corners; `entries` their total.
+template <typename Index, typename Range>
+bool SpaceEdgesMeetIn(const float* corners, std::size_t facetCount, std::size_t entries, const Range& range,
+                      std::string& why) {
+    // An edge by the places of its two ends in `corners`, three floats each:
+    // 12 bytes an edge for a region of fewer than 2^32 corner entries.
     struct Edge {
-        const float* low;  // the end that comes first by coordinates
-        const float* high;
-        int way;  // +1 run from low to high, -1 the other way
+        Index low;  // the end that comes first by coordinates
+        Index high;
+        std::int32_t way;  // +1 run from low to high, -1 the other way
     };
+    const auto at = [&](Index v) { return corners + static_cast<std::size_t>(v) * 3; };
     const auto before = [](const float* a, const float* b) {
         return a[0] < b[0] || (a[0] == b[0] && (a[1] < b[1] || (a[1] == b[1] && a[2] < b[2])));
     };
     const auto same = [](const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
     std::vector<Edge> edges;
-    std::vector<const float*> collapsed;  // the point of each collapsed edge
-    std::vector<const float*> runs;       // of one facet
-    for (std::size_t i = 0; i < e.FacetCount(); ++i) {
-        const std::size_t count = VertexCountOf(e, i);
+    edges.reserve(entries);
+    std::vector<Index> collapsed;  // the point of each collapsed edge
+    std::vector<Index> runs;       // of one facet
+    for (std::size_t i = 0; i < facetCount; ++i) {
+        const auto [start, count] = range(i);
         if (count < 3) {
             why = "a facet with fewer than three corners";
             return false;
         }
+        const auto vertex = [&, start = start](std::size_t v) { return static_cast<Index>(start + v); };
         // The runs of equal corners, from a corner that starts one (any,
         // when all are equal).
         std::size_t first = 0;
-        while (first < count && same(VertexOf(e, i, first), VertexOf(e, i, (first + count - 1) % count))) ++first;
+        while (first < count && same(at(vertex(first)), at(vertex((first + count - 1) % count)))) ++first;
         if (first == count) first = 0;
         runs.clear();
         for (std::size_t v = 0; v < count; ++v) {
-            const float* x = VertexOf(e, i, (first + v) % count);
-            if (!runs.empty() && same(runs.back(), x)) {
+            const Index x = vertex((first + v) % count);
+            if (!runs.empty() && same(at(runs.back()), at(x))) {
                 collapsed.push_back(x);
             } else {
                 runs.push_back(x);
@@ -428,23 +440,26 @@ bool SpaceEdgesMeet(const ProcessAg& e, std::string& why) {
         // A facet whose corners are all one point closes on itself.
         if (runs.size() == 1) collapsed.push_back(runs[0]);
         for (std::size_t r = 0; r < runs.size() && runs.size() > 1; ++r) {
-            const float* a = runs[r];
-            const float* b = runs[(r + 1) % runs.size()];
-            edges.push_back(before(a, b) ? Edge{a, b, 1} : Edge{b, a, -1});
+            const Index a = runs[r];
+            const Index b = runs[(r + 1) % runs.size()];
+            edges.push_back(before(at(a), at(b)) ? Edge{a, b, 1} : Edge{b, a, -1});
         }
-        std::sort(runs.begin(), runs.end(), before);
-        if (std::adjacent_find(runs.begin(), runs.end(), same) != runs.end()) {
+        std::sort(runs.begin(), runs.end(), [&](Index a, Index b) { return before(at(a), at(b)); });
+        if (std::adjacent_find(runs.begin(), runs.end(), [&](Index a, Index b) { return same(at(a), at(b)); }) !=
+            runs.end()) {
             why = "a facet whose corners repeat a point";
             return false;
         }
     }
     std::sort(edges.begin(), edges.end(), [&](const Edge& x, const Edge& y) {
-        return before(x.low, y.low) || (same(x.low, y.low) && before(x.high, y.high));
+        return before(at(x.low), at(y.low)) || (same(at(x.low), at(y.low)) && before(at(x.high), at(y.high)));
     });
     for (std::size_t a = 0; a < edges.size();) {
         std::size_t b = a;
         int balance = 0;
-        for (; b < edges.size() && same(edges[b].low, edges[a].low) && same(edges[b].high, edges[a].high); ++b) {
+        for (;
+             b < edges.size() && same(at(edges[b].low), at(edges[a].low)) && same(at(edges[b].high), at(edges[a].high));
+             ++b) {
             balance += edges[b].way;
         }
         if (balance != 0) {
@@ -453,10 +468,10 @@ bool SpaceEdgesMeet(const ProcessAg& e, std::string& why) {
         }
         a = b;
     }
-    std::sort(collapsed.begin(), collapsed.end(), before);
+    std::sort(collapsed.begin(), collapsed.end(), [&](Index a, Index b) { return before(at(a), at(b)); });
     for (std::size_t a = 0; a < collapsed.size();) {
         std::size_t b = a;
-        while (b < collapsed.size() && same(collapsed[b], collapsed[a])) ++b;
+        while (b < collapsed.size() && same(at(collapsed[b]), at(collapsed[a]))) ++b;
         if ((b - a) % 2 != 0) {
             why = "an edge shorter than its corners' float spacing that only one facet has";
             return false;
@@ -464,6 +479,39 @@ bool SpaceEdgesMeet(const ProcessAg& e, std::string& why) {
         a = b;
     }
     return true;
+}
+
+bool SpaceEdgesMeet(const ProcessAg& e, std::string& why) {
+    const std::size_t facetCount = e.FacetCount();
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < facetCount; ++i) entries += VertexCountOf(e, i);
+    const auto run = [&](const float* corners, const auto& range) {
+        return entries < std::numeric_limits<std::uint32_t>::max()
+                   ? SpaceEdgesMeetIn<std::uint32_t>(corners, facetCount, entries, range, why)
+                   : SpaceEdgesMeetIn<std::size_t>(corners, facetCount, entries, range, why);
+    };
+    if (e.compactFacets) {
+        // The store's vertices, each facet's where they lie.
+        const FacetStore& s = e.finishedFacets;
+        return run(s.vertices.data(), [&](std::size_t i) {
+            return std::pair<std::size_t, std::size_t>(s.VertexStart(i), s.VertexCount(i));
+        });
+    }
+    // A region held as facets (a small one): their corners copied into one
+    // array, facet after facet.
+    std::vector<float> copied;
+    std::vector<std::size_t> starts(facetCount + 1, 0);
+    for (std::size_t i = 0; i < facetCount; ++i) {
+        const std::size_t count = VertexCountOf(e, i);
+        starts[i + 1] = starts[i] + count;
+        for (std::size_t v = 0; v < count; ++v) {
+            const float* x = VertexOf(e, i, v);
+            copied.insert(copied.end(), x, x + 3);
+        }
+    }
+    return run(copied.data(), [&](std::size_t i) {
+        return std::pair<std::size_t, std::size_t>(starts[i], starts[i + 1] - starts[i]);
+    });
 }
 
 // In the plane: the edges, taken by the angle of their normals, meet one

@@ -170,34 +170,89 @@ bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<in
             if (parents[i] != kNoParent) children[filled[parents[i]]++] = static_cast<std::uint32_t>(i);
         }
     }
+    // The changes in each order's subtree, in words; every parent comes
+    // before its children in `down`, so they are summed from its end.
+    std::vector<std::size_t> below(count, 0);
+    {
+        std::vector<std::uint32_t> down;
+        down.reserve(count);
+        for (std::size_t root = 0; root < count; ++root) {
+            if (parents[root] != kNoParent) continue;
+            down.push_back(static_cast<std::uint32_t>(root));
+            for (std::size_t k = down.size() - 1; k < down.size(); ++k)
+                for (std::uint32_t c = firstChild[down[k]]; c < firstChild[down[k] + 1]; ++c)
+                    down.push_back(children[c]);
+        }
+        for (std::size_t k = down.size(); k-- > 0;) {
+            const std::uint32_t i = down[k];
+            below[i] += ends[i] - (i == 0 ? 0 : ends[i - 1]);
+            if (parents[i] != kNoParent) below[parents[i]] += below[i];
+        }
+    }
+    // One working order walks down the tree with each order's changes. Only
+    // an order with children after the one being walked is returned to: to
+    // it by undoing the changes made since (their undo records), or, where
+    // the children before its last hold more changes than the order has
+    // points, by copying it back from a copy kept of it. An order is left
+    // for good as its last child is entered, so that a chain of orders,
+    // each the parent of the next, keeps nothing to return to.
     struct Frame {
-        std::uint32_t order;      // the order of this level
+        std::uint32_t order;
         std::uint32_t nextChild;  // into `children`
-        std::size_t undoStart;    // its changes' undo records begin here
+        std::size_t undoStart;    // its undo records begin here
+        bool copied;              // returned to from the last of `copies`
     };
     std::vector<int> working(length, kUnset);
     std::vector<Change> undo;
     std::vector<Frame> path;
+    std::vector<std::vector<int>> copies;
     auto enter = [&](std::uint32_t i) {
         const std::size_t from = i == 0 ? 0 : ends[i - 1];
-        path.push_back(Frame{i, firstChild[i], undo.size()});
-        ApplyChanges(from, ends[i], working, &undo);
+        const bool recorded = !path.empty() && !path.back().copied;
+        const std::size_t kept = undo.size();
+        ApplyChanges(from, ends[i], working, recorded ? &undo : nullptr);
         if (settle) settle(i, working, undo);
-        return visit(i, working);
+        if (!recorded) undo.resize(kept);
+        if (!visit(i, working)) return false;
+        const std::uint32_t first = firstChild[i];
+        const std::uint32_t last = firstChild[i + 1];
+        if (last - first >= 2) {
+            std::size_t before = 0;
+            for (std::uint32_t c = first; c + 1 < last; ++c) before += below[children[c]];
+            const bool copied = before > length;
+            path.push_back(Frame{i, first, undo.size(), copied});
+            if (copied) copies.push_back(working);
+        } else if (last - first == 1) {
+            path.push_back(Frame{i, first, undo.size(), false});
+        }
+        return true;
     };
     for (std::size_t root = 0; root < count; ++root) {
         if (parents[root] != kNoParent) continue;
+        undo.clear();
         if (!enter(static_cast<std::uint32_t>(root))) return false;
         while (!path.empty()) {
             Frame& top = path.back();
-            if (top.nextChild < firstChild[top.order + 1]) {
-                if (!enter(children[top.nextChild++])) return false;
-                continue;
+            // Back to this order for each child after its first.
+            if (top.nextChild > firstChild[top.order]) {
+                if (top.copied) {
+                    working = copies.back();
+                    undo.resize(top.undoStart);
+                } else {
+                    for (std::size_t k = undo.size(); k > top.undoStart; --k)
+                        working[undo[k - 1].first] = undo[k - 1].second;
+                    undo.resize(top.undoStart);
+                }
             }
-            // Back to the parent's order.
-            for (std::size_t k = undo.size(); k > top.undoStart; --k) working[undo[k - 1].first] = undo[k - 1].second;
-            undo.resize(top.undoStart);
-            path.pop_back();
+            const std::uint32_t child = children[top.nextChild++];
+            if (top.nextChild == firstChild[top.order + 1]) {
+                // Left for good: its last child's changes are undone with
+                // those of the order below it on the path, if any.
+                if (top.copied) copies.pop_back();
+                path.pop_back();
+                if (path.empty()) undo.clear();
+            }
+            if (!enter(child)) return false;
         }
     }
     return true;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
-#include <set>
 #include <vector>
 #include "engine/tied/exact_arithmetic.h"
+#include "engine/tied/tied_merge.h"
 
 using exact::Integer;
 using exact::Row;
@@ -155,8 +155,9 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
     const int n = engine.pointCount;
     const std::vector<Row> points = exact::IntegerPoints(engine);
     const std::vector<float>& w = engine.weights;
-    std::set<Row> normals;
-    std::vector<Row> inOrder;  // the exact normal of each facet
+    // The exact normal of each facet, numbered in the facets' order while
+    // no two are the same: a few machine integers per facet.
+    Hyperplanes normals(d);
     const std::vector<double> inDouble = exact::PointsInDouble(points);
     const std::vector<long long> small = exact::PointsInSixtyFourBits(points);
     const long long largest = exact::LargestMagnitude(small);
@@ -300,8 +301,8 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
             failure = "a facet whose level points do not span it: a lower face";
             return false;
         }
-        inOrder.push_back(normal);
-        if (!normals.insert(normal).second) {
+        const std::size_t listed = normals.Count();
+        if (normals.IndexOf(normal) != listed) {
             failure = "a hyperplane listed twice";
             return false;
         }
@@ -311,8 +312,11 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
         why = failure;
         return false;
     }
+    if (d != 2) return true;
     Orders orders{points, inDouble, small, largest, {}, {}};
-    if (d == 2 && !ClosedPolygon(orders, w, inOrder)) {
+    std::vector<Row> inOrder;
+    for (std::size_t i = 0; i < normals.Count(); ++i) inOrder.push_back(normals.Normal(i));
+    if (!ClosedPolygon(orders, w, std::move(inOrder))) {
         why = "two facets of the plane region that follow each other by angle but do not meet";
         return false;
     }

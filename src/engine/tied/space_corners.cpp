@@ -44,8 +44,6 @@ float PositiveQuotient(const U& a, const U& b) {
 double ToDouble(long long x) { return static_cast<double>(x); }
 double ToDouble(const Integer& x) { return x.convert_to<double>(); }
 
-Integer ToInteger(long long x) { return Integer(x); }
-
 long long Sign(__int128 x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 long long Sign(const Integer& x) { return x.sign(); }
 
@@ -132,6 +130,7 @@ void SpaceCorners::StartIn(Sums<C, W>& s, const std::vector<int>& order) {
         for (int k = 0; k < 3; ++k) sum[k] += W(s.weights[q]) * W(x[k]);
     }
     for (int k = 0; k < 3; ++k) s.base[static_cast<std::size_t>(k)] = static_cast<C>(sum[k]);
+    s.candidates.clear();
 }
 
 template <typename C, typename W>
@@ -170,71 +169,45 @@ void SpaceCorners::Add(const std::vector<int>& order, const std::vector<int>& ar
     }
 }
 
-std::size_t SpaceCorners::Count() const {
-    return (narrow_ ? narrowSums_.candidates.size() : wideSums_.candidates.size()) / 3;
+namespace {
+
+// n . x for a normal and a row of three, in the arithmetic N.
+template <typename N, typename C>
+N LevelOf(const N* normal, const C* x) {
+    return normal[0] * N(x[0]) + normal[1] * N(x[1]) + normal[2] * N(x[2]);
 }
 
-template <typename C, typename W>
-bool SpaceCorners::OnPlane(const Sums<C, W>& s, const std::vector<W>& normal, const std::vector<int>& sorted,
-                           const std::vector<std::size_t>& indices) const {
-    // The region's support along the normal is at the point of the sorted
-    // order.
-    W support[3] = {0, 0, 0};
-    for (std::size_t q = 0; q < weightedPositions_.size(); ++q) {
-        const C* x =
-            s.points.data() + static_cast<std::size_t>(sorted[static_cast<std::size_t>(weightedPositions_[q])]) * 3;
-        for (int k = 0; k < 3; ++k) support[k] += W(s.weights[q]) * W(x[k]);
-    }
-    const W level = normal[0] * support[0] + normal[1] * support[1] + normal[2] * support[2];
-    for (std::size_t i : indices) {
-        const C* c = s.candidates.data() + i * 3;
-        if (normal[0] * W(c[0]) + normal[1] * W(c[1]) + normal[2] * W(c[2]) != level) return false;
-    }
+// Whether `count` rows of three all lie at the level of `reference` on the
+// normal.
+template <typename N, typename C>
+bool AllLevel(const N* normal, const C* reference, const C* rows, std::size_t count) {
+    const N level = LevelOf(normal, reference);
+    for (std::size_t r = 0; r < count; ++r)
+        if (LevelOf(normal, rows + r * 3) != level) return false;
     return true;
 }
 
-template <typename C, typename W>
-bool SpaceCorners::PolygonIn(const Sums<C, W>& s, const Row& normal, const std::vector<int>& sorted,
-                             std::vector<std::size_t>& indices, std::vector<std::size_t>& corners,
-                             bool& offPlane) const {
-    // The plane test in 128 bits where the normal keeps every product and
-    // sum in range, in arbitrary precision otherwise.
-    double normalSize = 0.0;
-    for (const Integer& x : normal) normalSize += std::fabs(x.convert_to<double>());
-    bool on = false;
-    if constexpr (std::is_same<W, Integer>::value) {
-        on = OnPlane(s, normal, sorted, indices);
-    } else if (normalSize < std::ldexp(1.0, 62) && normalSize * largestCandidate_ < std::ldexp(1.0, 124)) {
-        std::vector<W> small;
-        for (const Integer& x : normal) small.push_back(static_cast<W>(x.convert_to<long long>()));
-        on = OnPlane(s, small, sorted, indices);
-    } else {
-        // A normal too large for 128 bits: the sums of this facet again in
-        // arbitrary precision.
-        Sums<Integer, Integer> wide;
-        for (const C& x : s.weights) wide.weights.push_back(ToInteger(x));
-        for (const C& x : s.points) wide.points.push_back(ToInteger(x));
-        std::vector<std::size_t> renumbered;
-        for (std::size_t i : indices) {
-            for (int k = 0; k < 3; ++k)
-                wide.candidates.push_back(ToInteger(s.candidates[i * 3 + static_cast<std::size_t>(k)]));
-            renumbered.push_back(renumbered.size());
-        }
-        on = OnPlane(wide, normal, sorted, renumbered);
-    }
-    if (!on) {
-        offPlane = true;
-        return false;
-    }
-    // On the plane, the two coordinates other than the normal's largest one
-    // tell points apart and keep their orientation (reversed where that
-    // component is negative).
-    int across = 0;
+// On a plane with this normal, the two coordinates other than the normal's
+// largest component tell points apart and keep their orientation (reversed
+// where that component, `across`, is negative).
+void PlaneAxes(const Row& normal, int& across, int& i, int& j) {
+    across = 0;
     for (int k = 1; k < 3; ++k)
         if (abs(normal[static_cast<std::size_t>(k)]) > abs(normal[static_cast<std::size_t>(across)])) across = k;
-    const int i = (across + 1) % 3;
-    const int j = (across + 2) % 3;
-    const C* c = s.candidates.data();
+    i = (across + 1) % 3;
+    j = (across + 2) % 3;
+}
+
+// The corners of the polygon of `count` points of one plane (rows of three,
+// told apart by coordinates i and j) by Andrew's monotone chain with exact
+// turns: only strict left turns stay, so that points on an edge are no
+// corners; counter-clockwise in (i, j), from the least point. True when
+// they span a polygon; else `corners` holds the distinct extremes of the
+// points, one or two.
+template <typename C, typename W>
+bool ChainCorners(const C* c, std::size_t count, int i, int j, std::vector<std::size_t>& corners) {
+    std::vector<std::size_t> indices(count);
+    for (std::size_t q = 0; q < count; ++q) indices[q] = q;
     auto before = [&](std::size_t a, std::size_t b) {
         return c[a * 3 + i] < c[b * 3 + i] || (c[a * 3 + i] == c[b * 3 + i] && c[a * 3 + j] < c[b * 3 + j]);
     };
@@ -243,62 +216,158 @@ bool SpaceCorners::PolygonIn(const Sums<C, W>& s, const Row& normal, const std::
                               [&](std::size_t a, std::size_t b) { return !before(a, b) && !before(b, a); }),
                   indices.end());
     corners.clear();
-    const std::size_t count = indices.size();
-    if (count < 3) return false;
-    // Andrew's monotone chain with exact turns: only strict left turns stay,
-    // so points on an edge are no corners.
+    const std::size_t distinct = indices.size();
+    auto extremes = [&] {
+        corners.push_back(indices.front());
+        if (distinct > 1) corners.push_back(indices.back());
+        return false;
+    };
+    if (distinct == 0) return false;
+    if (distinct < 3) return extremes();
     auto left = [&](std::size_t o, std::size_t a, std::size_t b) {
         return Sign(Turn<C, W>(c + o * 3, c + a * 3, c + b * 3, i, j)) > 0;
     };
-    std::vector<std::size_t> hull(2 * count);
+    std::vector<std::size_t> hull(2 * distinct);
     std::size_t k = 0;
-    for (std::size_t q = 0; q < count; ++q) {
+    for (std::size_t q = 0; q < distinct; ++q) {
         while (k >= 2 && !left(hull[k - 2], hull[k - 1], indices[q])) --k;
         hull[k++] = indices[q];
     }
-    for (std::size_t q = count - 1, lower = k + 1; q-- > 0;) {
+    for (std::size_t q = distinct - 1, lower = k + 1; q-- > 0;) {
         while (k >= lower && !left(hull[k - 2], hull[k - 1], indices[q])) --k;
         hull[k++] = indices[q];
     }
     hull.resize(k - 1);
-    if (hull.size() < 3) return false;
-    if (normal[static_cast<std::size_t>(across)] < 0) std::reverse(hull.begin(), hull.end());
+    if (hull.size() < 3) return extremes();
     corners = std::move(hull);
     return true;
 }
 
-bool SpaceCorners::Polygon(const Row& normal, const std::vector<int>& sorted, std::vector<std::size_t> indices,
-                           std::vector<std::size_t>& corners, bool& offPlane) const {
-    offPlane = false;
-    return narrow_ ? PolygonIn(narrowSums_, normal, sorted, indices, corners, offPlane)
-                   : PolygonIn(wideSums_, normal, sorted, indices, corners, offPlane);
+}  // namespace
+
+bool SpaceCorners::NarrowProducts(const Row& normal) const {
+    double normalSize = 0.0;
+    for (const Integer& x : normal) normalSize += std::fabs(x.convert_to<double>());
+    return normalSize < std::ldexp(1.0, 62) && normalSize * largestCandidate_ < std::ldexp(1.0, 124);
 }
 
-void SpaceCorners::Rounded(std::size_t i, float* x) const {
+template <typename C, typename W>
+bool SpaceCorners::MergeIn(Sums<C, W>& s, std::size_t h, const Row& normal) {
+    std::vector<C>& kept = s.kept[h];
+    const std::size_t added = s.candidates.size() / 3;
+    if (added == 0) return true;
+    // Level in 128 bits where the normal keeps every product and sum in
+    // range, in arbitrary precision otherwise.
+    const C* reference = kept.empty() ? s.candidates.data() : kept.data();
+    bool level = false;
+    if (std::is_same<W, Integer>::value || !NarrowProducts(normal)) {
+        const Integer n[3] = {normal[0], normal[1], normal[2]};
+        level = AllLevel(n, reference, s.candidates.data(), added);
+    } else {
+        const W n[3] = {static_cast<W>(normal[0].convert_to<long long>()),
+                        static_cast<W>(normal[1].convert_to<long long>()),
+                        static_cast<W>(normal[2].convert_to<long long>())};
+        level = AllLevel(n, reference, s.candidates.data(), added);
+    }
+    if (!level) {
+        s.candidates.clear();
+        return false;
+    }
+    std::vector<C> all;
+    all.reserve(kept.size() + s.candidates.size());
+    all.insert(all.end(), kept.begin(), kept.end());
+    all.insert(all.end(), s.candidates.begin(), s.candidates.end());
+    s.candidates.clear();
+    int across = 0, i = 0, j = 0;
+    PlaneAxes(normal, across, i, j);
+    std::vector<std::size_t> corners;
+    ChainCorners<C, W>(all.data(), all.size() / 3, i, j, corners);
+    std::vector<C> next;
+    next.reserve(corners.size() * 3);
+    for (std::size_t c : corners) next.insert(next.end(), all.begin() + c * 3, all.begin() + c * 3 + 3);
+    kept.swap(next);
+    return true;
+}
+
+bool SpaceCorners::Merge(std::size_t h, const Row& normal) {
+    return narrow_ ? MergeIn(narrowSums_, h, normal) : MergeIn(wideSums_, h, normal);
+}
+
+template <typename C, typename W>
+bool SpaceCorners::PolygonIn(const Sums<C, W>& s, std::size_t h, const Row& normal, const std::vector<int>& sorted,
+                             std::vector<std::size_t>& corners, bool& offPlane) const {
+    corners.clear();
+    const auto found = s.kept.find(h);
+    if (found == s.kept.end() || found->second.empty()) return false;
+    const std::vector<C>& kept = found->second;
+    // The region's support along the normal is at the point of the sorted
+    // order; the kept points all lie at one level, which must be its.
+    auto on = [&](const auto* n) {
+        using N = std::decay_t<decltype(*n)>;
+        N support[3] = {N(0), N(0), N(0)};
+        for (std::size_t q = 0; q < weightedPositions_.size(); ++q) {
+            const C* x =
+                s.points.data() + static_cast<std::size_t>(sorted[static_cast<std::size_t>(weightedPositions_[q])]) * 3;
+            for (int k = 0; k < 3; ++k) support[k] += N(s.weights[q]) * N(x[k]);
+        }
+        const N level = n[0] * support[0] + n[1] * support[1] + n[2] * support[2];
+        return AllLevel(n, kept.data(), kept.data(), kept.size() / 3) && LevelOf(n, kept.data()) == level;
+    };
+    bool onPlane = false;
+    if (std::is_same<W, Integer>::value || !NarrowProducts(normal)) {
+        const Integer n[3] = {normal[0], normal[1], normal[2]};
+        onPlane = on(n);
+    } else {
+        const W n[3] = {static_cast<W>(normal[0].convert_to<long long>()),
+                        static_cast<W>(normal[1].convert_to<long long>()),
+                        static_cast<W>(normal[2].convert_to<long long>())};
+        onPlane = on(n);
+    }
+    if (!onPlane) {
+        offPlane = true;
+        return false;
+    }
+    int across = 0, i = 0, j = 0;
+    PlaneAxes(normal, across, i, j);
+    if (!ChainCorners<C, W>(kept.data(), kept.size() / 3, i, j, corners)) {
+        corners.clear();
+        return false;
+    }
+    if (normal[static_cast<std::size_t>(across)] < 0) std::reverse(corners.begin(), corners.end());
+    return true;
+}
+
+bool SpaceCorners::Polygon(std::size_t h, const Row& normal, const std::vector<int>& sorted,
+                           std::vector<std::size_t>& corners, bool& offPlane) const {
+    offPlane = false;
+    return narrow_ ? PolygonIn(narrowSums_, h, normal, sorted, corners, offPlane)
+                   : PolygonIn(wideSums_, h, normal, sorted, corners, offPlane);
+}
+
+void SpaceCorners::Rounded(std::size_t h, std::size_t i, float* x) const {
+    const long long* narrow = narrow_ ? narrowSums_.kept.at(h).data() + i * 3 : nullptr;
+    const Integer* wide = narrow_ ? nullptr : wideSums_.kept.at(h).data() + i * 3;
     for (std::size_t k = 0; k < 3; ++k) {
         if (narrowRounding_) {
-            const __int128 numerator = static_cast<__int128>(narrowSums_.candidates[i * 3 + k]) * narrowNumeratorScale_;
+            const __int128 numerator = static_cast<__int128>(narrow[k]) * narrowNumeratorScale_;
             x[k] = RoundedQuotient(numerator, static_cast<__int128>(narrowDenominator_));
         } else {
-            const Integer numerator =
-                (narrow_ ? Integer(narrowSums_.candidates[i * 3 + k]) : wideSums_.candidates[i * 3 + k]) *
-                numeratorScale_;
+            const Integer numerator = (narrow_ ? Integer(narrow[k]) : wide[k]) * numeratorScale_;
             x[k] = RoundedQuotient(numerator, denominator_);
         }
     }
 }
 
-void SpaceCorners::InDouble(std::size_t i, double* x) const {
+void SpaceCorners::InDouble(std::size_t h, std::size_t i, double* x) const {
     const double scale = numeratorScale_.convert_to<double>() / denominator_.convert_to<double>();
-    for (std::size_t k = 0; k < 3; ++k) {
-        x[k] =
-            (narrow_ ? ToDouble(narrowSums_.candidates[i * 3 + k]) : ToDouble(wideSums_.candidates[i * 3 + k])) * scale;
-    }
+    const long long* narrow = narrow_ ? narrowSums_.kept.at(h).data() + i * 3 : nullptr;
+    const Integer* wide = narrow_ ? nullptr : wideSums_.kept.at(h).data() + i * 3;
+    for (std::size_t k = 0; k < 3; ++k) x[k] = (narrow_ ? ToDouble(narrow[k]) : ToDouble(wide[k])) * scale;
 }
 
-void SpaceCorners::Release() {
-    narrowSums_.candidates = std::vector<long long>();
-    wideSums_.candidates = std::vector<Integer>();
+void SpaceCorners::Release(std::size_t h) {
+    narrowSums_.kept.erase(h);
+    wideSums_.kept.erase(h);
 }
 
 }  // namespace exact

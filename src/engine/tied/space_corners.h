@@ -8,6 +8,7 @@
 // rounded once to single precision, so that one corner of several facets is
 // the same float point in all of them.
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 #include "engine/tied/exact_arithmetic.h"
 
@@ -25,31 +26,42 @@ public:
 
     // The candidates of one facet of the perturbed walk: Start with its
     // order, then Add the point of each rearrangement of its tie groups
-    // (`arranged` differs from `order` only within the groups).
+    // (`arranged` differs from `order` only within the groups), then Merge
+    // them into the points kept for the hyperplane the facet snaps to.
     void Start(const std::vector<int>& order);
     void Add(const std::vector<int>& order, const std::vector<int>& arranged, const std::vector<int>& groupStarts,
              const std::vector<int>& groupSizes);
-    std::size_t Count() const;
 
-    // The corners of the polygon of the candidates `indices` on the plane
-    // with integer normal `normal` (three components, not all zero): as
-    // candidate indices in cyclic order, counter-clockwise seen from outside
-    // (along the normal), exactly distinct and no three on one line. Every
-    // candidate must lie exactly on the plane through the point of `sorted`
-    // (the points sorted exactly along the normal: the region's support
-    // there); `offPlane` tells when one does not. False when the corners
-    // span no polygon or a candidate is off the plane.
-    bool Polygon(const Row& normal, const std::vector<int>& sorted, std::vector<std::size_t> indices,
-                 std::vector<std::size_t>& corners, bool& offPlane) const;
+    // Merges the candidates added since Start into the points kept for
+    // hyperplane `h` (any number, the same `normal` each time: three integer
+    // components, not all zero), and starts the next facet. Only the
+    // corners of the polygon of all the points merged into h are kept (with
+    // both ends while they lie on one line): a point inside a polygon or on
+    // its edge is no corner of any larger one, so each hyperplane keeps
+    // about as many points as its facet has corners. False, with nothing
+    // merged, when the candidates are not all exactly level on the normal
+    // with the points kept: a facet snapped wrongly.
+    bool Merge(std::size_t h, const Row& normal);
 
-    // Candidate i in the data's units: each coordinate rounded once to
-    // single precision (to nearest, ties to even), and to double precision.
-    void Rounded(std::size_t i, float* x) const;
-    void InDouble(std::size_t i, double* x) const;
+    // The corners of the polygon of hyperplane h's points: as indices of its
+    // kept points (Rounded, InDouble) in cyclic order, counter-clockwise
+    // seen from outside (along the normal), exactly distinct and no three on
+    // one line. The points must lie exactly on the plane through the point
+    // of `sorted` (the points sorted exactly along the normal: the region's
+    // support there); `offPlane` tells when they do not. False when they
+    // span no polygon or lie off the plane.
+    bool Polygon(std::size_t h, const Row& normal, const std::vector<int>& sorted, std::vector<std::size_t>& corners,
+                 bool& offPlane) const;
+
+    // Kept point i of hyperplane h in the data's units: each coordinate
+    // rounded once to single precision (to nearest, ties to even), and to
+    // double precision.
+    void Rounded(std::size_t h, std::size_t i, float* x) const;
+    void InDouble(std::size_t h, std::size_t i, double* x) const;
 
     bool Narrow() const { return narrow_; }
-    // Frees the candidates.
-    void Release();
+    // Frees hyperplane h's points.
+    void Release(std::size_t h);
 
 private:
     template <typename C, typename W>
@@ -57,7 +69,9 @@ private:
         std::vector<C> weights;     // per weighted position, as integers
         std::vector<C> points;      // row after row
         std::vector<C> base;        // the point of the started order
-        std::vector<C> candidates;  // row after row
+        std::vector<C> candidates;  // of the facet started, row after row
+        // Per hyperplane merged into and not released, row after row.
+        std::unordered_map<std::size_t, std::vector<C>> kept;
     };
     template <typename C, typename W>
     void StartIn(Sums<C, W>& s, const std::vector<int>& order);
@@ -65,11 +79,12 @@ private:
     void AddIn(Sums<C, W>& s, const std::vector<int>& order, const std::vector<int>& arranged,
                const std::vector<int>& groupStarts, const std::vector<int>& groupSizes);
     template <typename C, typename W>
-    bool PolygonIn(const Sums<C, W>& s, const Row& normal, const std::vector<int>& sorted,
-                   std::vector<std::size_t>& indices, std::vector<std::size_t>& corners, bool& offPlane) const;
+    bool MergeIn(Sums<C, W>& s, std::size_t h, const Row& normal);
     template <typename C, typename W>
-    bool OnPlane(const Sums<C, W>& s, const std::vector<W>& normal, const std::vector<int>& sorted,
-                 const std::vector<std::size_t>& indices) const;
+    bool PolygonIn(const Sums<C, W>& s, std::size_t h, const Row& normal, const std::vector<int>& sorted,
+                   std::vector<std::size_t>& corners, bool& offPlane) const;
+    // Whether 128 bits hold every product of the normal and a candidate.
+    bool NarrowProducts(const Row& normal) const;
 
     const std::vector<int>& weightedPositions_;
     bool narrow_ = false;

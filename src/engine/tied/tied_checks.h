@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 // A facet of the tied method as its own check sees it: unit normal, level
@@ -10,8 +11,26 @@ struct TiedFacet {
     double volume = 0.0;  // the (d-1)-volume, given for d >= 4
 };
 
-// Whether the facets close up: the sum of their (d-1)-volumes times their
-// unit normals vanishes, within `relative` of the sum of the volumes. The
-// volumes come from the corners for d = 2 (the two ends) and d = 3 (corners
-// in cyclic order), and are given for d >= 4.
+// The sum of the facets' (d-1)-volumes times their unit normals, taken one
+// facet at a time, so that the facets need not be kept for it. The volumes
+// come from the corners for d = 2 (the two ends) and d = 3 (corners in
+// cyclic order), and are given for d >= 4.
+class Closure {
+public:
+    explicit Closure(int dimension);
+    // Adds a facet: `normal` has d coordinates, `corners` are row after row.
+    // A facet with other than two ends in the plane, or of no positive
+    // volume above it, fails the whole sum.
+    void Add(const double* normal, const std::vector<double>& corners, double volume);
+    // Whether the sum vanishes within `relative` of the sum of the volumes.
+    bool Closed(double relative) const;
+
+private:
+    std::size_t d_;
+    std::vector<double> sum_;
+    double total_ = 0.0;
+    bool failed_ = false;
+};
+
+// Whether the facets close up (Closure over all of them).
 bool Closed(const std::vector<TiedFacet>& facets, int dimension, double relative);

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -187,108 +189,41 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // from the original points of its ties, as the data's decimals (none
     // when they span fewer than d - 1 dimensions: a sliver of no volume),
     // its vertices from its rearrangements with the original points, in
-    // centred units.
+    // centred units. Pieces with one exact normal make one facet; its
+    // corners are those of the union of their vertices, and its unit normal
+    // is the exact one's.
     int decimalExponent = 0;
     const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this, &decimalExponent);
     const std::vector<long long> integerInSixtyFourBits = exact::PointsInSixtyFourBits(integerPoints);
     // In space the candidates are kept exactly, and each facet's corners are
     // the exact polygon of its candidates: rounding would drop a corner
     // where two facets meet at a very small angle, or merge two corners of a
-    // very short edge.
+    // very short edge. Each hyperplane keeps only the corners of the
+    // candidates merged into it so far. In the plane the corners come from
+    // the exact order at the output, and no candidate is needed; above
+    // space the candidates are kept per hyperplane, in double.
     const bool exactCorners = d == 3;
     std::optional<exact::SpaceCorners> spaceCorners;
     if (exactCorners) spaceCorners.emplace(integerPoints, decimalExponent, weights, weightedPositions);
-    std::vector<TiedPiece> pieces;
-    std::vector<double> pieceVertices;
-    std::vector<std::size_t> pieceOf(FacetCount(), static_cast<std::size_t>(-1));
+    constexpr std::uint32_t kNoHyperplane = 0xFFFFFFFFu;
+    std::optional<Hyperplanes> hyperplanes(std::in_place, d);
+    std::vector<std::uint32_t> pieceOf(FacetCount(), kNoHyperplane);
+    // Whether each piece is the last of its hyperplane: above the plane a
+    // facet is written once its last piece is merged, so that only the
+    // hyperplanes met and not yet finished hold candidates (a few fronts of
+    // the walk), not all.
+    std::vector<std::size_t> lastPiece;
+    std::vector<bool> closes;
+    std::unordered_map<std::uint32_t, std::vector<double>> candidates;
+    std::vector<bool> emitted;
     bool tooLarge = false;
-    {
-        std::vector<double> orientation(du);
-        std::vector<double> base(du);
-        const double* c = centredCoordinates.data();
-        ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
-            for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
-            TiedPiece piece;
-            if (!SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation,
-                               d, piece.normal))
-                return true;
-            if (exactCorners) {
-                spaceCorners->Start(f.order);
-            } else {
-                std::fill(base.begin(), base.end(), 0.0);
-                for (int p : weightedPositions) {
-                    const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
-                    for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
-                }
-            }
-            piece.firstVertex = exactCorners ? spaceCorners->Count() : pieceVertices.size() / du;
-            const bool listed = ForEachArrangement(
-                f.order, f.groupStarts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
-                    ++piece.vertexCount;
-                    if (exactCorners) {
-                        spaceCorners->Add(f.order, arranged, f.groupStarts, f.groupSizes);
-                        return;
-                    }
-                    const std::size_t at = pieceVertices.size();
-                    pieceVertices.insert(pieceVertices.end(), base.begin(), base.end());
-                    for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-                        for (int q = f.groupStarts[g]; q < f.groupStarts[g] + f.groupSizes[g]; ++q) {
-                            if (arranged[q] == f.order[q]) continue;
-                            const double w = weights[q];
-                            const double* now = c + static_cast<std::size_t>(arranged[q]) * du;
-                            const double* was = c + static_cast<std::size_t>(f.order[q]) * du;
-                            for (std::size_t k = 0; k < du; ++k) pieceVertices[at + k] += w * (now[k] - was[k]);
-                        }
-                    }
-                });
-            if (!listed) {
-                tooLarge = true;
-                return false;
-            }
-            pieceOf[i] = pieces.size();
-            pieces.push_back(std::move(piece));
-            return true;
-        });
-    }
-    if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
-
-    // Pieces with one exact normal make one facet; its corners are those of
-    // the union of their vertices, and its unit normal is the exact one's.
-    std::size_t hyperplaneCount = 0;
-    const std::vector<std::size_t> hyperplaneOf = MergePieces(pieces, hyperplaneCount);
-    std::vector<std::vector<double>> candidates(hyperplaneCount);
-    std::vector<std::vector<std::size_t>> exactCandidates(exactCorners ? hyperplaneCount : 0);
-    std::vector<const exact::Row*> exactNormals(hyperplaneCount, nullptr);
-    std::vector<std::vector<double>> normals(hyperplaneCount);
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        const std::size_t h = hyperplaneOf[p];
-        if (exactNormals[h] == nullptr) {
-            exactNormals[h] = &pieces[p].normal;
-            normals[h] = UnitNormal(pieces[p].normal);
-        }
-        if (exactCorners) {
-            for (std::size_t v = 0; v < pieces[p].vertexCount; ++v)
-                exactCandidates[h].push_back(pieces[p].firstVertex + v);
-            continue;
-        }
-        const auto from = pieceVertices.begin() + static_cast<std::ptrdiff_t>(pieces[p].firstVertex * du);
-        candidates[h].insert(candidates[h].end(), from, from + static_cast<std::ptrdiff_t>(pieces[p].vertexCount * du));
-    }
-    std::vector<std::vector<double>> corners(hyperplaneCount);
-    std::vector<double> volumes(hyperplaneCount, 0.0);
-    std::vector<bool> alive(hyperplaneCount, false);
-    HullMessages hullMessages;
-    for (std::size_t h = 0; h < hyperplaneCount && !exactCorners; ++h) {
-        alive[h] = FacetCorners(d, normals[h], candidates[h], tieTolerance, corners[h], volumes[h], hullMessages);
-        candidates[h] = std::vector<double>();
-    }
+    bool offFacet = false;
 
     // The facets, each with the order of the points exactly along its
     // normal, the maximal runs of exactly equal projection as its tie
     // groups, its constant from the support function and its corners as
     // vertices. A hyperplane whose level points do not span it meets the
     // region in a lower face only, and is no facet.
-    std::vector<bool> emitted(hyperplaneCount, false);
     std::vector<Facet> plain;
     FacetStore store;
     OrderLog orders;
@@ -296,8 +231,9 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     const std::vector<double> integerInDouble = exact::PointsInDouble(integerPoints);
     std::vector<int> groupStarts;
     std::vector<int> groupSizes;
-    std::vector<TiedFacet> checked;
-    bool offFacet = false;
+    Closure closure(d);
+    std::vector<double> u;
+    std::vector<double> facetCorners;
     // The region's points are the weighted sums divided by the weights' sum,
     // as the double-precision walk takes them: single-precision weights of
     // many points can miss a sum of 1 by more than the certificate allows.
@@ -330,19 +266,15 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             ends.insert(ends.end(), end, end + 2);
         }
     };
-    ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
-        const std::size_t p = pieceOf[i];
-        if (p == static_cast<std::size_t>(-1)) return true;
-        const std::size_t h = hyperplaneOf[p];
-        // In the plane the corners come from the exact order below, whatever
-        // the candidates gave; in space from the exact polygon below.
-        if ((!alive[h] && d != 2 && !exactCorners) || emitted[h]) return true;
-        emitted[h] = true;
-        const std::vector<double>& u = normals[h];
-        if (sorted.size() != static_cast<std::size_t>(n)) sorted = f.order;
-        exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, *exactNormals[h], sorted,
-                           groupStarts, groupSizes);
-        if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return true;
+    // Writes the facet of hyperplane h, if it is one, from the order `start`
+    // of one of its pieces; for d >= 4 with the corners and volume found.
+    auto Emit = [&](std::uint32_t h, const exact::Row& exactNormal, const std::vector<int>& start,
+                    std::vector<double>& found, double volume) {
+        u = UnitNormal(exactNormal);
+        if (sorted.size() != static_cast<std::size_t>(n)) sorted = start;
+        exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, exactNormal, sorted, groupStarts,
+                           groupSizes);
+        if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return;
         // The support function along u: the weighted projections of the
         // points at the weighted positions.
         double level = 0.0;
@@ -352,28 +284,27 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             for (std::size_t k = 0; k < du; ++k) projection += u[k] * x[k];
             level += static_cast<double>(weights[q]) * projection;
         }
-        if (d == 2) PlaneCorners(*exactNormals[h], sorted, groupStarts, groupSizes, corners[h]);
+        if (d == 2) PlaneCorners(exactNormal, sorted, groupStarts, groupSizes, facetCorners);
+        if (d >= 4) facetCorners.swap(found);
         if (exactCorners) {
-            // Every candidate lies exactly on the hyperplane, or the facet
-            // was snapped wrongly.
+            // The candidates kept lie exactly on the hyperplane through the
+            // support point, or the facet was snapped wrongly.
             bool offPlane = false;
-            const bool polygon =
-                spaceCorners->Polygon(*exactNormals[h], sorted, std::move(exactCandidates[h]), cornerIndices, offPlane);
-            exactCandidates[h] = std::vector<std::size_t>();
+            const bool polygon = spaceCorners->Polygon(h, exactNormal, sorted, cornerIndices, offPlane);
             if (offPlane) offFacet = true;
-            if (!polygon) return true;
+            if (!polygon) return;
             // In centred units for the closing check.
-            corners[h].clear();
+            facetCorners.clear();
             double x[3];
             for (std::size_t v : cornerIndices) {
-                spaceCorners->InDouble(v, x);
-                for (std::size_t k = 0; k < 3; ++k) corners[h].push_back((x[k] - preciseMean[k]) / scaleOfSums);
+                spaceCorners->InDouble(h, v, x);
+                for (std::size_t k = 0; k < 3; ++k) facetCorners.push_back((x[k] - preciseMean[k]) / scaleOfSums);
             }
         }
-        const std::size_t count = corners[h].size() / du;
+        const std::size_t count = facetCorners.size() / du;
         for (std::size_t v = 0; v < count && !exactCorners; ++v) {
             double s = 0.0;
-            for (std::size_t k = 0; k < du; ++k) s += u[k] * corners[h][v * du + k];
+            for (std::size_t k = 0; k < du; ++k) s += u[k] * facetCorners[v * du + k];
             if (!(std::fabs(s - level) <= vertexTolerance)) offFacet = true;
         }
         Facet out{kFace()};
@@ -386,33 +317,149 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             meanDot += u[k] * preciseMean[k];
         }
         out.absoluteMember = static_cast<float>(-(meanDot + scaleOfSums * level));
-        out.groupStarts = groupStarts;
-        out.groupSizes = groupSizes;
+        // The tie groups, less those of copies of one point only: their
+        // rearrangements move nothing, and a cloud with every point listed
+        // twice would give each facet a group for every point.
+        for (std::size_t g = 0; g < groupStarts.size(); ++g) {
+            const int first = groupStarts[g];
+            const std::vector<float>& x = points[static_cast<std::size_t>(sorted[first])].coordinates;
+            bool copies = true;
+            for (int q = first + 1; q < first + groupSizes[g] && copies; ++q)
+                copies = points[static_cast<std::size_t>(sorted[q])].coordinates == x;
+            if (copies) continue;
+            out.groupStarts.push_back(first);
+            out.groupSizes.push_back(groupSizes[g]);
+        }
         out.order = sorted;
         for (std::size_t v = 0; v < count; ++v) {
             ExtremePoint corner(d, std::vector<float>(du));
             if (exactCorners) {
-                spaceCorners->Rounded(cornerIndices[v], corner.coordinates.data());
+                spaceCorners->Rounded(h, cornerIndices[v], corner.coordinates.data());
             } else {
                 for (std::size_t k = 0; k < du; ++k) {
-                    corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * corners[h][v * du + k]);
+                    corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * facetCorners[v * du + k]);
                 }
             }
             out.vertices.push_back(std::move(corner));
         }
         out.polygonal = d == 3 && count > 3;
         out.visited = true;
-        checked.push_back(TiedFacet{u, level, corners[h], volumes[h]});
+        closure.Add(u.data(), facetCorners, volume);
         if (compactFacets) {
             orders.Append(out.order);
             store.Append(out);
         } else {
             plain.push_back(std::move(out));
         }
-        return true;
-    });
-    if (exactCorners) spaceCorners->Release();
-    if (offFacet || !Closed(checked, d, 1e-5)) return finish(QUORVEL_NUMERICAL_BREAKDOWN);
+    };
+
+    // The hyperplane of each piece; in the plane each facet is written at
+    // its first piece, whose order gives its exact order and corners.
+    {
+        std::vector<double> orientation(du);
+        exact::Row normal;
+        ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+            for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
+            if (!SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation,
+                               d, normal))
+                return true;
+            if (std::any_of(f.groupSizes.begin(), f.groupSizes.end(), [](int size) { return size > kLargestGroup; })) {
+                tooLarge = true;
+                return false;
+            }
+            const std::uint32_t h = hyperplanes->IndexOf(normal);
+            pieceOf[i] = h;
+            if (d == 2) {
+                if (emitted.size() <= h) emitted.resize(h + 1, false);
+                if (!emitted[h]) Emit(h, normal, f.order, facetCorners, 0.0);
+                emitted[h] = true;
+                return true;
+            }
+            if (lastPiece.size() <= h) lastPiece.resize(h + 1);
+            lastPiece[h] = i;
+            return true;
+        });
+    }
+    if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
+    // Above the plane each piece's normal is found again as it is merged:
+    // the table of normals is no longer needed.
+    hyperplanes.reset();
+    if (d >= 3) {
+        closes.assign(pieceOf.size(), false);
+        for (std::size_t i : lastPiece) closes[i] = true;
+    }
+    lastPiece = std::vector<std::size_t>();
+
+    // Above the plane, the candidates of each piece merged into its
+    // hyperplane, whose facet is written at its last piece.
+    if (d >= 3) {
+        std::vector<double> base(du);
+        std::vector<double> orientation(du);
+        std::vector<double> found;
+        exact::Row normal;
+        HullMessages hullMessages;
+        const double* c = centredCoordinates.data();
+        ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+            const std::uint32_t h = pieceOf[i];
+            if (h == kNoHyperplane) return true;
+            for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
+            SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation, d,
+                          normal);
+            if (exactCorners) {
+                spaceCorners->Start(f.order);
+            } else {
+                std::fill(base.begin(), base.end(), 0.0);
+                for (int p : weightedPositions) {
+                    const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
+                    for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
+                }
+            }
+            const bool listed = ForEachArrangement(
+                f.order, f.groupStarts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
+                    if (exactCorners) {
+                        spaceCorners->Add(f.order, arranged, f.groupStarts, f.groupSizes);
+                        return;
+                    }
+                    std::vector<double>& into = candidates[h];
+                    const std::size_t at = into.size();
+                    into.insert(into.end(), base.begin(), base.end());
+                    for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+                        for (int q = f.groupStarts[g]; q < f.groupStarts[g] + f.groupSizes[g]; ++q) {
+                            if (arranged[q] == f.order[q]) continue;
+                            const double w = weights[q];
+                            const double* now = c + static_cast<std::size_t>(arranged[q]) * du;
+                            const double* was = c + static_cast<std::size_t>(f.order[q]) * du;
+                            for (std::size_t k = 0; k < du; ++k) into[at + k] += w * (now[k] - was[k]);
+                        }
+                    }
+                });
+            if (!listed) {
+                tooLarge = true;
+                return false;
+            }
+            // Every candidate lies exactly on the hyperplane, or the facet
+            // was snapped wrongly.
+            if (exactCorners && !spaceCorners->Merge(h, normal)) {
+                offFacet = true;
+                return false;
+            }
+            if (!closes[i]) return true;
+            if (exactCorners) {
+                Emit(h, normal, f.order, found, 0.0);
+                spaceCorners->Release(h);
+            } else {
+                double volume = 0.0;
+                const bool alive =
+                    FacetCorners(d, UnitNormal(normal), candidates[h], tieTolerance, found, volume, hullMessages);
+                candidates.erase(h);
+                if (alive) Emit(h, normal, f.order, found, volume);
+            }
+            return !offFacet;
+        });
+    }
+    if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
+    spaceCorners.reset();
+    if (offFacet || !closure.Closed(1e-5)) return finish(QUORVEL_NUMERICAL_BREAKDOWN);
 
     ClearFacets();
     if (compactFacets) {
