@@ -8,7 +8,7 @@
 
 namespace {
 
-// One scene line: the first three coordinates, single spaces, flushed. The
+// One scene line: the first three coordinates, single spaces. The
 // records of a run always hold three; a shorter hand-made one is padded with
 // zeros rather than read past its end.
 void WriteSceneLine(std::ostream& out, const std::vector<float>& coordinates) {
@@ -16,7 +16,7 @@ void WriteSceneLine(std::ostream& out, const std::vector<float>& coordinates) {
         if (j > 0) out << ' ';
         out << (j < coordinates.size() ? static_cast<double>(coordinates[j]) : 0.0);
     }
-    out << std::endl;
+    out << '\n';
 }
 
 void WriteTriangle(std::ostream& out, const std::vector<ExtremePoint>& c, std::size_t i, std::size_t j, std::size_t k) {
@@ -36,7 +36,7 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
     bool ok = true;
 
     std::ofstream dataPoints = OpenTextFile(OutputPath(dirPath, "tmp_vis_dt.dat"));
-    dataPoints << 0 << ' ' << 0 << ' ' << 0 << std::endl;
+    dataPoints << 0 << ' ' << 0 << ' ' << 0 << '\n';
     for (const Point& p : points) WriteSceneLine(dataPoints, p.coordinates);
     ok = CloseCleanly(dataPoints) && ok;
 

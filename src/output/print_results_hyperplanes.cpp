@@ -7,10 +7,11 @@
 namespace {
 
 // One hyperplane line: every normal coordinate followed by a space, then the
-// constant term; flushed.
+// constant term. (The files are staged and named once complete, so their
+// lines are not flushed one by one: a flush per line made a system call each.)
 void WriteHyperplane(std::ostream& out, const Facet& facet) {
     for (float c : facet.normal.coordinates) out << static_cast<double>(c) << ' ';
-    out << static_cast<double>(facet.absoluteMember) << std::endl;
+    out << static_cast<double>(facet.absoluteMember) << '\n';
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ void ProcessAg::CalculateAllVertices() {
     RecordWeightedPositions();
     VertexScratch scratch;
     ExpectVertices([&](const Facet& facet) { return VertexCountOf(facet, scratch); });
+    if (const int threads = ReplayThreads(); threads > 1) {
+        VerticesOnThreads(
+            threads, [this](std::size_t i, Facet& facet, VertexScratch& own) { CalculateVerticesOf(i, facet, own); });
+        return;
+    }
     VertexProgress progress(*this);
     ForEachFacetWithOrder(
         [&](std::size_t i, Facet& facet) {
@@ -92,7 +97,7 @@ std::size_t ProcessAg::VertexCountOf(const Facet& facet, VertexScratch& scratch)
 }
 
 void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const {
-    RecycleVertices(facet);
+    RecycleVertices(facet, scratch.spares);
     // Every candidate ordering is a full ordering of the n points; a facet
     // whose order is shorter has no support point to give.
     if (pointCount < 0 || facet.order.size() < static_cast<std::size_t>(pointCount)) return;
@@ -128,9 +133,9 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
     choice.assign(groups.size(), 0);
     while (true) {
         if (own != nullptr && facet.vertices.empty()) {
-            AddVertex(facet).coordinates.assign(own, own + dimension);
+            AddVertex(facet, scratch.spares).coordinates.assign(own, own + dimension);
         } else {
-            ExtremePointInto(candidate, AddVertex(facet).coordinates);
+            ExtremePointInto(candidate, AddVertex(facet, scratch.spares).coordinates);
         }
         std::size_t g = groups.size();
         while (g > 0) {

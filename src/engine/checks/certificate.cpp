@@ -1,11 +1,13 @@
 #include "engine/checks/certificate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <type_traits>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
+#include "engine/checks/exact_affine_dimension.h"
 #include "engine/walk/splits.h"
 
 namespace {
@@ -243,15 +245,15 @@ std::vector<std::pair<std::size_t, std::size_t>> CloseHyperplanes(const ProcessA
     return close;
 }
 
-// A difference whose residual is at most this fraction of its length counts
-// as dependent on the ones before: far below any difference that
-// single-precision data can hold.
+// A difference whose residual is at most this fraction of its length may
+// depend on the ones before (which is then decided exactly); above it, it
+// does not, far beyond the rounding of double precision.
 constexpr double kIndependent = 1e-10;
 
-// The dimension of the affine hull of the points, in double precision, with
+// The dimension of the affine hull of the points: in double precision, with
 // a tolerance relative to their extent far below any difference that
-// single-precision data can hold: points that lie in one hyperplane exactly
-// give at most d - 1.
+// single-precision data usually hold, and exactly where that finds fewer
+// than d: points that lie in one hyperplane exactly give at most d - 1.
 int AffineDimension(const ProcessAg& e, const std::vector<int>& indices) {
     const int d = e.dimension;
     if (indices.empty()) return -1;
@@ -281,7 +283,14 @@ int AffineDimension(const ProcessAg& e, const std::vector<int>& indices) {
         for (double& x : v) x /= norm;
         basis.push_back(std::move(v));
     }
-    return static_cast<int>(basis.size());
+    if (static_cast<int>(basis.size()) >= d) return d;
+    // Below the tolerance the points may still be apart: among thousands of
+    // points one lies within 1e-10 of the plane of three others now and
+    // then, and the facets of a large region find such neighbours. Exactly,
+    // then.
+    std::vector<const float*> rows;
+    for (int i : indices) rows.push_back(e.points[static_cast<std::size_t>(i)].coordinates.data());
+    return ExactAffineDimension(rows, d);
 }
 
 // The tolerance's fractions of the data's spread and of its largest
@@ -337,10 +346,8 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     closeFacets.erase(std::unique(closeFacets.begin(), closeFacets.end()), closeFacets.end());
     std::vector<std::vector<int>> tied(closeFacets.size());
 
-    FacetCheck check(engine, tolerance);
     const char* failure = nullptr;
-    engine.ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
-        failure = check.Failure(f);
+    const auto gatherTied = [&](std::size_t i, const Facet& f) {
         const auto at = std::lower_bound(closeFacets.begin(), closeFacets.end(), i);
         if (at != closeFacets.end() && *at == i) {
             std::vector<int>& points = tied[static_cast<std::size_t>(at - closeFacets.begin())];
@@ -348,8 +355,32 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
                 for (int q = 0; q < f.groupSizes[g]; ++q) points.push_back(f.order[f.groupStarts[g] + q]);
             }
         }
-        return failure == nullptr;
-    });
+    };
+    if (const int threads = engine.ReplayThreads(); threads > 1) {
+        // The facets are checked on the threads, each with its own check;
+        // the first failure any of them sees stops them all.
+        std::vector<FacetCheck> checks(static_cast<std::size_t>(threads), FacetCheck(engine, tolerance));
+        std::atomic<const char*> found{nullptr};
+        engine.ForEachFacetOnThreads(
+            threads,
+            [&](std::size_t thread, std::size_t i, Facet& f) {
+                const char* why = checks[thread].Failure(f);
+                gatherTied(i, f);
+                if (why == nullptr) return true;
+                const char* none = nullptr;
+                found.compare_exchange_strong(none, why);
+                return false;
+            },
+            [] { return true; });
+        failure = found.load();
+    } else {
+        FacetCheck check(engine, tolerance);
+        engine.ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+            failure = check.Failure(f);
+            gatherTied(i, f);
+            return failure == nullptr;
+        });
+    }
     if (failure != nullptr) {
         why = failure;
         return false;
