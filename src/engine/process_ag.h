@@ -295,6 +295,11 @@ private:
     // counted by `count`, so that their arrays are made once at their size
     // and filled in any order.
     void ExpectVertices(const std::function<std::size_t(const Facet&)>& count);
+    // The same on `threads` threads: count(thread, facet), from several
+    // threads at once.
+    void ExpectVerticesOnThreads(int threads, const std::function<std::size_t(std::size_t, const Facet&)>& count);
+    // Plans the vertex arrays from the counts at each facet's place + 1.
+    void PlanVertices(std::vector<std::size_t> starts);
     // A new last vertex of `facet` (coordinates to be filled), whose room
     // comes from the vertices earlier facets gave back when there are some;
     // and the giving back of a facet's vertices, which it then has none of.

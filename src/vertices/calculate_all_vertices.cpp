@@ -73,8 +73,15 @@ void CollectTieGroups(const ProcessAg& engine, const Facet& facet, int positions
 void ProcessAg::CalculateAllVertices() {
     RecordWeightedPositions();
     VertexScratch scratch;
-    ExpectVertices([&](const Facet& facet) { return VertexCountOf(facet, scratch); });
-    if (const int threads = ReplayThreads(); threads > 1) {
+    const int threads = ReplayThreads();
+    if (threads > 1) {
+        std::vector<VertexScratch> counting(static_cast<std::size_t>(threads));
+        ExpectVerticesOnThreads(
+            threads, [&](std::size_t thread, const Facet& facet) { return VertexCountOf(facet, counting[thread]); });
+    } else {
+        ExpectVertices([&](const Facet& facet) { return VertexCountOf(facet, scratch); });
+    }
+    if (threads > 1) {
         VerticesOnThreads(
             threads, [this](std::size_t i, Facet& facet, VertexScratch& own) { CalculateVerticesOf(i, facet, own); });
         return;

@@ -61,7 +61,14 @@ void ProcessAg::CalculateAllVertices3d() {
     const int positions = std::min(pointCount, static_cast<int>(weights.size()));
     RecordWeightedPositions();
     VertexScratch scratch;
-    ExpectVertices([&](const Facet& facet) { return VertexCount3dOf(facet, scratch); });
+    const int threads = ReplayThreads();
+    if (threads > 1) {
+        std::vector<VertexScratch> counting(static_cast<std::size_t>(threads));
+        ExpectVerticesOnThreads(
+            threads, [&](std::size_t thread, const Facet& facet) { return VertexCount3dOf(facet, counting[thread]); });
+    } else {
+        ExpectVertices([&](const Facet& facet) { return VertexCount3dOf(facet, scratch); });
+    }
 
     const auto corners = [&](std::size_t i, Facet& facet, VertexScratch& scratch) {
         // The facets of none of the three-dimensional cases still have
@@ -89,7 +96,7 @@ void ProcessAg::CalculateAllVertices3d() {
             ExtremePointInto(working, AddVertex(facet, scratch.spares).coordinates);
         }
     };
-    if (const int threads = ReplayThreads(); threads > 1) {
+    if (threads > 1) {
         VerticesOnThreads(threads, corners);
         return;
     }

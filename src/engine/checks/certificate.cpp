@@ -8,6 +8,7 @@
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
 #include "engine/checks/exact_affine_dimension.h"
+#include "engine/storage/ranges_on_threads.h"
 #include "engine/walk/splits.h"
 
 namespace {
@@ -563,13 +564,21 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
         }
         return std::fabs(sum) <= tolerance;
     };
-    for (std::size_t i = 0; i < engine.FacetCount(); ++i) {
-        const Hyperplane h = HyperplaneOf(engine, i);
-        for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v) {
-            if (onFacet(h, VertexOf(engine, i, v))) continue;
-            why = "a vertex that is not finite or does not lie on its facet";
-            return false;
-        }
+    // The facets in ranges, on the threads of the walk when it had several.
+    const bool allOnFacets =
+        RangesOnThreads(engine.FacetCount(), static_cast<std::size_t>(std::max(engine.ReplayThreads(), 1)),
+                        [&](std::size_t begin, std::size_t end, std::size_t) {
+                            for (std::size_t i = begin; i < end; ++i) {
+                                const Hyperplane h = HyperplaneOf(engine, i);
+                                for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v) {
+                                    if (!onFacet(h, VertexOf(engine, i, v))) return false;
+                                }
+                            }
+                            return true;
+                        });
+    if (!allOnFacets) {
+        why = "a vertex that is not finite or does not lie on its facet";
+        return false;
     }
     // The tied method's facets have no ridge identities to pair up: their
     // corners show that they close up (in the plane, edges that follow each

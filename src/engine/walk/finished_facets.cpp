@@ -1,5 +1,6 @@
 #include <utility>
 #include "engine/process_ag.h"
+#include "engine/storage/ranges_on_threads.h"
 #include "engine/walk/canonical_order.h"
 
 void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, kNoParent, {}); }
@@ -206,6 +207,26 @@ void ProcessAg::ExpectVertices(const std::function<std::size_t(const Facet&)>& c
         finishedFacets.Load(i, working);
         starts[finishedFacets.PlaceOf(i) + 1] = count(working);
     }
+    PlanVertices(std::move(starts));
+}
+
+void ProcessAg::ExpectVerticesOnThreads(int threads,
+                                        const std::function<std::size_t(std::size_t, const Facet&)>& count) {
+    if (!compactFacets) return;
+    std::vector<std::size_t> starts(finishedFacets.Size() + 1, 0);
+    RangesOnThreads(finishedFacets.Size(), static_cast<std::size_t>(threads),
+                    [&](std::size_t begin, std::size_t end, std::size_t part) {
+                        Facet working{kFace()};
+                        for (std::size_t i = begin; i < end; ++i) {
+                            finishedFacets.Load(i, working);
+                            starts[finishedFacets.PlaceOf(i) + 1] = count(part, working);
+                        }
+                        return true;
+                    });
+    PlanVertices(std::move(starts));
+}
+
+void ProcessAg::PlanVertices(std::vector<std::size_t> starts) {
     for (std::size_t p = 0; p < finishedFacets.Size(); ++p) starts[p + 1] += starts[p];
     finishedFacets.plannedStarts = std::move(starts);
 }
