@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <stdexcept>
 #include <cmath>
 #include <numeric>
 #include <type_traits>
@@ -225,24 +227,36 @@ struct RidgeTally {
 std::vector<std::pair<std::size_t, std::size_t>> CloseHyperplanes(const ProcessAg& e, double tolerance) {
     const std::size_t count = e.FacetCount();
     const int d = e.dimension;
-    std::vector<std::size_t> byFirst(count);
-    std::iota(byFirst.begin(), byFirst.end(), 0);
-    std::sort(byFirst.begin(), byFirst.end(), [&](std::size_t a, std::size_t b) {
-        return HyperplaneOf(e, a).normal[0] < HyperplaneOf(e, b).normal[0];
+    // The facets by the first coordinate of their normals (then by index,
+    // for one order), and the pairs found from each range of them on the
+    // threads of the walk when it had several, joined in that order.
+    // (Indices in 32 bits, as the place of a facet in a region, so that the
+    // array takes what the indices alone took.)
+    if (count > UINT32_MAX) throw std::length_error("too many facets for one region");
+    std::vector<std::pair<float, std::uint32_t>> byFirst(count);
+    for (std::size_t i = 0; i < count; ++i) byFirst[i] = {HyperplaneOf(e, i).normal[0], static_cast<std::uint32_t>(i)};
+    const int threads = std::max(e.ReplayThreads(), 1);
+    SortOnThreads(byFirst, threads, [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
     });
     constexpr double kNormalTolerance = 1e-5;
-    std::vector<std::pair<std::size_t, std::size_t>> close;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Hyperplane a = HyperplaneOf(e, byFirst[i]);
-        for (std::size_t j = i + 1; j < count; ++j) {
-            const Hyperplane b = HyperplaneOf(e, byFirst[j]);
-            if (static_cast<double>(b.normal[0]) - a.normal[0] > kNormalTolerance) break;
-            bool same = std::fabs(static_cast<double>(a.constant) - b.constant) <= tolerance;
-            for (int k = 1; same && k < d; ++k)
-                same = std::fabs(static_cast<double>(a.normal[k]) - b.normal[k]) <= kNormalTolerance;
-            if (same) close.emplace_back(byFirst[i], byFirst[j]);
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> found(static_cast<std::size_t>(threads));
+    RangesOnThreads(count, found.size(), [&](std::size_t begin, std::size_t end, std::size_t part) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const Hyperplane a = HyperplaneOf(e, byFirst[i].second);
+            for (std::size_t j = i + 1; j < count; ++j) {
+                if (static_cast<double>(byFirst[j].first) - byFirst[i].first > kNormalTolerance) break;
+                const Hyperplane b = HyperplaneOf(e, byFirst[j].second);
+                bool same = std::fabs(static_cast<double>(a.constant) - b.constant) <= tolerance;
+                for (int k = 1; same && k < d; ++k)
+                    same = std::fabs(static_cast<double>(a.normal[k]) - b.normal[k]) <= kNormalTolerance;
+                if (same) found[part].emplace_back(byFirst[i].second, byFirst[j].second);
+            }
         }
-    }
+        return true;
+    });
+    std::vector<std::pair<std::size_t, std::size_t>> close;
+    for (const auto& pairs : found) close.insert(close.end(), pairs.begin(), pairs.end());
     return close;
 }
 
