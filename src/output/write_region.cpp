@@ -1,9 +1,6 @@
-#include <exception>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
+#include "engine/storage/ranges_on_threads.h"
 #include "output/staged_files.h"
 #include "quorvel/region.h"
 #include "driver/result_ag.h"
@@ -56,34 +53,11 @@ ResultAg ToResultRecord(const Region& region, int threads) {
     kFace face;
     face.dimension = d;
     result.facets.assign(count, Facet(std::move(face)));
-    const std::size_t workers = threads > 1 && count >= kFewestThreadedFacets ? static_cast<std::size_t>(threads) : 1;
-    std::exception_ptr error;
-    std::mutex errorMutex;
-    const auto copy = [&](std::size_t part) {
-        try {
-            for (std::size_t i = count * part / workers; i < count * (part + 1) / workers; ++i)
-                FacetOf(region, i, result.facets[i]);
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(errorMutex);
-            if (!error) error = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::thread> started;
-        std::size_t part = 1;
-        for (; part < workers; ++part) {
-            try {
-                started.emplace_back(copy, part);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        // Ranges without a thread are copied here.
-        copy(0);
-        for (std::size_t rest = part; rest < workers; ++rest) copy(rest);
-        for (std::thread& t : started) t.join();
-    }
-    if (error) std::rethrow_exception(error);
+    const std::size_t parts = threads > 1 && count >= kFewestThreadedFacets ? static_cast<std::size_t>(threads) : 1;
+    RangesOnThreads(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t i = begin; i < end; ++i) FacetOf(region, i, result.facets[i]);
+        return true;
+    });
     result.points.reserve(region.PointCount());
     for (std::size_t i = 0; i < region.PointCount(); ++i) {
         const float* p = region.sortedPoints.data() + i * static_cast<std::size_t>(d);
@@ -117,6 +91,16 @@ int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag,
         result.PrintResultsHyperplanes(dir, flag);
         result.PrintResults(dir, flag);
         result.GLSceneToExport(dir, flag);
+        // The copies' memory, a few blocks per facet, freed on the threads too.
+        const std::size_t count = result.facets.size();
+        RangesOnThreads(count, threads > 1 && count >= kFewestThreadedFacets ? static_cast<std::size_t>(threads) : 1,
+                        [&](std::size_t begin, std::size_t end, std::size_t) {
+                            for (std::size_t i = begin; i < end; ++i) {
+                                result.facets[i].vertices = std::vector<ExtremePoint>();
+                                result.facets[i].normal.coordinates = std::vector<float>();
+                            }
+                            return true;
+                        });
         if (result.outputFailed || !staged.Commit()) return QUORVEL_OUTPUT_FAILED;
         return QUORVEL_OK;
     } catch (const std::bad_alloc&) {
