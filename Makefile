@@ -31,7 +31,7 @@ DEMO_DIR := $(BUILD_DIR)/demo
 DEMO_POINTS_3D ?= examples/cloud_3d.csv
 SANITIZE_DIR ?= build-sanitize
 TSAN_DIR ?= build-tsan
-TSAN_TESTS ?= Parallel|ApiConcurrency
+TSAN_TESTS ?= Parallel|ApiConcurrency|OnThreads|OutputThreads
 # The address sanitizer refuses libraries opened with RTLD_DEEPBIND, which
 # the first test needs, and programs built outside the tree against the
 # installed library (the install test) lack its runtime; both run in

@@ -227,14 +227,17 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         // Drawn while the region is computed and written; cleared when the
         // iteration ends, before anything else is printed.
         ProgressLine progress(showProgress, label, true);
+        // With --threads, the files' text is formatted on the threads too.
+        int threads = 0;
+        if (arguments.threads >= 0) {
+            const int cores = static_cast<int>(std::thread::hardware_concurrency());
+            threads = arguments.threads > 0 ? arguments.threads : std::max(cores, 1);
+        }
         {
             quorvel::RegionOptions options;
             options.progressInterval = kProgressInterval;
             options.phaseProgress = FollowPhases(progress);
-            if (arguments.threads >= 0) {
-                const int cores = static_cast<int>(std::thread::hardware_concurrency());
-                options.threads = arguments.threads > 0 ? arguments.threads : std::max(cores, 1);
-            }
+            options.threads = threads;
             region = quorvel::ComputeRegion(table.coordinates.data(), static_cast<int>(n), d, arguments.notion, alpha,
                                             weights.empty() ? nullptr : weights.data(),
                                             static_cast<int>(weights.size()), options);
@@ -275,7 +278,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                                                                  : quorvel::MeasureRegion(region);
         try {
             MakeDirectory(entry.directory, "output directory");
-            const int written = quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag);
+            const int written =
+                quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag, threads);
             entry.files = ExistingFiles(entry.directory, ResultFileNames(d));
             if (written != QUORVEL_OK) {
                 report.outcome = written;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 #include <numeric>
 #include <random>
 #include <string>
@@ -121,6 +123,94 @@ TEST_P(OrderLogTest, ReplaysOrdersGivenAsChangesInAnyOrderAndSettlesThem) {
         return true;
     });
     EXPECT_TRUE(anyDiffers);
+}
+
+// A random tree of orders given as changes from their parents, each made
+// canonical (positions 2 to 9 sorted) as it is replayed.
+struct SettledTree {
+    SettledTree(int n, int count, std::uint32_t seed) : settled(count) {
+        std::mt19937 rng(seed);
+        std::vector<int> reached(n);
+        std::iota(reached.begin(), reached.end(), 0);
+        std::shuffle(reached.begin(), reached.end(), rng);
+        std::vector<OrderLog::Change> changes;
+        for (int j = 0; j < n; ++j) changes.emplace_back(j, reached[j]);
+        log.AppendChanges(n, OrderLog::kNoParentIndex, changes.data(), changes.size());
+        settled[0] = Canonical(reached);
+        for (int k = 1; k < count; ++k) {
+            // Parents mostly among the last few, for a deep tree, else anywhere.
+            const int parent =
+                k % 5 == 0 ? static_cast<int>(rng() % k) : std::max(0, k - 1 - static_cast<int>(rng() % 4));
+            reached = settled[parent];
+            for (int m = 0; m < 1 + k % 3; ++m) std::swap(reached[rng() % 12], reached[rng() % n]);
+            OrderLog::ChangesBetween(settled[parent], reached, changes);
+            log.AppendChanges(n, parent, changes.data(), changes.size());
+            settled[k] = Canonical(reached);
+        }
+    }
+    static std::vector<int> Canonical(std::vector<int> o) {
+        std::sort(o.begin() + 2, o.begin() + 10);
+        return o;
+    }
+    static void Settle(std::vector<int>& o, std::vector<OrderLog::Change>& undo) {
+        const std::vector<int> before = o;
+        std::sort(o.begin() + 2, o.begin() + 10);
+        for (int j = 2; j < 10; ++j) {
+            if (o[j] != before[j]) undo.emplace_back(j, before[j]);
+        }
+    }
+    OrderLog log;
+    std::vector<std::vector<int>> settled;
+};
+
+// On threads, every order comes once, settled as on one thread, each from a
+// thread of those asked for; a visit or the caller's poll that says stop,
+// or a visit that throws, ends the replay.
+TEST(OrderLogOnThreads, EveryOrderOnceAndSettledForEveryThreadCount) {
+    const int count = 6000;
+    const SettledTree tree(40, count, 9);
+    const OrderLog::ThreadSettle settle = [](std::size_t, std::size_t, std::vector<int>& o,
+                                             std::vector<OrderLog::Change>& undo) { SettledTree::Settle(o, undo); };
+    for (int threads : {1, 2, 4, 8}) {
+        std::vector<std::atomic<int>> seen(count);
+        std::atomic<int> wrong{0};
+        std::atomic<int> outside{0};
+        std::atomic<int> polls{0};
+        const bool complete = tree.log.ReplayOnThreads(
+            threads,
+            [&](std::size_t thread, std::size_t i, const std::vector<int>& o) {
+                ++seen[i];
+                if (o != tree.settled[i]) ++wrong;
+                if (thread >= static_cast<std::size_t>(threads)) ++outside;
+                return true;
+            },
+            [&] { return ++polls, true; }, settle);
+        EXPECT_TRUE(complete) << threads;
+        EXPECT_EQ(wrong.load(), 0) << threads;
+        EXPECT_EQ(outside.load(), 0) << threads;
+        EXPECT_GE(polls.load(), 1) << threads;
+        int once = 0;
+        for (const auto& s : seen) once += s.load() == 1 ? 1 : 0;
+        EXPECT_EQ(once, count) << threads;
+    }
+    for (int threads : {1, 4}) {
+        std::atomic<int> visits{0};
+        EXPECT_FALSE(tree.log.ReplayOnThreads(
+            threads, [&](std::size_t, std::size_t, const std::vector<int>&) { return ++visits < 100; },
+            [] { return true; }, settle));
+        EXPECT_LT(visits.load(), count) << threads;
+        EXPECT_FALSE(tree.log.ReplayOnThreads(
+            threads, [](std::size_t, std::size_t, const std::vector<int>&) { return true; }, [] { return false; },
+            settle));
+        EXPECT_THROW(tree.log.ReplayOnThreads(
+                         threads,
+                         [](std::size_t, std::size_t i, const std::vector<int>&) {
+                             if (i == 3000) throw std::runtime_error("visit failed");
+                             return true;
+                         },
+                         [] { return true; }, settle),
+                     std::runtime_error);
+    }
 }
 
 // Two fronts finished alternately, as a walk round a polygon finishes them:

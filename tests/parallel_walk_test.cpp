@@ -184,6 +184,50 @@ INSTANTIATE_TEST_SUITE_P(
                     ParallelCase{"geometrical", 0.7f, 4, 9, 32}, ParallelCase{"zonoid", 0.4f, 5, 9, 41}),
     [](const testing::TestParamInfo<ParallelCase>& info) { return Name(info.param); });
 
+// Regions large enough for their checks and vertices to run on the threads
+// too: the same region, bit for bit, as on one thread, which checks and
+// computes the vertices on the calling thread.
+class ParallelReplay : public testing::TestWithParam<ParallelCase> {};
+
+TEST_P(ParallelReplay, SameRegionAsOnOneThread) {
+    const qtest::DataSet data = MakeData(GetParam());
+    const quorvel::Region one = WithThreads(data, 1);
+    ASSERT_EQ(one.outcome, QUORVEL_OK_ROBUST) << one.message;
+    ASSERT_GE(one.FacetCount(), ProcessAg::kFewestReplayFacets);
+    for (int threads : {2, 8}) {
+        api_test::ExpectSameRegion(WithThreads(data, threads), one, std::to_string(threads) + " threads");
+    }
+    qtest::CheckSelection checks;
+    checks.hull = false;
+    const std::string failed = qtest::FailedChecks(qtest::RunRegionChecks(api_test::ToOracleRegion(one), data, checks));
+    EXPECT_TRUE(failed.empty()) << failed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, ParallelReplay,
+                         testing::Values(ParallelCase{"zonoid", 0.3f, 3, 100, 71},
+                                         ParallelCase{"zonoid", 0.3f, 4, 40, 71}),
+                         [](const testing::TestParamInfo<ParallelCase>& info) { return Name(info.param); });
+
+// Cancelled in the vertex phase on the threads: nothing of the region is left.
+TEST(ParallelReplayProgress, VertexPhaseCancels) {
+    quorvel::RegionOptions options;
+    options.threads = 4;
+    options.progressInterval = 256;
+    std::vector<std::size_t> vertexCounts;
+    options.phaseProgress = [&](quorvel::RegionPhase phase, std::size_t count) {
+        if (phase != quorvel::RegionPhase::kVertices) return 0;
+        // The first call starts the phase; the next reports facets done.
+        vertexCounts.push_back(count);
+        return vertexCounts.size() == 2 ? 1 : 0;
+    };
+    const quorvel::Region region = api_test::Compute(MakeData(ParallelCase{"zonoid", 0.3f, 3, 100, 71}), options);
+    EXPECT_EQ(region.outcome, QUORVEL_CANCELLED);
+    EXPECT_EQ(region.FacetCount(), 0u);
+    EXPECT_EQ(region.VertexCount(), 0u);
+    ASSERT_EQ(vertexCounts.size(), 2u);
+    EXPECT_GT(vertexCounts.back(), 0u);
+}
+
 qtest::DataSet LargerCloud() { return MakeData(ParallelCase{"zonoid", 0.3f, 3, 40, 51}); }
 
 // Every report comes from the calling thread, with a count that grows by

@@ -144,5 +144,8 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
 // are as they were), QUORVEL_OUT_OF_MEMORY, or QUORVEL_INVALID_ARGUMENT
 // (nothing written) for a region whose arrays do not fit together.
 int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag);
+// The same with the files' text formatted on `threads` threads (0 or 1: the
+// calling thread alone): the files are the same for any number.
+int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads);
 
 }  // namespace quorvel

@@ -15,6 +15,10 @@ public:
     // Set by a writer when one of its files could not be created or written.
     bool outputFailed = false;
 
+    // The threads that format the files' text (0 or 1: the calling thread);
+    // the files are the same for any number.
+    int threads = 0;
+
     // When set, each writer writes the file meant for a path (the directory
     // string and the file name) at the path this returns instead: the files
     // of a run are first written under temporary names.

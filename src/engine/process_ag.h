@@ -238,6 +238,21 @@ public:
     // the facet's vertices and `polygonal` is kept.
     // `lastVisit` with `keepOrders` false frees the orders afterwards.
     bool ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit, bool lastVisit = false);
+    // ForEachFacetWithOrder on `threads` threads for facets kept compactly
+    // (the others are visited on the calling thread): visit(thread, i,
+    // facet i) with thread below `threads`, from several threads at once for
+    // different facets, each facet after the one the walk reached it from.
+    // poll() is called on the calling thread every millisecond or so and at
+    // the end; false from poll or a visit stops the visits, and the call
+    // returns false.
+    bool ForEachFacetOnThreads(int threads, const std::function<bool(std::size_t, std::size_t, Facet&)>& visit,
+                               const std::function<bool()>& poll, bool lastVisit = false);
+    // The threads on which the facets are visited after the walk: those of
+    // the parallel walk when it found them and they are many, else 0 (the
+    // calling thread alone). Below kFewestReplayFacets facets the threads
+    // would cost more than they save.
+    int ReplayThreads() const;
+    static constexpr std::size_t kFewestReplayFacets = 8192;
     // The finished facets as Facet values (without their orders when
     // `compactFacets` is set), leaving none in the engine.
     std::vector<Facet> ReleaseFacets();
@@ -268,6 +283,10 @@ private:
     // The vertices of finished facet i by the general enumeration; `scratch`
     // keeps what one facet's enumeration can lend the next.
     void CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const;
+    // Calls one(i, facet i, scratch) for every finished facet on `threads`
+    // threads, each with a scratch of its own, reporting to vertexProgress
+    // from the calling thread.
+    void VerticesOnThreads(int threads, const std::function<void(std::size_t, Facet&, VertexScratch&)>& one);
     // How many vertices CalculateVerticesOf gives a facet of full order, and
     // the three-dimensional routine.
     std::size_t VertexCountOf(const Facet& facet, VertexScratch& scratch) const;
@@ -276,11 +295,18 @@ private:
     // counted by `count`, so that their arrays are made once at their size
     // and filled in any order.
     void ExpectVertices(const std::function<std::size_t(const Facet&)>& count);
+    // The same on `threads` threads: count(thread, facet), from several
+    // threads at once.
+    void ExpectVerticesOnThreads(int threads, const std::function<std::size_t(std::size_t, const Facet&)>& count);
+    // Plans the vertex arrays from the counts at each facet's place + 1.
+    void PlanVertices(std::vector<std::size_t> starts);
     // A new last vertex of `facet` (coordinates to be filled), whose room
     // comes from the vertices earlier facets gave back when there are some;
     // and the giving back of a facet's vertices, which it then has none of.
-    ExtremePoint& AddVertex(Facet& facet) const;
-    void RecycleVertices(Facet& facet) const;
+    // With `spares`, the room comes from there and goes back there, for a
+    // thread of its own.
+    ExtremePoint& AddVertex(Facet& facet, std::vector<ExtremePoint>* spares = nullptr) const;
+    void RecycleVertices(Facet& facet, std::vector<ExtremePoint>* spares = nullptr) const;
     // The extreme point of the order of finished facet i, as stored with it;
     // null when it was not.
     const float* OwnVertexOf(std::size_t i) const;

@@ -1,6 +1,10 @@
 #include <cstddef>
 #include <fstream>
+#include <locale>
 #include <ostream>
+#include <sstream>
+#include <string>
+#include "output/batched_text.h"
 #include <vector>
 #include "output/selection.h"
 #include "output/text_file.h"
@@ -8,7 +12,7 @@
 
 namespace {
 
-// One scene line: the first three coordinates, single spaces, flushed. The
+// One scene line: the first three coordinates, single spaces. The
 // records of a run always hold three; a shorter hand-made one is padded with
 // zeros rather than read past its end.
 void WriteSceneLine(std::ostream& out, const std::vector<float>& coordinates) {
@@ -16,7 +20,7 @@ void WriteSceneLine(std::ostream& out, const std::vector<float>& coordinates) {
         if (j > 0) out << ' ';
         out << (j < coordinates.size() ? static_cast<double>(coordinates[j]) : 0.0);
     }
-    out << std::endl;
+    out << '\n';
 }
 
 void WriteTriangle(std::ostream& out, const std::vector<ExtremePoint>& c, std::size_t i, std::size_t j, std::size_t k) {
@@ -36,7 +40,7 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
     bool ok = true;
 
     std::ofstream dataPoints = OpenTextFile(OutputPath(dirPath, "tmp_vis_dt.dat"));
-    dataPoints << 0 << ' ' << 0 << ' ' << 0 << std::endl;
+    dataPoints << 0 << ' ' << 0 << ' ' << 0 << '\n';
     for (const Point& p : points) WriteSceneLine(dataPoints, p.coordinates);
     ok = CloseCleanly(dataPoints) && ok;
 
@@ -45,41 +49,58 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
     // from merged pieces). Their corners are listed in order
     // around the boundary, so these triangles tile the polygon.
     std::ofstream triangles = OpenTextFile(OutputPath(dirPath, "tmp_vis_fc.dat"));
-    for (const Facet& facet : facets) {
-        if (facet.polygonal || !AdmittedToScene(facet.normal, flag)) continue;
-        if (facet.vertices.size() >= 3) WriteTriangle(triangles, facet.vertices, 0, 1, 2);
-    }
-    for (const Facet& facet : facets) {
-        if (!facet.polygonal || !AdmittedToScene(facet.normal, flag)) continue;
-        const std::vector<ExtremePoint>& c = facet.vertices;
-        if (c.size() == 6) {
-            WriteTriangle(triangles, c, 0, 1, 2);
-            WriteTriangle(triangles, c, 2, 3, 4);
-            WriteTriangle(triangles, c, 0, 5, 4);
-            WriteTriangle(triangles, c, 2, 0, 4);
-        } else if (c.size() == 4) {
-            WriteTriangle(triangles, c, 0, 1, 2);
-            WriteTriangle(triangles, c, 2, 3, 0);
-        } else if (c.size() >= 5) {
-            // A facet merged from pieces in one plane can have any number
-            // of corners: a fan from its first corner tiles it.
-            for (std::size_t k = 1; k + 1 < c.size(); ++k) WriteTriangle(triangles, c, 0, k, k + 1);
-        }
-    }
+    const auto writeTo = [](std::ofstream& file) {
+        return [&file](std::size_t, const std::string& text) {
+            file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        };
+    };
+    // Each facet's lines of a pass, formatted into batches of text.
+    const auto facetLines = [&](const auto& lines) {
+        return [&](std::size_t begin, std::size_t end, std::vector<std::string>& texts) {
+            std::ostringstream text;
+            text.imbue(std::locale::classic());
+            for (std::size_t i = begin; i < end; ++i) lines(text, facets[i]);
+            texts[0] += text.str();
+        };
+    };
+    WriteInBatches(facets.size(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
+                       if (facet.polygonal || !AdmittedToScene(facet.normal, flag)) return;
+                       if (facet.vertices.size() >= 3) WriteTriangle(out, facet.vertices, 0, 1, 2);
+                   }),
+                   writeTo(triangles));
+    WriteInBatches(facets.size(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
+                       if (!facet.polygonal || !AdmittedToScene(facet.normal, flag)) return;
+                       const std::vector<ExtremePoint>& c = facet.vertices;
+                       if (c.size() == 6) {
+                           WriteTriangle(out, c, 0, 1, 2);
+                           WriteTriangle(out, c, 2, 3, 4);
+                           WriteTriangle(out, c, 0, 5, 4);
+                           WriteTriangle(out, c, 2, 0, 4);
+                       } else if (c.size() == 4) {
+                           WriteTriangle(out, c, 0, 1, 2);
+                           WriteTriangle(out, c, 2, 3, 0);
+                       } else if (c.size() >= 5) {
+                           // A facet merged from pieces in one plane can have any number
+                           // of corners: a fan from its first corner tiles it.
+                           for (std::size_t k = 1; k + 1 < c.size(); ++k) WriteTriangle(out, c, 0, k, k + 1);
+                       }
+                   }),
+                   writeTo(triangles));
     ok = CloseCleanly(triangles) && ok;
 
     // Every facet's closed outline, one segment per pair of neighbouring corners.
     std::ofstream outlines = OpenTextFile(OutputPath(dirPath, "tmp_vis_rg.dat"));
-    for (const Facet& facet : facets) {
-        const std::vector<ExtremePoint>& c = facet.vertices;
-        if (c.empty()) continue;
-        for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-            WriteSceneLine(outlines, c[i].coordinates);
-            WriteSceneLine(outlines, c[i + 1].coordinates);
-        }
-        WriteSceneLine(outlines, c.back().coordinates);
-        WriteSceneLine(outlines, c.front().coordinates);
-    }
+    WriteInBatches(facets.size(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
+                       const std::vector<ExtremePoint>& c = facet.vertices;
+                       if (c.empty()) return;
+                       for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+                           WriteSceneLine(out, c[i].coordinates);
+                           WriteSceneLine(out, c[i + 1].coordinates);
+                       }
+                       WriteSceneLine(out, c.back().coordinates);
+                       WriteSceneLine(out, c.front().coordinates);
+                   }),
+                   writeTo(outlines));
     ok = CloseCleanly(outlines) && ok;
 
     if (!ok) outputFailed = true;

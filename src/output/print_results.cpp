@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
-#include "output/numeric_locale.h"
+#include <vector>
+#include "output/batched_text.h"
 #include "output/selection.h"
 #include "driver/result_ag.h"
 
@@ -15,11 +16,8 @@ public:
     CTextFile(const CTextFile&) = delete;
     CTextFile& operator=(const CTextFile&) = delete;
 
-    void Put(const char* text) {
-        if (file_ != nullptr && std::fputs(text, file_) < 0) ok_ = false;
-    }
-    void PutCoordinate(float value) {
-        if (file_ != nullptr && std::fprintf(file_, "%.3f;", static_cast<double>(value)) < 0) ok_ = false;
+    void Put(const std::string& text) {
+        if (file_ != nullptr && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) ok_ = false;
     }
     // Closes the file; true when it was opened and every write and the close succeeded.
     bool Close() {
@@ -34,23 +32,25 @@ private:
     bool ok_;
 };
 
-// Writes every item to the full file and, for a selected facet, to the bound file too.
+// Writes every item to the text of the full file and, for a selected facet,
+// to the bound file's too.
 class GroupWriter {
 public:
-    GroupWriter(CTextFile& all, CTextFile& bound) : all_(all), bound_(bound) {}
+    GroupWriter(std::string& all, std::string& bound) : all_(all), bound_(bound) {}
     void Select(bool selected) { selected_ = selected; }
     void Put(const char* text) {
-        all_.Put(text);
-        if (selected_) bound_.Put(text);
+        all_ += text;
+        if (selected_) bound_ += text;
     }
     void PutCoordinate(float value) {
-        all_.PutCoordinate(value);
-        if (selected_) bound_.PutCoordinate(value);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f;", static_cast<double>(value));
+        Put(text);
     }
 
 private:
-    CTextFile& all_;
-    CTextFile& bound_;
+    std::string& all_;
+    std::string& bound_;
     bool selected_ = false;
 };
 
@@ -58,22 +58,28 @@ private:
 
 void ResultAg::PrintResults(const char* dirPath, int flag) {
     using namespace quorvel_output;
-    const CNumericLocale numbersInC;
     CTextFile all(OutputPath(dirPath, "TRegion_vertices.dat"));
     CTextFile bound(OutputPath(dirPath, "TRegion_vertices_bound.dat"));
-    GroupWriter out(all, bound);
+    CTextFile* const files[] = {&all, &bound};
 
     // One group per facet: "( ", each vertex as "(x;y;z;) ", then " )" and an empty line.
-    for (const Facet& facet : facets) {
-        out.Select(SelectedForBounds(facet.normal, flag));
-        out.Put("( ");
-        for (const ExtremePoint& vertex : facet.vertices) {
-            out.Put("(");
-            for (float c : vertex.coordinates) out.PutCoordinate(c);
-            out.Put(") ");
-        }
-        out.Put(" )\n\n");
-    }
+    WriteInBatches(
+        facets.size(), 2, threads,
+        [&](std::size_t begin, std::size_t end, std::vector<std::string>& texts) {
+            GroupWriter out(texts[0], texts[1]);
+            for (std::size_t i = begin; i < end; ++i) {
+                const Facet& facet = facets[i];
+                out.Select(SelectedForBounds(facet.normal, flag));
+                out.Put("( ");
+                for (const ExtremePoint& vertex : facet.vertices) {
+                    out.Put("(");
+                    for (float c : vertex.coordinates) out.PutCoordinate(c);
+                    out.Put(") ");
+                }
+                out.Put(" )\n\n");
+            }
+        },
+        [&](std::size_t k, const std::string& text) { files[k]->Put(text); });
 
     const bool allOk = all.Close();
     const bool boundOk = bound.Close();

@@ -1,4 +1,6 @@
 #include <new>
+#include <vector>
+#include "engine/storage/ranges_on_threads.h"
 #include "output/staged_files.h"
 #include "quorvel/region.h"
 #include "driver/result_ag.h"
@@ -6,6 +8,9 @@
 namespace quorvel {
 
 namespace {
+
+// Below this many facets one thread copies them.
+constexpr std::size_t kFewestThreadedFacets = 8192;
 
 // Whether the region's arrays fit together, so the writers read only what is there.
 bool Consistent(const Region& region) {
@@ -22,29 +27,37 @@ bool Consistent(const Region& region) {
     return region.vertexStarts.back() * d == region.vertices.size();
 }
 
+// Facet i of the region as the writers read it.
+void FacetOf(const Region& region, std::size_t i, Facet& facet) {
+    const int d = region.dimension;
+    const FacetView view = region.FacetAt(i);
+    facet.dimension = d;
+    facet.normal = Vector(d);
+    facet.normal.coordinates.assign(view.normal, view.normal + d);
+    facet.absoluteMember = view.constant;
+    facet.polygonal = view.polygonal;
+    facet.vertices.reserve(view.vertexCount);
+    for (std::size_t k = 0; k < view.vertexCount; ++k) {
+        const float* v = view.vertices + k * static_cast<std::size_t>(d);
+        facet.vertices.emplace_back(d, std::vector<float>(v, v + d));
+    }
+}
+
 // The result record the writers read, holding what the region holds: the
 // facets' hyperplanes, vertices and polygonal flags, the sorted points and
-// the mean.
-ResultAg ToResultRecord(const Region& region) {
+// the mean. With threads, the facets are copied on them, a range each.
+ResultAg ToResultRecord(const Region& region, int threads) {
     const int d = region.dimension;
     ResultAg result;
-    result.facets.reserve(region.FacetCount());
-    for (std::size_t i = 0; i < region.FacetCount(); ++i) {
-        const FacetView view = region.FacetAt(i);
-        kFace face;
-        face.dimension = d;
-        face.normal = Vector(d);
-        face.normal.coordinates.assign(view.normal, view.normal + d);
-        Facet facet(std::move(face));
-        facet.absoluteMember = view.constant;
-        facet.polygonal = view.polygonal;
-        facet.vertices.reserve(view.vertexCount);
-        for (std::size_t k = 0; k < view.vertexCount; ++k) {
-            const float* v = view.vertices + k * static_cast<std::size_t>(d);
-            facet.vertices.emplace_back(d, std::vector<float>(v, v + d));
-        }
-        result.facets.push_back(std::move(facet));
-    }
+    const std::size_t count = region.FacetCount();
+    kFace face;
+    face.dimension = d;
+    result.facets.assign(count, Facet(std::move(face)));
+    const std::size_t parts = threads > 1 && count >= kFewestThreadedFacets ? static_cast<std::size_t>(threads) : 1;
+    RangesOnThreads(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
+        for (std::size_t i = begin; i < end; ++i) FacetOf(region, i, result.facets[i]);
+        return true;
+    });
     result.points.reserve(region.PointCount());
     for (std::size_t i = 0; i < region.PointCount(); ++i) {
         const float* p = region.sortedPoints.data() + i * static_cast<std::size_t>(d);
@@ -54,15 +67,20 @@ ResultAg ToResultRecord(const Region& region) {
     }
     result.centre = Point(d);
     result.centre.coordinates = region.mean;
+    result.threads = threads;
     return result;
 }
 
 }  // namespace
 
 int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag) {
+    return WriteRegionFiles(region, dirPath, flag, 0);
+}
+
+int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads) {
     if (!Consistent(region)) return QUORVEL_INVALID_ARGUMENT;
     try {
-        ResultAg result = ToResultRecord(region);
+        ResultAg result = ToResultRecord(region, threads);
         // All the files or none: each is written under a temporary name, and
         // only when every one is written and closed are they given their
         // names. On any failure the temporaries go and the earlier files of
@@ -73,6 +91,16 @@ int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag)
         result.PrintResultsHyperplanes(dir, flag);
         result.PrintResults(dir, flag);
         result.GLSceneToExport(dir, flag);
+        // The copies' memory, a few blocks per facet, freed on the threads too.
+        const std::size_t count = result.facets.size();
+        RangesOnThreads(count, threads > 1 && count >= kFewestThreadedFacets ? static_cast<std::size_t>(threads) : 1,
+                        [&](std::size_t begin, std::size_t end, std::size_t) {
+                            for (std::size_t i = begin; i < end; ++i) {
+                                result.facets[i].vertices = std::vector<ExtremePoint>();
+                                result.facets[i].normal.coordinates = std::vector<float>();
+                            }
+                            return true;
+                        });
         if (result.outputFailed || !staged.Commit()) return QUORVEL_OUTPUT_FAILED;
         return QUORVEL_OK;
     } catch (const std::bad_alloc&) {

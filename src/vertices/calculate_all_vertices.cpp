@@ -74,13 +74,28 @@ void CollectTieGroups(const ProcessAg& engine, const Facet& facet, int positions
 void ProcessAg::CalculateAllVertices() {
     RecordWeightedPositions();
     VertexScratch scratch;
-    ExpectVertices([&](const Facet& facet) { return VertexCountOf(facet, scratch); });
+    const int threads = ReplayThreads();
+    if (threads > 1) {
+        std::vector<VertexScratch> counting(static_cast<std::size_t>(threads));
+        ExpectVerticesOnThreads(
+            threads, [&](std::size_t thread, const Facet& facet) { return VertexCountOf(facet, counting[thread]); });
+    } else {
+        ExpectVertices([&](const Facet& facet) { return VertexCountOf(facet, scratch); });
+    }
     const bool recordTies = compactFacets && dimension >= 4;
     if (recordTies) {
         PlanTieRecords(finishedFacets, weights, pointCount);
     } else {
         finishedFacets.ties = std::vector<int>();
         finishedFacets.tieStarts = std::vector<std::size_t>();
+    }
+    if (threads > 1) {
+        // Each facet's records have a room of their own: the threads write apart.
+        VerticesOnThreads(threads, [this, recordTies](std::size_t i, Facet& facet, VertexScratch& own) {
+            CalculateVerticesOf(i, facet, own);
+            if (recordTies) RecordTies(finishedFacets, i, facet, own.groups);
+        });
+        return;
     }
     VertexProgress progress(*this);
     ForEachFacetWithOrder(
@@ -101,7 +116,7 @@ std::size_t ProcessAg::VertexCountOf(const Facet& facet, VertexScratch& scratch)
 }
 
 void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& scratch) const {
-    RecycleVertices(facet);
+    RecycleVertices(facet, scratch.spares);
     // Every candidate ordering is a full ordering of the n points; a facet
     // whose order is shorter has no support point to give.
     if (pointCount < 0 || facet.order.size() < static_cast<std::size_t>(pointCount)) return;
@@ -137,9 +152,9 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
     choice.assign(groups.size(), 0);
     while (true) {
         if (own != nullptr && facet.vertices.empty()) {
-            AddVertex(facet).coordinates.assign(own, own + dimension);
+            AddVertex(facet, scratch.spares).coordinates.assign(own, own + dimension);
         } else {
-            ExtremePointInto(candidate, AddVertex(facet).coordinates);
+            ExtremePointInto(candidate, AddVertex(facet, scratch.spares).coordinates);
         }
         std::size_t g = groups.size();
         while (g > 0) {

@@ -61,35 +61,49 @@ void ProcessAg::CalculateAllVertices3d() {
     const int positions = std::min(pointCount, static_cast<int>(weights.size()));
     RecordWeightedPositions();
     VertexScratch scratch;
-    ExpectVertices([&](const Facet& facet) { return VertexCount3dOf(facet, scratch); });
-    VertexProgress progress(*this);
+    const int threads = ReplayThreads();
+    if (threads > 1) {
+        std::vector<VertexScratch> counting(static_cast<std::size_t>(threads));
+        ExpectVerticesOnThreads(
+            threads, [&](std::size_t thread, const Facet& facet) { return VertexCount3dOf(facet, counting[thread]); });
+    } else {
+        ExpectVertices([&](const Facet& facet) { return VertexCount3dOf(facet, scratch); });
+    }
 
+    const auto corners = [&](std::size_t i, Facet& facet, VertexScratch& scratch) {
+        // The facets of none of the three-dimensional cases still have
+        // their vertices found by the general enumeration, though not in
+        // boundary order.
+        ExchangeList exchanges{};
+        if (!ExchangesOf(facet, facet.order.size(), pointCount, positions, weights, exchanges, facet.polygonal)) {
+            CalculateVerticesOf(i, facet, scratch);
+            facet.polygonal = facet.vertices.size() > 3;
+            return;
+        }
+
+        // The first corner is the extreme point of the facet's own order,
+        // stored with it by the walk.
+        facet.vertices.reserve(facet.vertices.size() + static_cast<std::size_t>(exchanges.count) + 1);
+        std::vector<int>& working = scratch.candidate;
+        working.assign(facet.order.begin(), facet.order.end());
+        if (const float* own = OwnVertexOf(i)) {
+            AddVertex(facet, scratch.spares).coordinates.assign(own, own + dimension);
+        } else {
+            ExtremePointInto(working, AddVertex(facet, scratch.spares).coordinates);
+        }
+        for (int k = 0; k < exchanges.count; ++k) {
+            std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
+            ExtremePointInto(working, AddVertex(facet, scratch.spares).coordinates);
+        }
+    };
+    if (threads > 1) {
+        VerticesOnThreads(threads, corners);
+        return;
+    }
+    VertexProgress progress(*this);
     ForEachFacetWithOrder(
         [&](std::size_t i, Facet& facet) {
-            // The facets of none of the three-dimensional cases still have
-            // their vertices found by the general enumeration, though not in
-            // boundary order.
-            ExchangeList exchanges{};
-            if (!ExchangesOf(facet, facet.order.size(), pointCount, positions, weights, exchanges, facet.polygonal)) {
-                CalculateVerticesOf(i, facet, scratch);
-                facet.polygonal = facet.vertices.size() > 3;
-                return progress.FacetDone(facet.vertices.size());
-            }
-
-            // The first corner is the extreme point of the facet's own order,
-            // stored with it by the walk.
-            facet.vertices.reserve(facet.vertices.size() + static_cast<std::size_t>(exchanges.count) + 1);
-            std::vector<int>& working = scratch.candidate;
-            working.assign(facet.order.begin(), facet.order.end());
-            if (const float* own = OwnVertexOf(i)) {
-                AddVertex(facet).coordinates.assign(own, own + dimension);
-            } else {
-                ExtremePointInto(working, AddVertex(facet).coordinates);
-            }
-            for (int k = 0; k < exchanges.count; ++k) {
-                std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
-                ExtremePointInto(working, AddVertex(facet).coordinates);
-            }
+            corners(i, facet, scratch);
             return progress.FacetDone(facet.vertices.size());
         },
         true);

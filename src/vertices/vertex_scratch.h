@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <map>
 #include <vector>
+#include "geometry/extreme_point.h"
 
 // A tie group of a facet, which starts at position `start`, with its
 // admissible arrangements as positions within the group.
@@ -20,4 +21,8 @@ struct VertexScratch {
     std::vector<int> candidate;
     std::vector<TieGroup> groups;
     std::vector<std::size_t> choice;
+    // The room of vertices for the routines of a thread of their own; null:
+    // the engine's.
+    std::vector<ExtremePoint>* spares = nullptr;
+    std::vector<ExtremePoint> ownSpares;
 };

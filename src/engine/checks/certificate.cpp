@@ -1,6 +1,9 @@
 #include "engine/checks/certificate.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <stdexcept>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +12,8 @@
 #include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
+#include "engine/checks/exact_affine_dimension.h"
+#include "engine/storage/ranges_on_threads.h"
 #include "engine/walk/splits.h"
 
 namespace {
@@ -225,36 +230,48 @@ struct RidgeTally {
 std::vector<std::pair<std::size_t, std::size_t>> CloseHyperplanes(const ProcessAg& e, double tolerance) {
     const std::size_t count = e.FacetCount();
     const int d = e.dimension;
-    std::vector<std::size_t> byFirst(count);
-    std::iota(byFirst.begin(), byFirst.end(), 0);
-    std::sort(byFirst.begin(), byFirst.end(), [&](std::size_t a, std::size_t b) {
-        return HyperplaneOf(e, a).normal[0] < HyperplaneOf(e, b).normal[0];
+    // The facets by the first coordinate of their normals (then by index,
+    // for one order), and the pairs found from each range of them on the
+    // threads of the walk when it had several, joined in that order.
+    // (Indices in 32 bits, as the place of a facet in a region, so that the
+    // array takes what the indices alone took.)
+    if (count > UINT32_MAX) throw std::length_error("too many facets for one region");
+    std::vector<std::pair<float, std::uint32_t>> byFirst(count);
+    for (std::size_t i = 0; i < count; ++i) byFirst[i] = {HyperplaneOf(e, i).normal[0], static_cast<std::uint32_t>(i)};
+    const int threads = std::max(e.ReplayThreads(), 1);
+    SortOnThreads(byFirst, threads, [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
     });
     constexpr double kNormalTolerance = 1e-5;
-    std::vector<std::pair<std::size_t, std::size_t>> close;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Hyperplane a = HyperplaneOf(e, byFirst[i]);
-        for (std::size_t j = i + 1; j < count; ++j) {
-            const Hyperplane b = HyperplaneOf(e, byFirst[j]);
-            if (static_cast<double>(b.normal[0]) - a.normal[0] > kNormalTolerance) break;
-            bool same = std::fabs(static_cast<double>(a.constant) - b.constant) <= tolerance;
-            for (int k = 1; same && k < d; ++k)
-                same = std::fabs(static_cast<double>(a.normal[k]) - b.normal[k]) <= kNormalTolerance;
-            if (same) close.emplace_back(byFirst[i], byFirst[j]);
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> found(static_cast<std::size_t>(threads));
+    RangesOnThreads(count, found.size(), [&](std::size_t begin, std::size_t end, std::size_t part) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const Hyperplane a = HyperplaneOf(e, byFirst[i].second);
+            for (std::size_t j = i + 1; j < count; ++j) {
+                if (static_cast<double>(byFirst[j].first) - byFirst[i].first > kNormalTolerance) break;
+                const Hyperplane b = HyperplaneOf(e, byFirst[j].second);
+                bool same = std::fabs(static_cast<double>(a.constant) - b.constant) <= tolerance;
+                for (int k = 1; same && k < d; ++k)
+                    same = std::fabs(static_cast<double>(a.normal[k]) - b.normal[k]) <= kNormalTolerance;
+                if (same) found[part].emplace_back(byFirst[i].second, byFirst[j].second);
+            }
         }
-    }
+        return true;
+    });
+    std::vector<std::pair<std::size_t, std::size_t>> close;
+    for (const auto& pairs : found) close.insert(close.end(), pairs.begin(), pairs.end());
     return close;
 }
 
-// A difference whose residual is at most this fraction of its length counts
-// as dependent on the ones before: far below any difference that
-// single-precision data can hold.
+// A difference whose residual is at most this fraction of its length may
+// depend on the ones before (which is then decided exactly); above it, it
+// does not, far beyond the rounding of double precision.
 constexpr double kIndependent = 1e-10;
 
-// The dimension of the affine hull of the points, in double precision, with
+// The dimension of the affine hull of the points: in double precision, with
 // a tolerance relative to their extent far below any difference that
-// single-precision data can hold: points that lie in one hyperplane exactly
-// give at most d - 1.
+// single-precision data usually hold, and exactly where that finds fewer
+// than d: points that lie in one hyperplane exactly give at most d - 1.
 int AffineDimension(const ProcessAg& e, const std::vector<int>& indices) {
     const int d = e.dimension;
     if (indices.empty()) return -1;
@@ -284,7 +301,14 @@ int AffineDimension(const ProcessAg& e, const std::vector<int>& indices) {
         for (double& x : v) x /= norm;
         basis.push_back(std::move(v));
     }
-    return static_cast<int>(basis.size());
+    if (static_cast<int>(basis.size()) >= d) return d;
+    // Below the tolerance the points may still be apart: among thousands of
+    // points one lies within 1e-10 of the plane of three others now and
+    // then, and the facets of a large region find such neighbours. Exactly,
+    // then.
+    std::vector<const float*> rows;
+    for (int i : indices) rows.push_back(e.points[static_cast<std::size_t>(i)].coordinates.data());
+    return ExactAffineDimension(rows, d);
 }
 
 // The tolerance's fractions of the data's spread and of its largest
@@ -340,10 +364,8 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     closeFacets.erase(std::unique(closeFacets.begin(), closeFacets.end()), closeFacets.end());
     std::vector<std::vector<int>> tied(closeFacets.size());
 
-    FacetCheck check(engine, tolerance);
     const char* failure = nullptr;
-    engine.ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
-        failure = check.Failure(f);
+    const auto gatherTied = [&](std::size_t i, const Facet& f) {
         const auto at = std::lower_bound(closeFacets.begin(), closeFacets.end(), i);
         if (at != closeFacets.end() && *at == i) {
             std::vector<int>& points = tied[static_cast<std::size_t>(at - closeFacets.begin())];
@@ -351,8 +373,32 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
                 for (int q = 0; q < f.groupSizes[g]; ++q) points.push_back(f.order[f.groupStarts[g] + q]);
             }
         }
-        return failure == nullptr;
-    });
+    };
+    if (const int threads = engine.ReplayThreads(); threads > 1) {
+        // The facets are checked on the threads, each with its own check;
+        // the first failure any of them sees stops them all.
+        std::vector<FacetCheck> checks(static_cast<std::size_t>(threads), FacetCheck(engine, tolerance));
+        std::atomic<const char*> found{nullptr};
+        engine.ForEachFacetOnThreads(
+            threads,
+            [&](std::size_t thread, std::size_t i, Facet& f) {
+                const char* why = checks[thread].Failure(f);
+                gatherTied(i, f);
+                if (why == nullptr) return true;
+                const char* none = nullptr;
+                found.compare_exchange_strong(none, why);
+                return false;
+            },
+            [] { return true; });
+        failure = found.load();
+    } else {
+        FacetCheck check(engine, tolerance);
+        engine.ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+            failure = check.Failure(f);
+            gatherTied(i, f);
+            return failure == nullptr;
+        });
+    }
     if (failure != nullptr) {
         why = failure;
         return false;
@@ -580,13 +626,21 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
         }
         return std::fabs(sum) <= tolerance;
     };
-    for (std::size_t i = 0; i < engine.FacetCount(); ++i) {
-        const Hyperplane h = HyperplaneOf(engine, i);
-        for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v) {
-            if (onFacet(h, VertexOf(engine, i, v))) continue;
-            why = "a vertex that is not finite or does not lie on its facet";
-            return false;
-        }
+    // The facets in ranges, on the threads of the walk when it had several.
+    const bool allOnFacets =
+        RangesOnThreads(engine.FacetCount(), static_cast<std::size_t>(std::max(engine.ReplayThreads(), 1)),
+                        [&](std::size_t begin, std::size_t end, std::size_t) {
+                            for (std::size_t i = begin; i < end; ++i) {
+                                const Hyperplane h = HyperplaneOf(engine, i);
+                                for (std::size_t v = 0; v < VertexCountOf(engine, i); ++v) {
+                                    if (!onFacet(h, VertexOf(engine, i, v))) return false;
+                                }
+                            }
+                            return true;
+                        });
+    if (!allOnFacets) {
+        why = "a vertex that is not finite or does not lie on its facet";
+        return false;
     }
     // The tied method's facets have no ridge identities to pair up: their
     // corners show that they close up (in the plane, edges that follow each

@@ -134,8 +134,9 @@ void FacetStore::VertexRewrite::Set(std::size_t i, const Facet& facet) {
     } else {
         std::vector<float> corners(count * d);
         Write(facet, corners.data());
-        aside.emplace_back(i, std::move(corners));
         states[i] = kAside;
+        std::lock_guard<std::mutex> lock(asideMutex);
+        aside.emplace_back(i, std::move(corners));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 #include <vector>
 #include "geometry/facet.h"
@@ -65,7 +66,8 @@ struct FacetStore {
     // Finish, the facets not given keep theirs. With `plannedStarts` the
     // vertices go to new arrays of the planned layout; without, vertex lists
     // of unchanged length are written in place. A facet that fits neither
-    // is kept aside, and Finish lays the arrays out again.
+    // is kept aside, and Finish lays the arrays out again. Set may be called
+    // from several threads at once, for different facets.
     class VertexRewrite {
     public:
         explicit VertexRewrite(FacetStore& store);
@@ -82,5 +84,6 @@ struct FacetStore {
         std::vector<float> coordinates;
         std::vector<unsigned char> states;  // per facet
         std::vector<std::pair<std::size_t, std::vector<float>>> aside;
+        std::mutex asideMutex;
     };
 };

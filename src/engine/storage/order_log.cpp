@@ -151,25 +151,28 @@ void OrderLog::ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& 
     }
 }
 
-bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
-                      const Settle& settle) const {
+void OrderLog::ChildrenOf(std::vector<std::uint32_t>& firstChild, std::vector<std::uint32_t>& children) const {
     const std::size_t count = Size();
-    if (count == 0) return true;
-    // Each order's children, in index order, for a depth-first pass: one
-    // working order walks down the tree with each child's changes and back
-    // up by undoing them, so that no order but the working one is held.
-    std::vector<std::uint32_t> firstChild(count + 1, 0);
+    firstChild.assign(count + 1, 0);
     for (std::size_t i = 0; i < count; ++i) {
         if (parents[i] != kNoParent) ++firstChild[parents[i] + 1];
     }
     for (std::size_t i = 0; i < count; ++i) firstChild[i + 1] += firstChild[i];
-    std::vector<std::uint32_t> children(firstChild[count]);
-    {
-        std::vector<std::uint32_t> filled(firstChild.begin(), firstChild.end() - 1);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (parents[i] != kNoParent) children[filled[parents[i]]++] = static_cast<std::uint32_t>(i);
-        }
+    children.assign(firstChild[count], 0);
+    std::vector<std::uint32_t> filled(firstChild.begin(), firstChild.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (parents[i] != kNoParent) children[filled[parents[i]]++] = static_cast<std::uint32_t>(i);
     }
+}
+
+bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
+                      const Settle& settle) const {
+    const std::size_t count = Size();
+    if (count == 0) return true;
+    // Each order's children, in index order, for a depth-first pass.
+    std::vector<std::uint32_t> firstChild;
+    std::vector<std::uint32_t> children;
+    ChildrenOf(firstChild, children);
     // The changes in each order's subtree, in words; every parent comes
     // before its children in `down`, so they are summed from its end.
     std::vector<std::size_t> below(count, 0);

@@ -50,6 +50,19 @@ public:
     using Settle = std::function<void(std::size_t, std::vector<int>&, std::vector<Change>&)>;
     bool Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
                 const Settle& settle = nullptr) const;
+    // Replay on `threads` threads (at least 1), each taking whole subtrees
+    // with a working order of its own: visit(thread, i, order i) is called
+    // for every order once, from thread `thread` (below `threads`), after its
+    // parent's; threads call settle and visit at the same time, for
+    // different orders. The calling thread meanwhile calls poll() every
+    // millisecond or so, and once at the end; the replay stops when poll or
+    // a visit returns false, and returns false then. An exception thrown by
+    // a visit stops the others and is thrown again here.
+    // Its settle(thread, i, order, undo) is told the thread it runs on.
+    using ThreadSettle = std::function<void(std::size_t, std::size_t, std::vector<int>&, std::vector<Change>&)>;
+    bool ReplayOnThreads(int threads,
+                         const std::function<bool(std::size_t, std::size_t, const std::vector<int>&)>& visit,
+                         const std::function<bool()>& poll, const ThreadSettle& settle = nullptr) const;
     // Replay for the last time: the log is empty afterwards, even when
     // stopped early.
     bool Consume(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
@@ -68,6 +81,9 @@ private:
     void ApplyChanges(std::size_t from, std::size_t to, std::vector<int>& order,
                       std::vector<Change>* undo = nullptr) const;
     void Record(std::size_t parent);
+    // Each order's children, in index order: those of order i are
+    // children[firstChild[i], firstChild[i + 1]).
+    void ChildrenOf(std::vector<std::uint32_t>& firstChild, std::vector<std::uint32_t>& children) const;
 
     std::size_t length = 0;
     std::vector<std::vector<int>> last;  // the last order of each track

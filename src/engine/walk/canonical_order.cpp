@@ -51,8 +51,8 @@ void MakeCanonicalOrder(std::vector<int>& order, const int* groups, std::size_t 
         std::sort(members.begin(), members.end());
         for (int k = 0; k < size; ++k) put(start + k, members[k]);
     }
-    // Calls at(k) for the positions of [begin, end) outside the tie groups,
-    // which are in ascending order of start.
+    // Calls at(first, end) for the runs of positions of [begin, end) outside
+    // the tie groups, which are in ascending order of start.
     const auto untied = [&](int begin, int end, auto&& at) {
         std::size_t g = 0;
         for (int k = begin; k < end;) {
@@ -61,18 +61,24 @@ void MakeCanonicalOrder(std::vector<int>& order, const int* groups, std::size_t 
                 k = groups[2 * g] + groups[2 * g + 1];
                 continue;
             }
-            at(k);
-            ++k;
+            const int stop = g < groupCount ? std::min(end, groups[2 * g]) : end;
+            at(k, stop);
+            k = stop;
         }
     };
     for (std::size_t r = 0; r + 1 < weightedRanges.size(); r += 2) {
         const int begin = weightedRanges[r];
         const int end = weightedRanges[r + 1];
         members.clear();
-        untied(begin, end, [&](int k) { members.push_back(order[k]); });
-        if (members.size() < 2) continue;
+        untied(begin, end, [&](int first, int stop) {
+            members.insert(members.end(), order.begin() + first, order.begin() + stop);
+        });
+        // Members in order already stay where they are.
+        if (members.size() < 2 || std::is_sorted(members.begin(), members.end())) continue;
         InsertionSort(members);
         std::size_t next = 0;
-        untied(begin, end, [&](int k) { put(k, members[next++]); });
+        untied(begin, end, [&](int first, int stop) {
+            for (int k = first; k < stop; ++k) put(k, members[next++]);
+        });
     }
 }

@@ -1,5 +1,6 @@
 #include <utility>
 #include "engine/process_ag.h"
+#include "engine/storage/ranges_on_threads.h"
 #include "engine/walk/canonical_order.h"
 
 void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, kNoParent, {}); }
@@ -143,6 +144,45 @@ bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Face
     return complete;
 }
 
+bool ProcessAg::ForEachFacetOnThreads(int threads, const std::function<bool(std::size_t, std::size_t, Facet&)>& visit,
+                                      const std::function<bool()>& poll, bool lastVisit) {
+    if (!compactFacets || threads <= 1) {
+        const bool complete = ForEachFacetWithOrder([&](std::size_t i, Facet& f) { return visit(0, i, f); }, lastVisit);
+        return poll() && complete;
+    }
+    // A facet value for each thread.
+    std::vector<Facet> working(static_cast<std::size_t>(threads), Facet{kFace()});
+    FacetStore::VertexRewrite rewrite(finishedFacets);
+    const std::vector<int> weightedRanges =
+        canonicalFacetCount > 0 ? WeightedGroupRanges(weights, hashTable.weightGroups) : std::vector<int>();
+    std::vector<CanonicalScratch> scratches(static_cast<std::size_t>(threads));
+    const OrderLog::ThreadSettle settle = [&](std::size_t thread, std::size_t i, std::vector<int>& order,
+                                              std::vector<OrderLog::Change>& undo) {
+        if (i >= canonicalFacetCount) return;
+        const std::size_t first = i == 0 ? 0 : finishedFacets.groupEnds[i - 1];
+        MakeCanonicalOrder(order, finishedFacets.groups.data() + 2 * first, finishedFacets.groupEnds[i] - first,
+                           weightedRanges, scratches[thread], &undo);
+    };
+    const auto visitStored = [&](std::size_t thread, std::size_t i, const std::vector<int>& order) {
+        Facet& f = working[thread];
+        finishedFacets.Load(i, f);
+        f.order.assign(order.begin(), order.end());
+        const bool goOn = visit(thread, i, f);
+        rewrite.Set(i, f);
+        return goOn;
+    };
+    const bool complete =
+        finishedOrders.ReplayOnThreads(threads, visitStored, poll, canonicalFacetCount > 0 ? settle : nullptr);
+    if (lastVisit && !keepOrders) finishedOrders.Clear();
+    rewrite.Finish();
+    return complete;
+}
+
+int ProcessAg::ReplayThreads() const {
+    return walkedInParallel && walkThreads > 1 && compactFacets && FacetCount() >= kFewestReplayFacets ? walkThreads
+                                                                                                       : 0;
+}
+
 std::vector<Facet> ProcessAg::ReleaseFacets() {
     std::vector<Facet> released;
     if (compactFacets) {
@@ -167,28 +207,50 @@ void ProcessAg::ExpectVertices(const std::function<std::size_t(const Facet&)>& c
         finishedFacets.Load(i, working);
         starts[finishedFacets.PlaceOf(i) + 1] = count(working);
     }
+    PlanVertices(std::move(starts));
+}
+
+void ProcessAg::ExpectVerticesOnThreads(int threads,
+                                        const std::function<std::size_t(std::size_t, const Facet&)>& count) {
+    if (!compactFacets) return;
+    std::vector<std::size_t> starts(finishedFacets.Size() + 1, 0);
+    RangesOnThreads(finishedFacets.Size(), static_cast<std::size_t>(threads),
+                    [&](std::size_t begin, std::size_t end, std::size_t part) {
+                        Facet working{kFace()};
+                        for (std::size_t i = begin; i < end; ++i) {
+                            finishedFacets.Load(i, working);
+                            starts[finishedFacets.PlaceOf(i) + 1] = count(part, working);
+                        }
+                        return true;
+                    });
+    PlanVertices(std::move(starts));
+}
+
+void ProcessAg::PlanVertices(std::vector<std::size_t> starts) {
     for (std::size_t p = 0; p < finishedFacets.Size(); ++p) starts[p + 1] += starts[p];
     finishedFacets.plannedStarts = std::move(starts);
 }
 
-ExtremePoint& ProcessAg::AddVertex(Facet& facet) const {
-    if (spareVertices.empty()) {
+ExtremePoint& ProcessAg::AddVertex(Facet& facet, std::vector<ExtremePoint>* spares) const {
+    std::vector<ExtremePoint>& pool = spares != nullptr ? *spares : spareVertices;
+    if (pool.empty()) {
         facet.vertices.emplace_back(dimension, std::vector<float>());
     } else {
-        facet.vertices.push_back(std::move(spareVertices.back()));
-        spareVertices.pop_back();
+        facet.vertices.push_back(std::move(pool.back()));
+        pool.pop_back();
     }
     ExtremePoint& v = facet.vertices.back();
     v.dimension = dimension;
     return v;
 }
 
-void ProcessAg::RecycleVertices(Facet& facet) const {
+void ProcessAg::RecycleVertices(Facet& facet, std::vector<ExtremePoint>* spares) const {
     // Enough for the largest facet's; more would only hold memory.
     constexpr std::size_t kKept = 4096;
+    std::vector<ExtremePoint>& pool = spares != nullptr ? *spares : spareVertices;
     for (ExtremePoint& v : facet.vertices) {
-        if (spareVertices.size() >= kKept) break;
-        spareVertices.push_back(std::move(v));
+        if (pool.size() >= kKept) break;
+        pool.push_back(std::move(v));
     }
     facet.vertices.clear();
 }

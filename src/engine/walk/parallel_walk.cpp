@@ -24,6 +24,7 @@
 #include "engine/storage/hash_table.h"
 #include "engine/storage/identity_set.h"
 #include "engine/storage/order_log.h"
+#include "engine/storage/ranges_on_threads.h"
 #include "engine/walk/canonical_order.h"
 #include "engine/walk/face_ops.h"
 #include "engine/numerics/precise_face.h"
@@ -579,10 +580,11 @@ void StoreAll(ProcessAg& e, std::vector<std::unique_ptr<Walker>>& walkers) {
         }
         done = FinishedFacets();
     }
-    // The places: the facets sorted by identity.
+    // The places: the facets sorted by identity (distinct for distinct
+    // facets), on the walk's threads.
     std::vector<std::uint32_t> sorted(identities.size());
     std::iota(sorted.begin(), sorted.end(), std::uint32_t{0});
-    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+    SortOnThreads(sorted, static_cast<int>(walkers.size()), [&](std::uint32_t a, std::uint32_t b) {
         const FaceIdentity& x = identities[a];
         const FaceIdentity& y = identities[b];
         return x.high != y.high ? x.high < y.high : x.low < y.low;
