@@ -265,12 +265,17 @@ TEST(ParallelWalkProgress, NonZeroReturnCancels) {
         quorvel::RegionOptions options;
         options.threads = threads;
         options.progressInterval = 4;
-        options.progress = [&calls](std::size_t) { return ++calls == 2 ? 1 : 0; };
+        // The calling thread reports as it polls the walk's count, so a fast
+        // walk may be done before a second report: the first one cancels.
+        options.progress = [&calls](std::size_t) {
+            ++calls;
+            return 1;
+        };
         const quorvel::Region region = api_test::Compute(LargerCloud(), options);
         EXPECT_EQ(region.outcome, QUORVEL_CANCELLED) << threads;
         EXPECT_EQ(region.FacetCount(), 0u) << threads;
         EXPECT_EQ(region.VertexCount(), 0u) << threads;
-        EXPECT_EQ(calls, 2u) << threads;
+        EXPECT_EQ(calls, 1u) << threads;
     }
 }
 
