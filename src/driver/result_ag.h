@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@
 class ResultAg {
 public:
     std::vector<Facet> facets;
+    // In place of `facets`, facets taken one at a time from elsewhere (a
+    // region's arrays), so that the writers need no copy of a large region:
+    // how many, and how to fill a facet with facet i (from any thread).
+    std::size_t sourceCount = 0;
+    std::function<void(std::size_t, Facet&)> loadFacet;
     std::vector<Point> points;
     Point centre{3};
 
@@ -30,6 +36,14 @@ public:
     void PrintResults(const char* dirPath, int flag);
     // "tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat", for 3D data only.
     void GLSceneToExport(const char* dirPath, int flag);
+
+    std::size_t FacetCount() const { return loadFacet ? sourceCount : facets.size(); }
+    // Facet i: the one in `facets`, or the one loaded into `scratch`.
+    const Facet& FacetFor(std::size_t i, Facet& scratch) const {
+        if (!loadFacet) return facets[i];
+        loadFacet(i, scratch);
+        return scratch;
+    }
 
 private:
     // The path a writer opens for the file `fileName`.

@@ -59,16 +59,17 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
         return [&](std::size_t begin, std::size_t end, std::vector<std::string>& texts) {
             std::ostringstream text;
             text.imbue(std::locale::classic());
-            for (std::size_t i = begin; i < end; ++i) lines(text, facets[i]);
+            Facet scratch{kFace()};
+            for (std::size_t i = begin; i < end; ++i) lines(text, FacetFor(i, scratch));
             texts[0] += text.str();
         };
     };
-    WriteInBatches(facets.size(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
+    WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
                        if (facet.polygonal || !AdmittedToScene(facet.normal, flag)) return;
                        if (facet.vertices.size() >= 3) WriteTriangle(out, facet.vertices, 0, 1, 2);
                    }),
                    writeTo(triangles));
-    WriteInBatches(facets.size(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
+    WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
                        if (!facet.polygonal || !AdmittedToScene(facet.normal, flag)) return;
                        const std::vector<ExtremePoint>& c = facet.vertices;
                        if (c.size() == 6) {
@@ -90,7 +91,7 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
 
     // Every facet's closed outline, one segment per pair of neighbouring corners.
     std::ofstream outlines = OpenTextFile(OutputPath(dirPath, "tmp_vis_rg.dat"));
-    WriteInBatches(facets.size(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
+    WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
                        const std::vector<ExtremePoint>& c = facet.vertices;
                        if (c.empty()) return;
                        for (std::size_t i = 0; i + 1 < c.size(); ++i) {

@@ -64,11 +64,12 @@ void ResultAg::PrintResults(const char* dirPath, int flag) {
 
     // One group per facet: "( ", each vertex as "(x;y;z;) ", then " )" and an empty line.
     WriteInBatches(
-        facets.size(), 2, threads,
+        FacetCount(), 2, threads,
         [&](std::size_t begin, std::size_t end, std::vector<std::string>& texts) {
             GroupWriter out(texts[0], texts[1]);
+            Facet scratch{kFace()};
             for (std::size_t i = begin; i < end; ++i) {
-                const Facet& facet = facets[i];
+                const Facet& facet = FacetFor(i, scratch);
                 out.Select(SelectedForBounds(facet.normal, flag));
                 out.Put("( ");
                 for (const ExtremePoint& vertex : facet.vertices) {

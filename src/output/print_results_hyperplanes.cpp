@@ -36,13 +36,14 @@ void ResultAg::PrintResultsHyperplanes(const char* dirPath, int flag) {
     std::ofstream* const files[] = {&vertexDump, &hyperplanes, &bound};
 
     WriteInBatches(
-        facets.size(), 3, threads,
+        FacetCount(), 3, threads,
         [&](std::size_t begin, std::size_t end, std::vector<std::string>& texts) {
             std::ostringstream dumpText = TextStream();
             std::ostringstream hyperplaneText = TextStream();
             std::ostringstream boundText = TextStream();
+            Facet scratch{kFace()};
             for (std::size_t i = begin; i < end; ++i) {
-                const Facet& facet = facets[i];
+                const Facet& facet = FacetFor(i, scratch);
                 // One line per vertex, a space after every coordinate.
                 for (const ExtremePoint& vertex : facet.vertices) {
                     for (float c : vertex.coordinates) dumpText << static_cast<double>(c) << ' ';

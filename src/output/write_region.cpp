@@ -1,6 +1,5 @@
 #include <new>
 #include <vector>
-#include "engine/storage/ranges_on_threads.h"
 #include "output/staged_files.h"
 #include "quorvel/region.h"
 #include "driver/result_ag.h"
@@ -8,9 +7,6 @@
 namespace quorvel {
 
 namespace {
-
-// Below this many facets one thread copies them.
-constexpr std::size_t kFewestThreadedFacets = 8192;
 
 // Whether the region's arrays fit together, so the writers read only what is there.
 bool Consistent(const Region& region) {
@@ -27,37 +23,36 @@ bool Consistent(const Region& region) {
     return region.vertexStarts.back() * d == region.vertices.size();
 }
 
-// Facet i of the region as the writers read it.
+// Facet i of the region as the writers read it, in `facet`, whose vertices
+// reuse the room of those it held before.
 void FacetOf(const Region& region, std::size_t i, Facet& facet) {
     const int d = region.dimension;
+    const auto du = static_cast<std::size_t>(d);
     const FacetView view = region.FacetAt(i);
     facet.dimension = d;
-    facet.normal = Vector(d);
+    facet.normal.dimension = d;
     facet.normal.coordinates.assign(view.normal, view.normal + d);
     facet.absoluteMember = view.constant;
     facet.polygonal = view.polygonal;
-    facet.vertices.reserve(view.vertexCount);
+    if (facet.vertices.size() > view.vertexCount) facet.vertices.resize(view.vertexCount);
     for (std::size_t k = 0; k < view.vertexCount; ++k) {
-        const float* v = view.vertices + k * static_cast<std::size_t>(d);
-        facet.vertices.emplace_back(d, std::vector<float>(v, v + d));
+        const float* v = view.vertices + k * du;
+        if (k < facet.vertices.size()) {
+            facet.vertices[k].dimension = d;
+            facet.vertices[k].coordinates.assign(v, v + d);
+        } else {
+            facet.vertices.emplace_back(d, std::vector<float>(v, v + d));
+        }
     }
 }
 
-// The result record the writers read, holding what the region holds: the
-// facets' hyperplanes, vertices and polygonal flags, the sorted points and
-// the mean. With threads, the facets are copied on them, a range each.
+// The result record the writers read: the region's facets one at a time as
+// they are written, its sorted points and its mean.
 ResultAg ToResultRecord(const Region& region, int threads) {
     const int d = region.dimension;
     ResultAg result;
-    const std::size_t count = region.FacetCount();
-    kFace face;
-    face.dimension = d;
-    result.facets.assign(count, Facet(std::move(face)));
-    const std::size_t parts = threads > 1 && count >= kFewestThreadedFacets ? static_cast<std::size_t>(threads) : 1;
-    RangesOnThreads(count, parts, [&](std::size_t begin, std::size_t end, std::size_t) {
-        for (std::size_t i = begin; i < end; ++i) FacetOf(region, i, result.facets[i]);
-        return true;
-    });
+    result.sourceCount = region.FacetCount();
+    result.loadFacet = [&region](std::size_t i, Facet& facet) { FacetOf(region, i, facet); };
     result.points.reserve(region.PointCount());
     for (std::size_t i = 0; i < region.PointCount(); ++i) {
         const float* p = region.sortedPoints.data() + i * static_cast<std::size_t>(d);
@@ -91,16 +86,6 @@ int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag,
         result.PrintResultsHyperplanes(dir, flag);
         result.PrintResults(dir, flag);
         result.GLSceneToExport(dir, flag);
-        // The copies' memory, a few blocks per facet, freed on the threads too.
-        const std::size_t count = result.facets.size();
-        RangesOnThreads(count, threads > 1 && count >= kFewestThreadedFacets ? static_cast<std::size_t>(threads) : 1,
-                        [&](std::size_t begin, std::size_t end, std::size_t) {
-                            for (std::size_t i = begin; i < end; ++i) {
-                                result.facets[i].vertices = std::vector<ExtremePoint>();
-                                result.facets[i].normal.coordinates = std::vector<float>();
-                            }
-                            return true;
-                        });
         if (result.outputFailed || !staged.Commit()) return QUORVEL_OUTPUT_FAILED;
         return QUORVEL_OK;
     } catch (const std::bad_alloc&) {
