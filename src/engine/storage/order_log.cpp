@@ -165,6 +165,20 @@ void OrderLog::ChildrenOf(std::vector<std::uint32_t>& firstChild, std::vector<st
     }
 }
 
+std::vector<std::uint32_t> OrderLog::ParentsFirst(const std::vector<std::uint32_t>& firstChild,
+                                                  const std::vector<std::uint32_t>& children) const {
+    const std::size_t count = Size();
+    std::vector<std::uint32_t> down;
+    down.reserve(count);
+    for (std::size_t root = 0; root < count; ++root) {
+        if (parents[root] != kNoParent) continue;
+        down.push_back(static_cast<std::uint32_t>(root));
+        for (std::size_t k = down.size() - 1; k < down.size(); ++k)
+            for (std::uint32_t c = firstChild[down[k]]; c < firstChild[down[k] + 1]; ++c) down.push_back(children[c]);
+    }
+    return down;
+}
+
 bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<int>&)>& visit,
                       const Settle& settle) const {
     const std::size_t count = Size();
@@ -173,19 +187,10 @@ bool OrderLog::Replay(const std::function<bool(std::size_t, const std::vector<in
     std::vector<std::uint32_t> firstChild;
     std::vector<std::uint32_t> children;
     ChildrenOf(firstChild, children);
-    // The changes in each order's subtree, in words; every parent comes
-    // before its children in `down`, so they are summed from its end.
+    // The changes in each order's subtree, in words.
     std::vector<std::size_t> below(count, 0);
     {
-        std::vector<std::uint32_t> down;
-        down.reserve(count);
-        for (std::size_t root = 0; root < count; ++root) {
-            if (parents[root] != kNoParent) continue;
-            down.push_back(static_cast<std::uint32_t>(root));
-            for (std::size_t k = down.size() - 1; k < down.size(); ++k)
-                for (std::uint32_t c = firstChild[down[k]]; c < firstChild[down[k] + 1]; ++c)
-                    down.push_back(children[c]);
-        }
+        const std::vector<std::uint32_t> down = ParentsFirst(firstChild, children);
         for (std::size_t k = down.size(); k-- > 0;) {
             const std::uint32_t i = down[k];
             below[i] += ends[i] - (i == 0 ? 0 : ends[i - 1]);

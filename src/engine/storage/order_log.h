@@ -84,6 +84,10 @@ private:
     // Each order's children, in index order: those of order i are
     // children[firstChild[i], firstChild[i + 1]).
     void ChildrenOf(std::vector<std::uint32_t>& firstChild, std::vector<std::uint32_t>& children) const;
+    // Every order once, each parent before its children (root by root), for
+    // sums over subtrees taken from its end.
+    std::vector<std::uint32_t> ParentsFirst(const std::vector<std::uint32_t>& firstChild,
+                                            const std::vector<std::uint32_t>& children) const;
 
     std::size_t length = 0;
     std::vector<std::vector<int>> last;  // the last order of each track

@@ -59,24 +59,12 @@ bool OrderLog::ReplayOnThreads(int threadCount,
     std::vector<std::uint32_t> firstChild;
     std::vector<std::uint32_t> children;
     ChildrenOf(firstChild, children);
-    // The size of every subtree, summed up a pre-order of the tree from its end.
+    // The size of every subtree.
     std::vector<std::uint32_t> sizes(count, 1);
     {
-        std::vector<std::uint32_t> preorder;
-        preorder.reserve(count);
-        std::vector<std::uint32_t> stack;
-        for (std::size_t root = 0; root < count; ++root) {
-            if (parents[root] != kNoParent) continue;
-            stack.push_back(static_cast<std::uint32_t>(root));
-            while (!stack.empty()) {
-                const std::uint32_t i = stack.back();
-                stack.pop_back();
-                preorder.push_back(i);
-                for (std::uint32_t c = firstChild[i]; c < firstChild[i + 1]; ++c) stack.push_back(children[c]);
-            }
-        }
-        for (std::size_t k = preorder.size(); k-- > 0;) {
-            const std::uint32_t i = preorder[k];
+        const std::vector<std::uint32_t> down = ParentsFirst(firstChild, children);
+        for (std::size_t k = down.size(); k-- > 0;) {
+            const std::uint32_t i = down[k];
             if (parents[i] != kNoParent) sizes[parents[i]] += sizes[i];
         }
     }
