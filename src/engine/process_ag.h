@@ -292,12 +292,10 @@ private:
     std::size_t VertexCountOf(const Facet& facet, VertexScratch& scratch) const;
     std::size_t VertexCount3dOf(const Facet& facet, VertexScratch& scratch) const;
     // Tells the store how many vertices each finished facet will have,
-    // counted by `count`, so that their arrays are made once at their size
-    // and filled in any order.
-    void ExpectVertices(const std::function<std::size_t(const Facet&)>& count);
-    // The same on `threads` threads: count(thread, facet), from several
-    // threads at once.
-    void ExpectVerticesOnThreads(int threads, const std::function<std::size_t(std::size_t, const Facet&)>& count);
+    // counted by count(thread, facet) on `threads` threads (one when fewer),
+    // so that their arrays are made once at their size and filled in any
+    // order.
+    void ExpectVertices(int threads, const std::function<std::size_t(std::size_t, const Facet&)>& count);
     // Plans the vertex arrays from the counts at each facet's place + 1.
     void PlanVertices(std::vector<std::size_t> starts);
     // A new last vertex of `facet` (coordinates to be filled), whose room

@@ -75,12 +75,10 @@ void ProcessAg::CalculateAllVertices() {
     RecordWeightedPositions();
     VertexScratch scratch;
     const int threads = ReplayThreads();
-    if (threads > 1) {
-        std::vector<VertexScratch> counting(static_cast<std::size_t>(threads));
-        ExpectVerticesOnThreads(
-            threads, [&](std::size_t thread, const Facet& facet) { return VertexCountOf(facet, counting[thread]); });
-    } else {
-        ExpectVertices([&](const Facet& facet) { return VertexCountOf(facet, scratch); });
+    {
+        std::vector<VertexScratch> counting(static_cast<std::size_t>(std::max(threads, 1)));
+        ExpectVertices(threads,
+                       [&](std::size_t thread, const Facet& facet) { return VertexCountOf(facet, counting[thread]); });
     }
     const bool recordTies = compactFacets && dimension >= 4;
     if (recordTies) {

@@ -62,12 +62,10 @@ void ProcessAg::CalculateAllVertices3d() {
     RecordWeightedPositions();
     VertexScratch scratch;
     const int threads = ReplayThreads();
-    if (threads > 1) {
-        std::vector<VertexScratch> counting(static_cast<std::size_t>(threads));
-        ExpectVerticesOnThreads(
+    {
+        std::vector<VertexScratch> counting(static_cast<std::size_t>(std::max(threads, 1)));
+        ExpectVertices(
             threads, [&](std::size_t thread, const Facet& facet) { return VertexCount3dOf(facet, counting[thread]); });
-    } else {
-        ExpectVertices([&](const Facet& facet) { return VertexCount3dOf(facet, scratch); });
     }
 
     const auto corners = [&](std::size_t i, Facet& facet, VertexScratch& scratch) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 #include "engine/process_ag.h"
 #include "engine/storage/ranges_on_threads.h"
@@ -198,23 +199,10 @@ std::vector<Facet> ProcessAg::ReleaseFacets() {
     return released;
 }
 
-void ProcessAg::ExpectVertices(const std::function<std::size_t(const Facet&)>& count) {
-    if (!compactFacets) return;
-    Facet working{kFace()};
-    // Each facet's count at its place, then the starts from the counts.
-    std::vector<std::size_t> starts(finishedFacets.Size() + 1, 0);
-    for (std::size_t i = 0; i < finishedFacets.Size(); ++i) {
-        finishedFacets.Load(i, working);
-        starts[finishedFacets.PlaceOf(i) + 1] = count(working);
-    }
-    PlanVertices(std::move(starts));
-}
-
-void ProcessAg::ExpectVerticesOnThreads(int threads,
-                                        const std::function<std::size_t(std::size_t, const Facet&)>& count) {
+void ProcessAg::ExpectVertices(int threads, const std::function<std::size_t(std::size_t, const Facet&)>& count) {
     if (!compactFacets) return;
     std::vector<std::size_t> starts(finishedFacets.Size() + 1, 0);
-    RangesOnThreads(finishedFacets.Size(), static_cast<std::size_t>(threads),
+    RangesOnThreads(finishedFacets.Size(), static_cast<std::size_t>(std::max(threads, 1)),
                     [&](std::size_t begin, std::size_t end, std::size_t part) {
                         Facet working{kFace()};
                         for (std::size_t i = begin; i < end; ++i) {
