@@ -35,6 +35,7 @@ struct RegionArguments {
     std::string contains;              // points to test against every region
     std::string html;                  // the viewer page to write, if any
     int threads = -1;                  // --threads: -1 when not given (the sequential walk), 0 for every core
+    std::string memoryLimit;           // --memory-limit, empty for the library's default
 };
 
 struct ViewArguments {

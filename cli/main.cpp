@@ -139,6 +139,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 1024))
         ->type_name("N");
     regionCommand
+        ->add_option("--memory-limit", region.memoryLimit,
+                     "Stop a region that needs more memory than this (8G, 500M, or none); default: 90% of the "
+                     "memory available")
+        ->type_name("SIZE");
+    regionCommand
         ->add_option("--contains", region.contains,
                      "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
         ->type_name("POINTS");

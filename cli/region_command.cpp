@@ -11,6 +11,7 @@
 #include "exit_status.h"
 #include "input_files.h"
 #include "interrupt_guard.h"
+#include "memory_size.h"
 #include "notions.h"
 #include "number_text.h"
 #include "plane_polygon.h"
@@ -160,6 +161,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     }
 
     if (!arguments.plot.empty()) CheckPlotPath(arguments.plot, arguments.out);
+    const std::size_t memoryLimit = arguments.memoryLimit.empty() ? 0 : ParseMemorySize(arguments.memoryLimit);
     const bool showProgress = !output.quiet && StderrIsTerminal();
     PointTable table;
     {
@@ -238,6 +240,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             options.progressInterval = kProgressInterval;
             options.phaseProgress = FollowPhases(progress);
             options.threads = threads;
+            if (!arguments.memoryLimit.empty()) options.memoryLimit = memoryLimit;
             region = quorvel::ComputeRegion(table.coordinates.data(), static_cast<int>(n), d, arguments.notion, alpha,
                                             weights.empty() ? nullptr : weights.data(),
                                             static_cast<int>(weights.size()), options);
@@ -248,6 +251,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         report.outcome = region.outcome;
         if (!region.Computed()) {
             std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome);
+            if (region.outcome == QUORVEL_OUT_OF_MEMORY && !region.message.empty()) {
+                message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)";
+            }
             if (region.outcome == QUORVEL_CANCELLED)
                 message = shownInput + ", " + label + ": interrupted; nothing written for it";
             if (alphas.size() == 1 || region.outcome == QUORVEL_CANCELLED) {

@@ -27,6 +27,18 @@ const std::pair<std::string, std::string> kWeights{"w.txt", "0.1 0.1\n0.2, 0.3 0
 const std::pair<std::string, std::string> kData2d{"d.dat",
                                                   "zonoid 0.5 2 5\n0.3 0.1\n4.2 0.5\n0.7 3.1\n1.9 1.3\n3.3 2.6\n"};
 
+// 300 points of a fixed pseudo-random cloud in space: a region of some
+// 80,000 facets, whose computation takes tens of megabytes.
+std::pair<std::string, std::string> Cloud3d() {
+    std::string text;
+    std::uint32_t state = 12345u;
+    for (int i = 0; i < 300 * 3; ++i) {
+        state = state * 1664525u + 1013904223u;
+        text += std::to_string(static_cast<double>(state >> 8) / 16777216.0) + (i % 3 == 2 ? "\n" : " ");
+    }
+    return {"cloud.txt", text};
+}
+
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases{
         // Success.
@@ -351,6 +363,29 @@ const std::vector<Case>& Cases() {
          {"QUORVEL_BAD_WEIGHTS"},
          {},
          {"TRegion.dat"}},
+        {"MemoryLimitStopsTheRegion",
+         {"region", "cloud.txt", "--notion", "zonoid", "--alpha", "0.3", "--out", "o", "--memory-limit", "2M"},
+         {Cloud3d()},
+         18,
+         {"QUORVEL_OUT_OF_MEMORY", "past its limit of 2 MB", "facets found", "--memory-limit"},
+         {},
+         {"o/TRegion.dat"}},
+        {"MemoryLimitNone",
+         {"region", "p.csv", "--notion", "zonoid", "--alpha", "0.5", "--out", "o", "--memory-limit", "none"},
+         {kPoints},
+         0,
+         {},
+         {"o/TRegion.dat"},
+         {},
+         "",
+         {"facets"}},
+        {"MemoryLimitNotASize",
+         {"region", "p.csv", "--notion", "zonoid", "--alpha", "0.5", "--out", "o", "--memory-limit", "8GB"},
+         {kPoints},
+         2,
+         {"--memory-limit 8GB", "expected a size"},
+         {},
+         {"o/TRegion.dat"}},
         {"NegativeWeight",
          {"region", "p.csv", "--notion", "general", "--weights", "w.txt", "--out", "o"},
          {kPoints, {"w.txt", "0.1 0.2 -0.3 0.4 0.5\n"}},

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include "exit_status.h"
+#include "memory_size.h"
 #include "number_text.h"
 #include "plane_polygon.h"
 #include "point_table.h"
@@ -113,6 +114,16 @@ TEST(PlanePolygon, HullWithoutRepeatsOrCollinearCorners) {
     EXPECT_EQ(hull, expected);
     EXPECT_DOUBLE_EQ(SignedArea(hull), 4.0);
     EXPECT_EQ(ConvexPolygon({{1, 1}, {1, 1}}).size(), 1u);
+}
+
+TEST(MemorySize, ReadsSizesWithTheirUnits) {
+    const std::pair<const char*, std::size_t> sizes[] = {
+        {"8G", 8000000000u}, {"500M", 500000000u}, {"2.5G", 2500000000u}, {"64k", 64000u},
+        {"1T", 1000000000000u}, {"4096", 4096u}, {"none", SIZE_MAX}};
+    for (const auto& [text, bytes] : sizes) EXPECT_EQ(ParseMemorySize(text), bytes) << text;
+    for (const char* text : {"", "0", "0.0001K", "-1G", "8GB", "G", "1e30", "nan", " 8G", "8 G"}) {
+        EXPECT_THROW(ParseMemorySize(text), CliError) << text;
+    }
 }
 
 TEST(ExitStatus, EveryFailingOutcomeHasItsOwnStatus) {

@@ -108,6 +108,14 @@ struct RegionOptions {
     // with the same bits for any number of threads. The callbacks are still
     // called from the computing thread alone.
     int threads = 0;
+    // The bytes the computation may add to the process's resident memory.
+    // Past them it stops with QUORVEL_OUT_OF_MEMORY, and the region's
+    // `message` says how far it came. 0: nine tenths of the memory the
+    // system has available as it starts (within a control group's limit),
+    // so that a region too large for the machine fails cleanly instead of
+    // getting the process killed. SIZE_MAX: no limit. Watched on Linux, as
+    // the progress is reported.
+    std::size_t memoryLimit = 0;
 };
 
 // The trimmed region of pointCount points of `dimension` coordinates each,

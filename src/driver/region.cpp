@@ -101,7 +101,7 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
         Region region = detail::ComputeRegionOf(
             detail::EngineInputOf(notion, alpha, dimension, pointCount, points, std::move(given)), /*useGlobals=*/false,
             options);
-        if (!region.Computed()) region.message = QuorvelOutcomeMessage(region.outcome);
+        if (!region.Computed() && region.message.empty()) region.message = QuorvelOutcomeMessage(region.outcome);
         return region;
     } catch (const std::bad_alloc&) {
         return Refused({QUORVEL_OUT_OF_MEMORY, QuorvelOutcomeMessage(QUORVEL_OUT_OF_MEMORY)});

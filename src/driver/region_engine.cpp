@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 #include "quorvel/timing.h"
+#include "driver/memory_budget.h"
 #include "engine/checks/certificate.h"
 #include "engine/tied/exact_facets.h"
 
@@ -74,6 +75,20 @@ void TakeResults(ProcessAg& engine, Region& region) {
         f.groupSizes = std::vector<int>();
         f.vertices = std::vector<ExtremePoint>();
     }
+}
+
+void WatchMemory(ProcessAg& engine, MemoryBudget& budget) {
+    // Without a caller's progress the walks report to the watch alone.
+    if (!engine.progress) engine.progressInterval = kDefaultProgressInterval;
+    engine.progress = [&budget, given = std::move(engine.progress)](std::size_t found) {
+        if (budget.Exceeded()) return 1;
+        return given ? given(found) : 0;
+    };
+    engine.vertexProgress = [&budget, given = std::move(engine.vertexProgress)](std::size_t done) {
+        if (budget.Exceeded()) return 1;
+        return given ? given(done) : 0;
+    };
+    engine.memoryExhausted = [&budget] { return budget.Exceeded(); };
 }
 
 void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts) {
@@ -199,12 +214,19 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
         engine.progressInterval = options.progressInterval > 0 ? options.progressInterval : kDefaultProgressInterval;
     }
     if (phases) engine.vertexProgress = [&](std::size_t done) { return phases(RegionPhase::kVertices, done); };
+    MemoryBudget budget(options.memoryLimit);
+    WatchMemory(engine, budget);
     RunEngine(engine,
               phases
                   ? [&](RegionPhase phase,
                         std::size_t count) { return phases(phase, phase == RegionPhase::kWalk ? largestCount : count); }
                   : std::function<int(RegionPhase, std::size_t)>());
     Region region;
+    if (budget.WasExceeded()) {
+        engine.ClearFacets();
+        engine.outcome = QUORVEL_OUT_OF_MEMORY;
+        region.message = budget.Describe(std::max(largestCount, engine.progressReported));
+    }
     TakeResults(engine, region);
     return region;
 }

@@ -45,6 +45,14 @@ std::unique_ptr<ProcessAg> BuildEngine(EngineInput input, bool useGlobals);
 // non-zero return cancels.
 void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts = {});
 
+// Stops the engine once it has taken the memory `budget` allows: through
+// its progress calls (kept, with the caller's calls after the check) and
+// its own checks. The engine's outcome is then QUORVEL_CANCELLED or
+// QUORVEL_OUT_OF_MEMORY, and the budget says it was exceeded. The budget
+// must outlive the engine's run.
+class MemoryBudget;
+void WatchMemory(ProcessAg& engine, MemoryBudget& budget);
+
 // Moves a run engine's facets, sorted points and mean into the region's
 // flat arrays.
 void TakeResults(ProcessAg& engine, Region& region);

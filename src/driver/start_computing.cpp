@@ -1,5 +1,6 @@
 #include <memory>
 #include <utility>
+#include "driver/memory_budget.h"
 #include "driver/region_engine.h"
 #include "driver/input_ag.h"
 #include "engine/process_ag.h"
@@ -17,8 +18,15 @@ int InputAg::StartComputing(ResultAg* result) {
     points = engine.points;
     centre = engine.centre;
 
-    // Timed walk, then the vertices of the region found.
+    // Timed walk, then the vertices of the region found, within the memory
+    // the system has available.
+    quorvel::detail::MemoryBudget budget(0);
+    quorvel::detail::WatchMemory(engine, budget);
     quorvel::detail::RunEngine(engine);
+    if (budget.WasExceeded()) {
+        engine.ClearFacets();
+        engine.outcome = QUORVEL_OUT_OF_MEMORY;
+    }
 
     if (result != nullptr) result->facets = engine.ReleaseFacets();
     return engine.outcome;

@@ -35,7 +35,8 @@ public:
 
     // How the walk ended: QUORVEL_OK, QUORVEL_OK_ROBUST, QUORVEL_SINGLE_POINT,
     // QUORVEL_TOO_MANY_TIES, QUORVEL_NUMERICAL_BREAKDOWN,
-    // QUORVEL_DEGENERATE_DATA, QUORVEL_INVALID_ARGUMENT or QUORVEL_CANCELLED.
+    // QUORVEL_DEGENERATE_DATA, QUORVEL_INVALID_ARGUMENT, QUORVEL_CANCELLED or
+    // QUORVEL_OUT_OF_MEMORY.
     int outcome = QUORVEL_OK;
 
     // Why the engine's input gives no region, found when it was built:
@@ -56,6 +57,11 @@ public:
     // outcome QUORVEL_CANCELLED.
     std::function<int(std::size_t)> vertexProgress;
     static constexpr std::size_t kVertexProgressStep = 65536;
+    // Optional: true once the computation has taken the memory it may. The
+    // passes of the tied method over its pieces ask it as they go and stop
+    // with QUORVEL_OUT_OF_MEMORY; the walks and the vertex routines are
+    // stopped through their progress calls.
+    std::function<bool()> memoryExhausted;
 
     // Seconds from the start of ComputeHyperplanes to the first facet, and
     // to its end, measured on a steady clock of the engine's own.

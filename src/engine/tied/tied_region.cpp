@@ -218,6 +218,13 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     std::vector<bool> emitted;
     bool tooLarge = false;
     bool offFacet = false;
+    // Asked every few thousand pieces: the candidates and facets of a large
+    // region grow here, after the walk.
+    bool outOfMemory = false;
+    auto MemoryRunsOut = [&](std::size_t piece) {
+        if (piece % 4096 == 0 && memoryExhausted && memoryExhausted()) outOfMemory = true;
+        return outOfMemory;
+    };
 
     // The facets, each with the order of the points exactly along its
     // normal, the maximal runs of exactly equal projection as its tie
@@ -359,6 +366,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         std::vector<double> orientation(du);
         exact::Row normal;
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+            if (MemoryRunsOut(i)) return false;
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
             if (!SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation,
                                d, normal))
@@ -380,6 +388,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             return true;
         });
     }
+    if (outOfMemory) return finish(QUORVEL_OUT_OF_MEMORY);
     if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
     // Above the plane each piece's normal is found again as it is merged:
     // the table of normals is no longer needed.
@@ -400,6 +409,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         HullMessages hullMessages;
         const double* c = centredCoordinates.data();
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
+            if (MemoryRunsOut(i)) return false;
             const std::uint32_t h = pieceOf[i];
             if (h == kNoHyperplane) return true;
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
@@ -457,6 +467,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             return !offFacet;
         });
     }
+    if (outOfMemory) return finish(QUORVEL_OUT_OF_MEMORY);
     if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
     spaceCorners.reset();
     if (offFacet || !closure.Closed(1e-5)) return finish(QUORVEL_NUMERICAL_BREAKDOWN);
