@@ -335,7 +335,7 @@ void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key, s
 
 void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble,
                  const std::vector<long long>& small, const Row& normal, std::vector<int>& order,
-                 std::vector<int>& groupStarts, std::vector<int>& groupSizes) {
+                 std::vector<int>& groupStarts, std::vector<int>& groupSizes, long long largest) {
     const int n = static_cast<int>(points.size());
     std::vector<double> approximate;
     const double apart = ApproximateProjections(inDouble, normal, approximate);
@@ -344,7 +344,7 @@ void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDo
     std::size_t bits = 1;
     while ((std::size_t{1} << bits) < order.size()) ++bits;
     if (std::isfinite(apart)) SortNearlySorted(order, approximate, order.size() * bits + 1024);
-    const ExactProjection exactly(points, small, normal);
+    const ExactProjection exactly(points, small, normal, largest);
     groupStarts.clear();
     groupSizes.clear();
     for (int i = 0; i < n;) {

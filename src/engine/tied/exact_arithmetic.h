@@ -102,10 +102,10 @@ void SortNearlySorted(std::vector<int>& order, const std::vector<double>& key, s
 // size, runs of two or more). Filtered: the projections in double decide
 // wherever they are farther apart than their rounding, and the exact ones
 // only the rest. `inDouble` is PointsInDouble(points); `order` may start
-// nearly sorted.
+// nearly sorted. `largest` is LargestMagnitude(small) (negative: found here).
 void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDouble,
                  const std::vector<long long>& small, const Row& normal, std::vector<int>& order,
-                 std::vector<int>& groupStarts, std::vector<int>& groupSizes);
+                 std::vector<int>& groupStarts, std::vector<int>& groupSizes, long long largest = -1);
 
 // The projections in double of the points on `normal` (by point index), and
 // a bound that two of them farther apart than cannot be in the other order

@@ -236,6 +236,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     OrderLog orders;
     std::vector<int> sorted;
     const std::vector<double> integerInDouble = exact::PointsInDouble(integerPoints);
+    const long long largestInteger = exact::LargestMagnitude(integerInSixtyFourBits);
     std::vector<int> groupStarts;
     std::vector<int> groupSizes;
     Closure closure(d);
@@ -280,7 +281,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         u = UnitNormal(exactNormal);
         if (sorted.size() != static_cast<std::size_t>(n)) sorted = start;
         exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, exactNormal, sorted, groupStarts,
-                           groupSizes);
+                           groupSizes, largestInteger);
         if (exact::GroupRank(integerPoints, sorted, groupStarts, groupSizes, weights, d) != d - 1) return;
         // The support function along u: the weighted projections of the
         // points at the weighted positions.
