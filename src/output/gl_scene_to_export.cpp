@@ -1,11 +1,9 @@
 #include <cstddef>
 #include <fstream>
-#include <locale>
-#include <ostream>
-#include <sstream>
 #include <string>
-#include "output/batched_text.h"
 #include <vector>
+#include "output/batched_text.h"
+#include "output/number_format.h"
 #include "output/selection.h"
 #include "output/text_file.h"
 #include "driver/result_ag.h"
@@ -15,15 +13,15 @@ namespace {
 // One scene line: the first three coordinates, single spaces. The
 // records of a run always hold three; a shorter hand-made one is padded with
 // zeros rather than read past its end.
-void WriteSceneLine(std::ostream& out, const std::vector<float>& coordinates) {
+void WriteSceneLine(std::string& out, const std::vector<float>& coordinates) {
     for (std::size_t j = 0; j < 3; ++j) {
-        if (j > 0) out << ' ';
-        out << (j < coordinates.size() ? static_cast<double>(coordinates[j]) : 0.0);
+        if (j > 0) out += ' ';
+        quorvel_output::AppendGeneral(out, j < coordinates.size() ? static_cast<double>(coordinates[j]) : 0.0);
     }
-    out << '\n';
+    out += '\n';
 }
 
-void WriteTriangle(std::ostream& out, const std::vector<ExtremePoint>& c, std::size_t i, std::size_t j, std::size_t k) {
+void WriteTriangle(std::string& out, const std::vector<ExtremePoint>& c, std::size_t i, std::size_t j, std::size_t k) {
     WriteSceneLine(out, c[i].coordinates);
     WriteSceneLine(out, c[j].coordinates);
     WriteSceneLine(out, c[k].coordinates);
@@ -40,8 +38,11 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
     bool ok = true;
 
     std::ofstream dataPoints = OpenTextFile(OutputPath(dirPath, "tmp_vis_dt.dat"));
-    dataPoints << 0 << ' ' << 0 << ' ' << 0 << '\n';
-    for (const Point& p : points) WriteSceneLine(dataPoints, p.coordinates);
+    {
+        std::string text = "0 0 0\n";
+        for (const Point& p : points) WriteSceneLine(text, p.coordinates);
+        dataPoints.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
     ok = CloseCleanly(dataPoints) && ok;
 
     // Triangles: those of the three-cornered facets first, then the fans of
@@ -57,19 +58,16 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
     // Each facet's lines of a pass, formatted into batches of text.
     const auto facetLines = [&](const auto& lines) {
         return [&](std::size_t begin, std::size_t end, std::vector<std::string>& texts) {
-            std::ostringstream text;
-            text.imbue(std::locale::classic());
             Facet scratch{kFace()};
-            for (std::size_t i = begin; i < end; ++i) lines(text, FacetFor(i, scratch));
-            texts[0] += text.str();
+            for (std::size_t i = begin; i < end; ++i) lines(texts[0], FacetFor(i, scratch));
         };
     };
-    WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
+    WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::string& out, const Facet& facet) {
                        if (facet.polygonal || !AdmittedToScene(facet.normal, flag)) return;
                        if (facet.vertices.size() >= 3) WriteTriangle(out, facet.vertices, 0, 1, 2);
                    }),
                    writeTo(triangles));
-    WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
+    WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::string& out, const Facet& facet) {
                        if (!facet.polygonal || !AdmittedToScene(facet.normal, flag)) return;
                        const std::vector<ExtremePoint>& c = facet.vertices;
                        if (c.size() == 6) {
@@ -91,7 +89,7 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
 
     // Every facet's closed outline, one segment per pair of neighbouring corners.
     std::ofstream outlines = OpenTextFile(OutputPath(dirPath, "tmp_vis_rg.dat"));
-    WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::ostream& out, const Facet& facet) {
+    WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::string& out, const Facet& facet) {
                        const std::vector<ExtremePoint>& c = facet.vertices;
                        if (c.empty()) return;
                        for (std::size_t i = 0; i + 1 < c.size(); ++i) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "output/batched_text.h"
+#include "output/number_format.h"
 #include "output/selection.h"
 #include "driver/result_ag.h"
 
@@ -43,12 +44,14 @@ public:
         if (selected_) bound_ += text;
     }
     void PutCoordinate(float value) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.3f;", static_cast<double>(value));
-        Put(text);
+        number_.clear();
+        quorvel_output::AppendFixed3(number_, static_cast<double>(value));
+        number_ += ';';
+        Put(number_.c_str());
     }
 
 private:
+    std::string number_;
     std::string& all_;
     std::string& bound_;
     bool selected_ = false;

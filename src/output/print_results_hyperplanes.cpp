@@ -1,10 +1,8 @@
 #include <fstream>
-#include <locale>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "output/batched_text.h"
+#include "output/number_format.h"
 #include "output/selection.h"
 #include "output/text_file.h"
 #include "driver/result_ag.h"
@@ -14,16 +12,13 @@ namespace {
 // One hyperplane line: every normal coordinate followed by a space, then the
 // constant term. (The files are staged and named once complete, so their
 // lines are not flushed one by one: a flush per line made a system call each.)
-void WriteHyperplane(std::ostream& out, const Facet& facet) {
-    for (float c : facet.normal.coordinates) out << static_cast<double>(c) << ' ';
-    out << static_cast<double>(facet.absoluteMember) << '\n';
-}
-
-// A text stream that formats numbers as the files do.
-std::ostringstream TextStream() {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    return text;
+void WriteHyperplane(std::string& out, const Facet& facet) {
+    for (float c : facet.normal.coordinates) {
+        quorvel_output::AppendGeneral(out, static_cast<double>(c));
+        out += ' ';
+    }
+    quorvel_output::AppendGeneral(out, static_cast<double>(facet.absoluteMember));
+    out += '\n';
 }
 
 }  // namespace
@@ -38,23 +33,20 @@ void ResultAg::PrintResultsHyperplanes(const char* dirPath, int flag) {
     WriteInBatches(
         FacetCount(), 3, threads,
         [&](std::size_t begin, std::size_t end, std::vector<std::string>& texts) {
-            std::ostringstream dumpText = TextStream();
-            std::ostringstream hyperplaneText = TextStream();
-            std::ostringstream boundText = TextStream();
             Facet scratch{kFace()};
             for (std::size_t i = begin; i < end; ++i) {
                 const Facet& facet = FacetFor(i, scratch);
                 // One line per vertex, a space after every coordinate.
                 for (const ExtremePoint& vertex : facet.vertices) {
-                    for (float c : vertex.coordinates) dumpText << static_cast<double>(c) << ' ';
-                    dumpText << '\n';
+                    for (float c : vertex.coordinates) {
+                        AppendGeneral(texts[0], static_cast<double>(c));
+                        texts[0] += ' ';
+                    }
+                    texts[0] += '\n';
                 }
-                WriteHyperplane(hyperplaneText, facet);
-                if (SelectedForBounds(facet.normal, flag)) WriteHyperplane(boundText, facet);
+                WriteHyperplane(texts[1], facet);
+                if (SelectedForBounds(facet.normal, flag)) WriteHyperplane(texts[2], facet);
             }
-            texts[0] += dumpText.str();
-            texts[1] += hyperplaneText.str();
-            texts[2] += boundText.str();
         },
         [&](std::size_t k, const std::string& text) {
             files[k]->write(text.data(), static_cast<std::streamsize>(text.size()));
