@@ -97,9 +97,9 @@ struct SinglePoints {
     std::vector<int> weighted;
 };
 
-SinglePoints PointsOn(const std::vector<std::vector<long long>>& rows) {
+SinglePoints PointsOn(const std::vector<std::vector<long long>>& rows, const Integer& scale = 1) {
     SinglePoints s;
-    for (const auto& r : rows) s.points.push_back(Row{Integer(r[0]), Integer(r[1]), Integer(r[2])});
+    for (const auto& r : rows) s.points.push_back(Row{r[0] * scale, r[1] * scale, r[2] * scale});
     s.weights.assign(rows.size(), 0.0f);
     s.weights.back() = 1.0f;
     s.weighted = {static_cast<int>(rows.size()) - 1};
@@ -108,10 +108,13 @@ SinglePoints PointsOn(const std::vector<std::vector<long long>>& rows) {
 
 // The corners, as the points' indices (the least of equal points), of the
 // polygon of all the points, merged in two halves.
-std::vector<int> PolygonOf(const SinglePoints& s, const Row& normal, bool narrow) {
+using Width = exact::SpaceCorners::Width;
+constexpr Width kWidths[] = {Width::k64, Width::k128, Width::kArbitrary};
+
+std::vector<int> PolygonOf(const SinglePoints& s, const Row& normal, Width narrowest, Width expected) {
     const int n = static_cast<int>(s.points.size());
-    exact::SpaceCorners corners(s.points, 0, s.weights, s.weighted, narrow);
-    EXPECT_EQ(corners.Narrow(), narrow);
+    exact::SpaceCorners corners(s.points, 0, s.weights, s.weighted, narrowest);
+    EXPECT_EQ(corners.SumWidth(), expected);
     std::vector<int> order(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) order[i] = i;
     for (int half = 0; half < 2; ++half) {
@@ -150,24 +153,29 @@ TEST(SpaceCorners, ThePolygonIsExactAndCounterClockwiseFromOutside) {
     // A square of side 10^9 on the plane z = 7, with points on its edges, a
     // repeated corner, its centre, and one point 1 below the middle of its
     // lower edge: a corner, one part in 10^9 off the line of its neighbours.
-    const SinglePoints square = PointsOn({{0, 0, 7},
-                                          {s, 0, 7},
-                                          {s, s, 7},
-                                          {0, s, 7},
-                                          {s / 2, s, 7},
-                                          {s, s / 4, 7},
-                                          {s, s, 7},
-                                          {s / 2, s / 2, 7},
-                                          {s / 2, -1, 7},
-                                          {s / 4, 0, 7}});
-    for (bool narrow : {true, false}) {
-        EXPECT_EQ(FromLeast(PolygonOf(square, Row{0, 0, 1}, narrow)), (std::vector<int>{0, 8, 1, 2, 3})) << narrow;
+    // The same square 2^40 times larger needs sums of more than 64 bits:
+    // 128 bits, or arbitrary precision, give the same corners.
+    const std::vector<std::vector<long long>> rows{{0, 0, 7},     {s, 0, 7},         {s, s, 7},      {0, s, 7},
+                                                   {s / 2, s, 7}, {s, s / 4, 7},     {s, s, 7},      {s / 2, s / 2, 7},
+                                                   {s / 2, -1, 7}, {s / 4, 0, 7}};
+    const SinglePoints square = PointsOn(rows);
+    const SinglePoints large = PointsOn(rows, Integer(1) << 40);
+    for (Width width : kWidths) {
+        const auto w = static_cast<int>(width);
+        EXPECT_EQ(FromLeast(PolygonOf(square, Row{0, 0, 1}, width, width)), (std::vector<int>{0, 8, 1, 2, 3})) << w;
         // Seen from below, the other way round.
-        EXPECT_EQ(FromLeast(PolygonOf(square, Row{0, 0, -1}, narrow)), (std::vector<int>{0, 3, 2, 1, 8})) << narrow;
+        EXPECT_EQ(FromLeast(PolygonOf(square, Row{0, 0, -1}, width, width)), (std::vector<int>{0, 3, 2, 1, 8})) << w;
+        const Width needed = width == Width::kArbitrary ? Width::kArbitrary : Width::k128;
+        EXPECT_EQ(FromLeast(PolygonOf(large, Row{0, 0, 1}, width, needed)), (std::vector<int>{0, 8, 1, 2, 3})) << w;
+        EXPECT_EQ(FromLeast(PolygonOf(large, Row{0, 0, -1}, width, needed)), (std::vector<int>{0, 3, 2, 1, 8})) << w;
     }
+    // Beyond 2^120 only arbitrary precision holds the sums.
+    const SinglePoints huge = PointsOn(rows, Integer(1) << 100);
+    EXPECT_EQ(FromLeast(PolygonOf(huge, Row{0, 0, 1}, Width::k64, Width::kArbitrary)),
+              (std::vector<int>{0, 8, 1, 2, 3}));
     // Points on one line span no polygon.
     const SinglePoints line = PointsOn({{0, 0, 1}, {1, 1, 1}, {3, 3, 1}, {2, 2, 1}});
-    EXPECT_TRUE(PolygonOf(line, Row{0, 0, 1}, true).empty());
+    EXPECT_TRUE(PolygonOf(line, Row{0, 0, 1}, Width::k64, Width::k64).empty());
     // A candidate off the level of the others is refused as it is merged,
     // whether it comes with them or after them; level candidates off the
     // plane through the support point are refused by the polygon.
@@ -182,7 +190,7 @@ TEST(SpaceCorners, ThePolygonIsExactAndCounterClockwiseFromOutside) {
         }
         return corners.Merge(0, Row{0, 0, 1});
     };
-    for (bool narrow : {true, false}) {
+    for (Width narrow : kWidths) {
         exact::SpaceCorners together(off.points, 0, off.weights, off.weighted, narrow);
         EXPECT_FALSE(merged(together, {0, 1, 2, 3}));
         exact::SpaceCorners after(off.points, 0, off.weights, off.weighted, narrow);

@@ -42,15 +42,35 @@ float PositiveQuotient(const U& a, const U& b) {
 }
 
 double ToDouble(long long x) { return static_cast<double>(x); }
+double ToDouble(__int128 x) { return static_cast<double>(x); }
 double ToDouble(const Integer& x) { return x.convert_to<double>(); }
 
 long long Sign(__int128 x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
+long long Sign(const Int256& x) { return x.sign(); }
 long long Sign(const Integer& x) { return x.sign(); }
+
+Integer ToInteger(long long x) { return Integer(x); }
+Integer ToInteger(__int128 x) { return Integer(x); }
+const Integer& ToInteger(const Integer& x) { return x; }
+
+// A sum in the arithmetic of products.
+template <typename W, typename C>
+W Widened(const C& x) {
+    return W(x);
+}
+
+// A value of the products' arithmetic back in the sums' (it fits: the
+// bounds of the sums hold for it).
+template <typename C, typename W>
+C Narrowed(const W& x) {
+    return static_cast<C>(x);
+}
 
 // (b - a) x (c - a) in the coordinates i and j of three rows.
 template <typename C, typename W>
 W Turn(const C* a, const C* b, const C* c, int i, int j) {
-    return (W(b[i]) - W(a[i])) * (W(c[j]) - W(a[j])) - (W(b[j]) - W(a[j])) * (W(c[i]) - W(a[i]));
+    return (Widened<W>(b[i]) - Widened<W>(a[i])) * (Widened<W>(c[j]) - Widened<W>(a[j])) -
+           (Widened<W>(b[j]) - Widened<W>(a[j])) * (Widened<W>(c[i]) - Widened<W>(a[i]));
 }
 
 }  // namespace
@@ -68,8 +88,22 @@ float RoundedQuotient(const Integer& x, const Integer& y) {
     return x < 0 ? -q : q;
 }
 
+template <typename F>
+decltype(auto) SpaceCorners::WithSums(F&& f) {
+    if (width_ == Width::k64) return f(narrowSums_);
+    if (width_ == Width::k128) return f(middleSums_);
+    return f(wideSums_);
+}
+
+template <typename F>
+decltype(auto) SpaceCorners::WithSums(F&& f) const {
+    if (width_ == Width::k64) return f(narrowSums_);
+    if (width_ == Width::k128) return f(middleSums_);
+    return f(wideSums_);
+}
+
 SpaceCorners::SpaceCorners(const std::vector<Row>& points, int decimalExponent, const std::vector<float>& weights,
-                           const std::vector<int>& weightedPositions, bool narrowAllowed)
+                           const std::vector<int>& weightedPositions, Width narrowest)
     : weightedPositions_(weightedPositions) {
     // w = m 2^(e - 24) with a whole m of 24 bits; over the common 2^-shift
     // every weight is whole.
@@ -101,72 +135,77 @@ SpaceCorners::SpaceCorners(const std::vector<Row>& points, int decimalExponent, 
     for (const Integer& m : integerWeights) weightSum += m;
     const Integer sumBound = weightSum * largestPoint;
     largestCandidate_ = sumBound.convert_to<double>();
-    narrow_ = narrowAllowed && sumBound < (Integer(1) << 61);
-    narrowRounding_ = narrow_ && denominator_ < (Integer(1) << 62) && sumBound * numeratorScale_ < (Integer(1) << 125);
+    // In 64 bits the turns' products of two differences fit in 128; in 128
+    // bits (the sums below 2^120) they fit in 256.
+    if (narrowest == Width::k64 && sumBound < (Integer(1) << 61)) {
+        width_ = Width::k64;
+    } else if (narrowest != Width::kArbitrary && sumBound < (Integer(1) << 120)) {
+        width_ = Width::k128;
+    } else {
+        width_ = Width::kArbitrary;
+    }
+    const bool narrow = width_ == Width::k64;
+    narrowRounding_ = narrow && denominator_ < (Integer(1) << 62) && sumBound * numeratorScale_ < (Integer(1) << 125);
     if (narrowRounding_) {
         narrowDenominator_ = denominator_.convert_to<long long>();
         narrowNumeratorScale_ = numeratorScale_.convert_to<long long>();
     }
-    auto fill = [&](auto& sums) {
+    WithSums([&](auto& sums) {
         using C = typename std::decay_t<decltype(sums.weights)>::value_type;
-        for (const Integer& m : integerWeights) sums.weights.push_back(static_cast<C>(m));
+        auto cast = [](const Integer& x) { return Narrowed<C>(x); };
+        for (const Integer& m : integerWeights) sums.weights.push_back(cast(m));
         for (const Row& x : points)
-            for (const Integer& c : x) sums.points.push_back(static_cast<C>(c));
+            for (const Integer& c : x) sums.points.push_back(cast(c));
         sums.base.assign(3, C(0));
-    };
-    if (narrow_) {
-        fill(narrowSums_);
-    } else {
-        fill(wideSums_);
-    }
+    });
 }
+
+
+// The sums of 128 bits (below 2^120, like every partial sum of weights
+// times points) are summed in 128 bits; those of 64 in 128 too.
+template <typename C, typename W>
+using SumOf = std::conditional_t<std::is_same<C, __int128>::value, __int128, W>;
 
 template <typename C, typename W>
 void SpaceCorners::StartIn(Sums<C, W>& s, const std::vector<int>& order) {
-    W sum[3] = {0, 0, 0};
+    using A = SumOf<C, W>;
+    A sum[3] = {0, 0, 0};
     for (std::size_t q = 0; q < weightedPositions_.size(); ++q) {
         const C* x =
             s.points.data() + static_cast<std::size_t>(order[static_cast<std::size_t>(weightedPositions_[q])]) * 3;
-        for (int k = 0; k < 3; ++k) sum[k] += W(s.weights[q]) * W(x[k]);
+        for (int k = 0; k < 3; ++k) sum[k] += Widened<A>(s.weights[q]) * Widened<A>(x[k]);
     }
-    for (int k = 0; k < 3; ++k) s.base[static_cast<std::size_t>(k)] = static_cast<C>(sum[k]);
+    for (int k = 0; k < 3; ++k) s.base[static_cast<std::size_t>(k)] = Narrowed<C>(sum[k]);
     s.candidates.clear();
 }
 
 template <typename C, typename W>
 void SpaceCorners::AddIn(Sums<C, W>& s, const std::vector<int>& order, const std::vector<int>& arranged,
                          const std::vector<int>& groupStarts, const std::vector<int>& groupSizes) {
-    W sum[3] = {W(s.base[0]), W(s.base[1]), W(s.base[2])};
+    using A = SumOf<C, W>;
+    A sum[3] = {Widened<A>(s.base[0]), Widened<A>(s.base[1]), Widened<A>(s.base[2])};
     for (std::size_t g = 0; g < groupStarts.size(); ++g) {
         for (int q = groupStarts[g]; q < groupStarts[g] + groupSizes[g]; ++q) {
             if (arranged[static_cast<std::size_t>(q)] == order[static_cast<std::size_t>(q)]) continue;
             // The weight of position q, when it is not zero.
             const auto at = std::lower_bound(weightedPositions_.begin(), weightedPositions_.end(), q);
             if (at == weightedPositions_.end() || *at != q) continue;
-            const W w(s.weights[static_cast<std::size_t>(at - weightedPositions_.begin())]);
+            const A w = Widened<A>(s.weights[static_cast<std::size_t>(at - weightedPositions_.begin())]);
             const C* now = s.points.data() + static_cast<std::size_t>(arranged[static_cast<std::size_t>(q)]) * 3;
             const C* was = s.points.data() + static_cast<std::size_t>(order[static_cast<std::size_t>(q)]) * 3;
-            for (int k = 0; k < 3; ++k) sum[k] += w * (W(now[k]) - W(was[k]));
+            for (int k = 0; k < 3; ++k) sum[k] += w * (Widened<A>(now[k]) - Widened<A>(was[k]));
         }
     }
-    for (int k = 0; k < 3; ++k) s.candidates.push_back(static_cast<C>(sum[k]));
+    for (int k = 0; k < 3; ++k) s.candidates.push_back(Narrowed<C>(sum[k]));
 }
 
 void SpaceCorners::Start(const std::vector<int>& order) {
-    if (narrow_) {
-        StartIn(narrowSums_, order);
-    } else {
-        StartIn(wideSums_, order);
-    }
+    WithSums([&](auto& sums) { StartIn(sums, order); });
 }
 
 void SpaceCorners::Add(const std::vector<int>& order, const std::vector<int>& arranged,
                        const std::vector<int>& groupStarts, const std::vector<int>& groupSizes) {
-    if (narrow_) {
-        AddIn(narrowSums_, order, arranged, groupStarts, groupSizes);
-    } else {
-        AddIn(wideSums_, order, arranged, groupStarts, groupSizes);
-    }
+    WithSums([&](auto& sums) { AddIn(sums, order, arranged, groupStarts, groupSizes); });
 }
 
 namespace {
@@ -174,7 +213,7 @@ namespace {
 // n . x for a normal and a row of three, in the arithmetic N.
 template <typename N, typename C>
 N LevelOf(const N* normal, const C* x) {
-    return normal[0] * N(x[0]) + normal[1] * N(x[1]) + normal[2] * N(x[2]);
+    return normal[0] * Widened<N>(x[0]) + normal[1] * Widened<N>(x[1]) + normal[2] * Widened<N>(x[2]);
 }
 
 // Whether `count` rows of three all lie at the level of `reference` on the
@@ -245,10 +284,34 @@ bool ChainCorners(const C* c, std::size_t count, int i, int j, std::vector<std::
 
 }  // namespace
 
-bool SpaceCorners::NarrowProducts(const Row& normal) const {
-    double normalSize = 0.0;
-    for (const Integer& x : normal) normalSize += std::fabs(x.convert_to<double>());
-    return normalSize < std::ldexp(1.0, 62) && normalSize * largestCandidate_ < std::ldexp(1.0, 124);
+namespace {
+
+// The sum of the normal's magnitudes.
+double NormalSize(const Row& normal) {
+    double size = 0.0;
+    for (const Integer& x : normal) size += std::fabs(x.convert_to<double>());
+    return size;
+}
+
+}  // namespace
+
+bool SpaceCorners::NormalIn(const Row& normal, __int128* n) const {
+    const double size = NormalSize(normal);
+    if (!(size < std::ldexp(1.0, 62) && size * largestCandidate_ < std::ldexp(1.0, 124))) return false;
+    for (int k = 0; k < 3; ++k) n[k] = normal[static_cast<std::size_t>(k)].convert_to<long long>();
+    return true;
+}
+
+bool SpaceCorners::NormalIn(const Row& normal, Int256* n) const {
+    const double size = NormalSize(normal);
+    if (!(size < std::ldexp(1.0, 120) && size * largestCandidate_ < std::ldexp(1.0, 250))) return false;
+    for (int k = 0; k < 3; ++k) n[k] = Int256(normal[static_cast<std::size_t>(k)]);
+    return true;
+}
+
+bool SpaceCorners::NormalIn(const Row& normal, Integer* n) const {
+    for (int k = 0; k < 3; ++k) n[k] = normal[static_cast<std::size_t>(k)];
+    return true;
 }
 
 template <typename C, typename W>
@@ -260,14 +323,12 @@ bool SpaceCorners::MergeIn(Sums<C, W>& s, std::size_t h, const Row& normal) {
     // range, in arbitrary precision otherwise.
     const C* reference = kept.empty() ? s.candidates.data() : kept.data();
     bool level = false;
-    if (std::is_same<W, Integer>::value || !NarrowProducts(normal)) {
-        const Integer n[3] = {normal[0], normal[1], normal[2]};
+    W n[3];
+    if (NormalIn(normal, n)) {
         level = AllLevel(n, reference, s.candidates.data(), added);
     } else {
-        const W n[3] = {static_cast<W>(normal[0].convert_to<long long>()),
-                        static_cast<W>(normal[1].convert_to<long long>()),
-                        static_cast<W>(normal[2].convert_to<long long>())};
-        level = AllLevel(n, reference, s.candidates.data(), added);
+        const Integer wide[3] = {normal[0], normal[1], normal[2]};
+        level = AllLevel(wide, reference, s.candidates.data(), added);
     }
     if (!level) {
         s.candidates.clear();
@@ -290,7 +351,7 @@ bool SpaceCorners::MergeIn(Sums<C, W>& s, std::size_t h, const Row& normal) {
 }
 
 bool SpaceCorners::Merge(std::size_t h, const Row& normal) {
-    return narrow_ ? MergeIn(narrowSums_, h, normal) : MergeIn(wideSums_, h, normal);
+    return WithSums([&](auto& sums) { return MergeIn(sums, h, normal); });
 }
 
 template <typename C, typename W>
@@ -308,20 +369,18 @@ bool SpaceCorners::PolygonIn(const Sums<C, W>& s, std::size_t h, const Row& norm
         for (std::size_t q = 0; q < weightedPositions_.size(); ++q) {
             const C* x =
                 s.points.data() + static_cast<std::size_t>(sorted[static_cast<std::size_t>(weightedPositions_[q])]) * 3;
-            for (int k = 0; k < 3; ++k) support[k] += N(s.weights[q]) * N(x[k]);
+            for (int k = 0; k < 3; ++k) support[k] += Widened<N>(s.weights[q]) * Widened<N>(x[k]);
         }
         const N level = n[0] * support[0] + n[1] * support[1] + n[2] * support[2];
         return AllLevel(n, kept.data(), kept.data(), kept.size() / 3) && LevelOf(n, kept.data()) == level;
     };
     bool onPlane = false;
-    if (std::is_same<W, Integer>::value || !NarrowProducts(normal)) {
-        const Integer n[3] = {normal[0], normal[1], normal[2]};
+    W n[3];
+    if (NormalIn(normal, n)) {
         onPlane = on(n);
     } else {
-        const W n[3] = {static_cast<W>(normal[0].convert_to<long long>()),
-                        static_cast<W>(normal[1].convert_to<long long>()),
-                        static_cast<W>(normal[2].convert_to<long long>())};
-        onPlane = on(n);
+        const Integer wide[3] = {normal[0], normal[1], normal[2]};
+        onPlane = on(wide);
     }
     if (!onPlane) {
         offPlane = true;
@@ -340,34 +399,34 @@ bool SpaceCorners::PolygonIn(const Sums<C, W>& s, std::size_t h, const Row& norm
 bool SpaceCorners::Polygon(std::size_t h, const Row& normal, const std::vector<int>& sorted,
                            std::vector<std::size_t>& corners, bool& offPlane) const {
     offPlane = false;
-    return narrow_ ? PolygonIn(narrowSums_, h, normal, sorted, corners, offPlane)
-                   : PolygonIn(wideSums_, h, normal, sorted, corners, offPlane);
+    return WithSums([&](const auto& sums) { return PolygonIn(sums, h, normal, sorted, corners, offPlane); });
 }
 
 void SpaceCorners::Rounded(std::size_t h, std::size_t i, float* x) const {
-    const long long* narrow = narrow_ ? narrowSums_.kept.at(h).data() + i * 3 : nullptr;
-    const Integer* wide = narrow_ ? nullptr : wideSums_.kept.at(h).data() + i * 3;
-    for (std::size_t k = 0; k < 3; ++k) {
-        if (narrowRounding_) {
-            const __int128 numerator = static_cast<__int128>(narrow[k]) * narrowNumeratorScale_;
-            x[k] = RoundedQuotient(numerator, static_cast<__int128>(narrowDenominator_));
-        } else {
-            const Integer numerator = (narrow_ ? Integer(narrow[k]) : wide[k]) * numeratorScale_;
-            x[k] = RoundedQuotient(numerator, denominator_);
+    WithSums([&](const auto& sums) {
+        const auto* kept = sums.kept.at(h).data() + i * 3;
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (narrowRounding_) {
+                const __int128 numerator = static_cast<__int128>(kept[k]) * narrowNumeratorScale_;
+                x[k] = RoundedQuotient(numerator, static_cast<__int128>(narrowDenominator_));
+            } else {
+                const Integer numerator = ToInteger(kept[k]) * numeratorScale_;
+                x[k] = RoundedQuotient(numerator, denominator_);
+            }
         }
-    }
+    });
 }
 
 void SpaceCorners::InDouble(std::size_t h, std::size_t i, double* x) const {
     const double scale = numeratorScale_.convert_to<double>() / denominator_.convert_to<double>();
-    const long long* narrow = narrow_ ? narrowSums_.kept.at(h).data() + i * 3 : nullptr;
-    const Integer* wide = narrow_ ? nullptr : wideSums_.kept.at(h).data() + i * 3;
-    for (std::size_t k = 0; k < 3; ++k) x[k] = (narrow_ ? ToDouble(narrow[k]) : ToDouble(wide[k])) * scale;
+    WithSums([&](const auto& sums) {
+        const auto* kept = sums.kept.at(h).data() + i * 3;
+        for (std::size_t k = 0; k < 3; ++k) x[k] = ToDouble(kept[k]) * scale;
+    });
 }
 
 void SpaceCorners::Release(std::size_t h) {
-    narrowSums_.kept.erase(h);
-    wideSums_.kept.erase(h);
+    WithSums([&](auto& sums) { sums.kept.erase(h); });
 }
 
 }  // namespace exact

@@ -14,15 +14,22 @@
 
 namespace exact {
 
+// A signed integer of 256 bits, without allocation (overflow unchecked: the
+// bounds of the sums decide where it serves).
+using Int256 = boost::multiprecision::int256_t;
+
 class SpaceCorners {
 public:
+    // The arithmetic of the sums and of their products: 64 and 128 bits,
+    // 128 and 256 bits, or arbitrary precision.
+    enum class Width { k64, k128, kArbitrary };
+
     // `points`: the data as integers, each coordinate its integer times
     // 10^`decimalExponent` (IntegerPoints); `weights` per position and the
-    // positions of non-zero weight. The sums are kept in 64 bits and their
-    // products in 128 where their bounds allow and `narrowAllowed` is set,
-    // in arbitrary precision otherwise.
+    // positions of non-zero weight. The sums are kept in the narrowest
+    // width, from `narrowest` on, that their bounds allow.
     SpaceCorners(const std::vector<Row>& points, int decimalExponent, const std::vector<float>& weights,
-                 const std::vector<int>& weightedPositions, bool narrowAllowed = true);
+                 const std::vector<int>& weightedPositions, Width narrowest = Width::k64);
 
     // The candidates of one facet of the perturbed walk: Start with its
     // order, then Add the point of each rearrangement of its tie groups
@@ -59,7 +66,7 @@ public:
     void Rounded(std::size_t h, std::size_t i, float* x) const;
     void InDouble(std::size_t h, std::size_t i, double* x) const;
 
-    bool Narrow() const { return narrow_; }
+    Width SumWidth() const { return width_; }
     // Frees hyperplane h's points.
     void Release(std::size_t h);
 
@@ -83,11 +90,19 @@ private:
     template <typename C, typename W>
     bool PolygonIn(const Sums<C, W>& s, std::size_t h, const Row& normal, const std::vector<int>& sorted,
                    std::vector<std::size_t>& corners, bool& offPlane) const;
-    // Whether 128 bits hold every product of the normal and a candidate.
-    bool NarrowProducts(const Row& normal) const;
+    // The normal in the arithmetic W of the sums' products, when W holds
+    // every product of the normal and a candidate and their sums.
+    bool NormalIn(const Row& normal, __int128* n) const;
+    bool NormalIn(const Row& normal, Int256* n) const;
+    bool NormalIn(const Row& normal, Integer* n) const;
+    // Calls f with the sums of the width chosen.
+    template <typename F>
+    decltype(auto) WithSums(F&& f);
+    template <typename F>
+    decltype(auto) WithSums(F&& f) const;
 
     const std::vector<int>& weightedPositions_;
-    bool narrow_ = false;
+    Width width_ = Width::kArbitrary;
     // The common denominator of the candidates, and the power of ten their
     // numerators are multiplied by (the data's decimals are whole numbers
     // of tens).
@@ -101,6 +116,7 @@ private:
     // The largest magnitude a candidate's coordinate can have.
     double largestCandidate_ = 0.0;
     Sums<long long, __int128> narrowSums_;
+    Sums<__int128, Int256> middleSums_;
     Sums<Integer, Integer> wideSums_;
 };
 
