@@ -20,22 +20,19 @@ void AppendPrinted(std::string& text, const char* format, double x) {
     if (written > 0) text.append(buffer, static_cast<std::size_t>(std::min(written, kRoom - 1)));
 }
 
+// x in `format` with `precision` digits, as printf's `printfFormat` gives it.
+void AppendFormatted(std::string& text, double x, std::chars_format format, int precision, const char* printfFormat) {
+    if (!std::isfinite(x)) return AppendPrinted(text, printfFormat, x);
+    char buffer[kRoom];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, format, precision);
+    if (error != std::errc()) return AppendPrinted(text, printfFormat, x);
+    text.append(buffer, end);
+}
+
 }  // namespace
 
-void AppendGeneral(std::string& text, double x) {
-    if (!std::isfinite(x)) return AppendPrinted(text, "%g", x);
-    char buffer[kRoom];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 6);
-    if (error != std::errc()) return AppendPrinted(text, "%g", x);
-    text.append(buffer, end);
-}
+void AppendGeneral(std::string& text, double x) { AppendFormatted(text, x, std::chars_format::general, 6, "%g"); }
 
-void AppendFixed3(std::string& text, double x) {
-    if (!std::isfinite(x)) return AppendPrinted(text, "%.3f", x);
-    char buffer[kRoom];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 3);
-    if (error != std::errc()) return AppendPrinted(text, "%.3f", x);
-    text.append(buffer, end);
-}
+void AppendFixed3(std::string& text, double x) { AppendFormatted(text, x, std::chars_format::fixed, 3, "%.3f"); }
 
 }  // namespace quorvel_output
