@@ -1,6 +1,7 @@
 """Regions computed by the library, with numpy arrays in the conventions of
 scipy.spatial.ConvexHull: `equations` rows [normal, offset] with
 normal @ x + offset <= 0 inside."""
+import math
 import numbers
 
 import numpy as np
@@ -75,7 +76,21 @@ def _check_alpha(alpha):
     return float(alpha)
 
 
-def region(points, notion="zonoid", alpha=0.2, weights=None, progress=None):
+def _memory_limit(limit):
+    """The library's memory limit in bytes for `limit`: None for its default
+    (nine tenths of the memory available), math.inf for none."""
+    if limit is None:
+        return 0
+    if limit == math.inf:
+        return 2 ** 64 - 1
+    if isinstance(limit, bool) or not isinstance(limit, numbers.Integral) or limit < 1:
+        raise InvalidArgumentError(
+            f"memory_limit must be a positive number of bytes, None or math.inf; given {limit!r}",
+            _core.INVALID_ARGUMENT)
+    return min(int(limit), 2 ** 64 - 1)
+
+
+def region(points, notion="zonoid", alpha=0.2, weights=None, progress=None, memory_limit=None):
     """The trimmed region of `points` (array-like of shape (n, d)) for the
     weight notion `notion` ("zonoid", "ECH", "ECH*", "geometrical", or
     "general" with n `weights`) and the trimming parameter `alpha`.
@@ -84,25 +99,31 @@ def region(points, notion="zonoid", alpha=0.2, weights=None, progress=None):
     called with the number of facets found so far; an exception it raises
     (and Ctrl-C) stops the computation and is raised here. Bad arguments raise
     ValueError (InvalidArgumentError); a failed computation a QuorvelError
-    subclass, NumericalError for a breakdown in floating point."""
+    subclass, NumericalError for a breakdown in floating point.
+
+    `memory_limit` is the bytes the computation may take (None: nine tenths of
+    the memory available as it starts; math.inf: no limit). A region that
+    needs more raises OutOfMemoryError, which says how far it came, instead
+    of the system killing the Python process."""
     _check_notion(notion)
     alpha = _check_alpha(alpha)
+    limit = _memory_limit(memory_limit)
     array = _points_array(points)
     weight_array = _weights_array(weights, notion, array.shape[0])
     if progress is not None and not callable(progress):
         raise InvalidArgumentError("progress must be callable or None", _core.INVALID_ARGUMENT)
-    core = _core.compute(array, notion, alpha, weight_array, progress, PROGRESS_INTERVAL)
+    core = _core.compute(array, notion, alpha, weight_array, progress, PROGRESS_INTERVAL, limit)
     if not core.computed:
         raise error_for(core.outcome, core.message)
     return Region(core, notion, alpha)
 
 
-def regions(points, alphas, notion="zonoid", weights=None, progress=None):
+def regions(points, alphas, notion="zonoid", weights=None, progress=None, memory_limit=None):
     """The regions of `points` for each alpha of `alphas`, in that order (for
     the notions with non-decreasing weights they are nested)."""
     _check_notion(notion)
     array = _points_array(points)
-    return [region(array, notion, alpha, weights, progress) for alpha in alphas]
+    return [region(array, notion, alpha, weights, progress, memory_limit) for alpha in alphas]
 
 
 class Region:

@@ -1,5 +1,7 @@
 """Bad input raises the right exception with a clear message; the
 library's outcomes map to the package's exception classes."""
+import math
+
 import numpy as np
 import pytest
 
@@ -31,6 +33,8 @@ BAD = [  # keyword arguments of quorvel.region, exception class, words of the me
     (dict(points=CLOUD, notion="general", weights=[1] * 7 + [np.inf]), quorvel.InvalidArgumentError,
      "weight 7 is not finite"),
     (dict(points=CLOUD, progress=5), quorvel.InvalidArgumentError, "progress must be callable"),
+    (dict(points=CLOUD, memory_limit=0), quorvel.InvalidArgumentError, "memory_limit must be a positive"),
+    (dict(points=CLOUD, memory_limit="8G"), quorvel.InvalidArgumentError, "memory_limit must be a positive"),
     (dict(points=[[0, 0, 0], [1, 1, 1], [2, 2, 2], [3, 3, 3.5]], alpha=0.5), quorvel.DegenerateDataError,
      "lower-dimensional"),
 ]
@@ -66,3 +70,13 @@ def test_contains_refuses_points_of_another_dimension():
         region.contains(np.zeros((3, 3)))
     with pytest.raises(ValueError, match="tolerance"):
         region.contains(np.zeros((1, 2)), tolerance=-1.0)
+
+
+def test_a_region_beyond_its_memory_limit_raises_out_of_memory():
+    # Some 110,000 facets in space: tens of megabytes.
+    cloud = np.random.default_rng(5).normal(size=(30, 3))
+    with pytest.raises(quorvel.OutOfMemoryError, match="past its limit of 2 MB") as raised:
+        quorvel.region(cloud, notion="ECH", alpha=0.2, memory_limit=2_000_000)
+    assert isinstance(raised.value, MemoryError)
+    assert raised.value.outcome == _core.OUT_OF_MEMORY
+    assert len(quorvel.region(cloud, notion="ECH", alpha=0.2, memory_limit=math.inf).normals) > 10000
