@@ -160,7 +160,6 @@ SpaceCorners::SpaceCorners(const std::vector<Row>& points, int decimalExponent, 
     });
 }
 
-
 // The sums of 128 bits (below 2^120, like every partial sum of weights
 // times points) are summed in 128 bits; those of 64 in 128 too.
 template <typename C, typename W>
