@@ -240,7 +240,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             options.progressInterval = kProgressInterval;
             options.phaseProgress = FollowPhases(progress);
             options.threads = threads;
-            if (!arguments.memoryLimit.empty()) options.memoryLimit = memoryLimit;
+            options.memoryLimit = memoryLimit;
             region = quorvel::ComputeRegion(table.coordinates.data(), static_cast<int>(n), d, arguments.notion, alpha,
                                             weights.empty() ? nullptr : weights.data(),
                                             static_cast<int>(weights.size()), options);

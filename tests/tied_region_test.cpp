@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -287,6 +288,23 @@ std::string RealCaseName(const ::testing::TestParamInfo<RealCase>& info) {
     return name + "_" + notion + "_" + std::to_string(static_cast<int>(info.param.alpha * 100 + 0.5f));
 }
 
+// The whole computation of the library's entry points on `points`, run by
+// the engine they build (no process-wide state), and its region; the
+// engine's certificate failure says why a region was refused.
+struct WholeRun {
+    std::unique_ptr<ProcessAg> engine;
+    quorvel::Region region;
+};
+
+WholeRun RunWhole(const std::string& notion, float alpha, int d, const PointList& points) {
+    WholeRun run;
+    run.engine = quorvel::detail::BuildEngine(
+        {notion, alpha, d, static_cast<int>(points.size()), ToLibraryPoints(points), {}}, /*useGlobals=*/false);
+    quorvel::detail::RunEngine(*run.engine);
+    quorvel::detail::TakeResults(*run.engine, run.region);
+    return run;
+}
+
 // The whole computation of each case, which must hand its region out as a
 // success: the walks before the tied method fail on them, and its region
 // passes the certificate (facets, the exact check, vertices and their
@@ -296,14 +314,9 @@ void ExpectCertifiedRegions(const std::vector<RealCase>& cases) {
     for (const RealCase& c : cases) {
         PointList points;
         ASSERT_TRUE(ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + c.file, c.columns, &points));
-        ProcessAg engine(c.notion, c.alpha, static_cast<int>(c.columns.size()), static_cast<int>(points.size()),
-                         ToLibraryPoints(points), {}, /*useGlobals=*/false);
-        engine.compactFacets = true;
-        engine.keepOrders = false;
-        quorvel::detail::RunEngine(engine);
-        quorvel::Region region;
-        quorvel::detail::TakeResults(engine, region);
-        EXPECT_EQ(region.outcome, QUORVEL_OK_ROBUST) << c.notion << ": " << engine.certificateFailure;
+        const WholeRun run = RunWhole(c.notion, c.alpha, static_cast<int>(c.columns.size()), points);
+        const quorvel::Region& region = run.region;
+        EXPECT_EQ(region.outcome, QUORVEL_OK_ROBUST) << c.notion << ": " << run.engine->certificateFailure;
         if (c.exactEdges != 0) {
             EXPECT_EQ(region.FacetCount(), c.exactEdges) << c.notion;
         }
@@ -355,17 +368,8 @@ TEST(TiedClouds, EveryPointListedTwiceKeepsTheZonoidRegion) {
         const PointList once = RandomCloud(31u, c.n, c.d);
         PointList twice = once;
         twice.insert(twice.end(), once.begin(), once.end());
-        auto run = [&](const PointList& points) {
-            ProcessAg engine("zonoid", 0.3f, c.d, static_cast<int>(points.size()), ToLibraryPoints(points), {}, false);
-            engine.compactFacets = true;
-            engine.keepOrders = false;
-            quorvel::detail::RunEngine(engine);
-            quorvel::Region region;
-            quorvel::detail::TakeResults(engine, region);
-            return region;
-        };
-        const quorvel::Region single = run(once);
-        const quorvel::Region doubled = run(twice);
+        const quorvel::Region single = RunWhole("zonoid", 0.3f, c.d, once).region;
+        const quorvel::Region doubled = RunWhole("zonoid", 0.3f, c.d, twice).region;
         ASSERT_TRUE(single.Computed());
         ASSERT_EQ(doubled.outcome, QUORVEL_OK_ROBUST) << c.d;
         EXPECT_EQ(doubled.FacetCount(), single.FacetCount()) << c.d;
@@ -429,13 +433,9 @@ TEST(TiedClouds, ACloudOfThousandsOfPointsRoundedToTwoDecimals) {
     PointList points = RandomCloud(53u, 3000, 2);
     for (auto& p : points)
         for (float& x : p) x = std::round(x * 100.0f) / 100.0f;
-    ProcessAg engine("zonoid", 0.3f, 2, static_cast<int>(points.size()), ToLibraryPoints(points), {}, false);
-    engine.compactFacets = true;
-    engine.keepOrders = false;
-    quorvel::detail::RunEngine(engine);
-    quorvel::Region region;
-    quorvel::detail::TakeResults(engine, region);
-    ASSERT_EQ(region.outcome, QUORVEL_OK_ROBUST) << engine.certificateFailure;
+    const WholeRun run = RunWhole("zonoid", 0.3f, 2, points);
+    const quorvel::Region& region = run.region;
+    ASSERT_EQ(region.outcome, QUORVEL_OK_ROBUST) << run.engine->certificateFailure;
     const std::vector<double> weights = OracleWeights("zonoid", 0.3f, static_cast<int>(points.size()), {});
     const double tolerance = 1e-6 * std::max(1.0, MaxAbsCoordinate(points));
     int unsupported = 0;

@@ -13,6 +13,26 @@ namespace {
 
 constexpr std::size_t kDefaultProgressInterval = 1024;
 
+// Stops the engine once it has taken the memory `budget` allows: through
+// its progress calls (the caller's are kept, after the check) and its own
+// checks; it then ends with QUORVEL_CANCELLED or QUORVEL_OUT_OF_MEMORY.
+void WatchMemory(ProcessAg& engine, MemoryBudget& budget) {
+    // Without a caller's progress the walks report to the watch alone.
+    if (!engine.progress) engine.progressInterval = kDefaultProgressInterval;
+    engine.progress = [&budget, given = std::move(engine.progress)](std::size_t found) {
+        if (budget.Exceeded()) return 1;
+        return given ? given(found) : 0;
+    };
+    engine.vertexProgress = [&budget, given = std::move(engine.vertexProgress)](std::size_t done) {
+        if (budget.Exceeded()) return 1;
+        return given ? given(done) : 0;
+    };
+    engine.memoryExhausted = [&budget] { return budget.Exceeded(); };
+}
+
+// The walk and the vertices, as RunEngine describes them.
+void RunWalkAndVertices(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts);
+
 }  // namespace
 
 void TakeResults(ProcessAg& engine, Region& region) {
@@ -77,21 +97,19 @@ void TakeResults(ProcessAg& engine, Region& region) {
     }
 }
 
-void WatchMemory(ProcessAg& engine, MemoryBudget& budget) {
-    // Without a caller's progress the walks report to the watch alone.
-    if (!engine.progress) engine.progressInterval = kDefaultProgressInterval;
-    engine.progress = [&budget, given = std::move(engine.progress)](std::size_t found) {
-        if (budget.Exceeded()) return 1;
-        return given ? given(found) : 0;
-    };
-    engine.vertexProgress = [&budget, given = std::move(engine.vertexProgress)](std::size_t done) {
-        if (budget.Exceeded()) return 1;
-        return given ? given(done) : 0;
-    };
-    engine.memoryExhausted = [&budget] { return budget.Exceeded(); };
+void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts,
+               MemoryBudget* budget) {
+    if (budget != nullptr) WatchMemory(engine, *budget);
+    RunWalkAndVertices(engine, phaseStarts);
+    if (budget != nullptr && budget->WasExceeded()) {
+        engine.ClearFacets();
+        engine.outcome = QUORVEL_OUT_OF_MEMORY;
+    }
 }
 
-void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts) {
+namespace {
+
+void RunWalkAndVertices(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts) {
     // A phase that is cancelled as it starts leaves no facet.
     const auto starting = [&](RegionPhase phase) {
         if (!phaseStarts || phaseStarts(phase, phase == RegionPhase::kWalk ? 0 : engine.FacetCount()) == 0) {
@@ -155,6 +173,8 @@ void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size
     engine.ComputeTiedRegion();
 }
 
+}  // namespace
+
 EngineInput EngineInputOf(InputAg record) {
     EngineInput input;
     input.notion = std::move(record.notion);
@@ -215,18 +235,14 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
     }
     if (phases) engine.vertexProgress = [&](std::size_t done) { return phases(RegionPhase::kVertices, done); };
     MemoryBudget budget(options.memoryLimit);
-    WatchMemory(engine, budget);
     RunEngine(engine,
               phases
                   ? [&](RegionPhase phase,
                         std::size_t count) { return phases(phase, phase == RegionPhase::kWalk ? largestCount : count); }
-                  : std::function<int(RegionPhase, std::size_t)>());
+                  : std::function<int(RegionPhase, std::size_t)>(),
+              &budget);
     Region region;
-    if (budget.WasExceeded()) {
-        engine.ClearFacets();
-        engine.outcome = QUORVEL_OUT_OF_MEMORY;
-        region.message = budget.Describe(std::max(largestCount, engine.progressReported));
-    }
+    if (budget.WasExceeded()) region.message = budget.Describe(std::max(largestCount, engine.progressReported));
     TakeResults(engine, region);
     return region;
 }

@@ -42,16 +42,13 @@ std::unique_ptr<ProcessAg> BuildEngine(EngineInput input, bool useGlobals);
 // RecordTime.
 // `phaseStarts` (may be empty) is called as the walk and the vertices start,
 // with the phase and the walk's facets found so far (0 for the vertices); a
-// non-zero return cancels.
-void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts = {});
-
-// Stops the engine once it has taken the memory `budget` allows: through
-// its progress calls (kept, with the caller's calls after the check) and
-// its own checks. The engine's outcome is then QUORVEL_CANCELLED or
-// QUORVEL_OUT_OF_MEMORY, and the budget says it was exceeded. The budget
-// must outlive the engine's run.
+// non-zero return cancels. With a `budget`, the run stops once it has
+// taken the memory the budget allows, with the outcome QUORVEL_OUT_OF_MEMORY
+// and no facet (the budget then says it was exceeded); the engine's
+// progress callbacks are wrapped to watch it.
 class MemoryBudget;
-void WatchMemory(ProcessAg& engine, MemoryBudget& budget);
+void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts = {},
+               MemoryBudget* budget = nullptr);
 
 // Moves a run engine's facets, sorted points and mean into the region's
 // flat arrays.

@@ -21,12 +21,7 @@ int InputAg::StartComputing(ResultAg* result) {
     // Timed walk, then the vertices of the region found, within the memory
     // the system has available.
     quorvel::detail::MemoryBudget budget(0);
-    quorvel::detail::WatchMemory(engine, budget);
-    quorvel::detail::RunEngine(engine);
-    if (budget.WasExceeded()) {
-        engine.ClearFacets();
-        engine.outcome = QUORVEL_OUT_OF_MEMORY;
-    }
+    quorvel::detail::RunEngine(engine, {}, &budget);
 
     if (result != nullptr) result->facets = engine.ReleaseFacets();
     return engine.outcome;

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include "output/numeric_locale.h"
 
 namespace quorvel_output {
 
@@ -38,7 +37,6 @@ void WriteInBatches(std::size_t count, std::size_t outputs, int threads,
         std::exception_ptr error;
         const auto work = [&] {
             try {
-                const CNumericLocale numbersInC;
                 for (std::size_t b = next++; b < batches; b = next++) {
                     const std::size_t begin = first + b * kBatchItems;
                     for (std::string& t : formatted[b]) t.clear();

@@ -2,7 +2,8 @@
 // The numbers of the result files as text, without the C library's or the
 // streams' formatting machinery: a region of millions of facets writes
 // tens of millions of numbers, and printf spent most of the writing time.
-// The text is the same byte for byte as printf gives in the C locale.
+// The text is the same byte for byte as printf gives in the C locale,
+// whatever locale the host has set.
 #include <string>
 
 namespace quorvel_output {

@@ -44,14 +44,13 @@ public:
         if (selected_) bound_ += text;
     }
     void PutCoordinate(float value) {
-        number_.clear();
-        quorvel_output::AppendFixed3(number_, static_cast<double>(value));
-        number_ += ';';
-        Put(number_.c_str());
+        const std::size_t from = all_.size();
+        quorvel_output::AppendFixed3(all_, static_cast<double>(value));
+        all_ += ';';
+        if (selected_) bound_.append(all_, from, std::string::npos);
     }
 
 private:
-    std::string number_;
     std::string& all_;
     std::string& bound_;
     bool selected_ = false;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
-#include <stdexcept>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <numeric>
 #include <type_traits>
 #include <utility>
