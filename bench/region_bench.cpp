@@ -5,12 +5,26 @@
 // reports:
 //   facets         the number of facets found
 //   s_per_facet    seconds of walk and vertices per facet
-//   cep_s          seconds of one CurrentExtremePoint on the same data
-//   R_walk         walk seconds / (facets * cep_s)
-//   R_total        (walk + vertices) seconds / (facets * cep_s)
-//   R_walk_cpu, R_total_cpu
+//   floor_s        seconds of the floor: a tuned weighted sum of the same
+//                  data, over the weighted positions only, the points laid
+//                  out contiguously and summed with vector accumulators
+//                  (weighted_sum_floor.h)
+//   R_floor_walk   walk seconds / (facets * floor_s)
+//   R_floor_total  (walk + vertices) seconds / (facets * floor_s)
+//   R_floor_walk_cpu, R_floor_total_cpu
 //                  the same ratios from the thread's CPU time, which time
 //                  slicing on a busy machine leaves out
+//   cep_s          seconds of one CurrentExtremePoint on the same data (a
+//                  loop over all n positions through the points' own
+//                  vectors: the denominator of the earlier ratios, kept
+//                  for comparison with the history)
+//   R_walk, R_total, R_walk_cpu, R_total_cpu
+//                  the same ratios against cep_s
+//   certificate_s  seconds of the checks of the region the computation
+//                  hands out (CertifyFacets and CertifyVertices, run once
+//                  more on its facets and vertices)
+//   certificate_share
+//                  certificate_s / total_s
 //   vertices_s     seconds of the vertex computation alone (run once more
 //                  after the computation, on its facets); for a region of
 //                  the tied method, which finds its corners within its
@@ -77,10 +91,12 @@
 
 #include "memory_peak.h"
 #include "driver/region_engine.h"
+#include "engine/checks/certificate.h"
 #include "engine/process_ag.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
 #include "region_cases.h"
+#include "weighted_sum_floor.h"
 
 namespace qbench {
 namespace {
@@ -170,8 +186,9 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     const bool peakRestarted = RestartPeakResident();
     const double residentBefore = ResidentMiB();
 
-    double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0;
-    double walkCpu = 0.0, totalCpu = 0.0, cepCpu = 0.0;
+    double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0, floorSeconds = 0.0;
+    double walkCpu = 0.0, totalCpu = 0.0, cepCpu = 0.0, floorCpu = 0.0;
+    double certificateSeconds = 0.0;
     double facetCount = 0.0;
     bool tied = false;
     double verticesSeconds = 0.0, measuresSeconds = 0.0, distinctSeconds = 0.0;
@@ -208,6 +225,20 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
         const CallTime cep = TimeCurrentExtremePoint(engine, firstOrder);
         cepSeconds += cep.wall;
         cepCpu += cep.cpu;
+        const FloorTime floor = TimeFloor(WeightedSumFloor(engine.points, engine.weights, firstOrder, c.dimension));
+        floorSeconds += floor.wall;
+        floorCpu += floor.cpu;
+        // The checks once more on the region handed out.
+        {
+            std::string why;
+            const Clock::time_point certificateStart = Clock::now();
+            const bool certified = CertifyFacets(engine, why) && CertifyVertices(engine, why);
+            certificateSeconds += SecondsSince(certificateStart);
+            if (!certified) {
+                state.SkipWithError(("the region fails its checks once more: " + why).c_str());
+                break;
+            }
+        }
 
         // The vertices once more, alone, then the measures of the region.
         // The facets first drop the vertices of the computation, which the
@@ -251,11 +282,19 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
 
     const double iterations = static_cast<double>(state.iterations());
     const double meanCep = cepSeconds / iterations;
+    const double meanFloor = floorSeconds / iterations;
     state.counters["facets"] = facetCount;
     state.counters["threads"] = threads;
     state.counters["walk_s"] = walkSeconds / iterations;
     state.counters["total_s"] = totalSeconds / iterations;
     state.counters["s_per_facet"] = totalSeconds / iterations / facetCount;
+    state.counters["floor_s"] = meanFloor;
+    state.counters["R_floor_walk"] = walkSeconds / iterations / (facetCount * meanFloor);
+    state.counters["R_floor_total"] = totalSeconds / iterations / (facetCount * meanFloor);
+    state.counters["R_floor_walk_cpu"] = walkCpu / (facetCount * floorCpu);
+    state.counters["R_floor_total_cpu"] = totalCpu / (facetCount * floorCpu);
+    state.counters["certificate_s"] = certificateSeconds / iterations;
+    state.counters["certificate_share"] = certificateSeconds / totalSeconds;
     state.counters["cep_s"] = meanCep;
     state.counters["R_walk"] = walkSeconds / iterations / (facetCount * meanCep);
     state.counters["R_total"] = totalSeconds / iterations / (facetCount * meanCep);

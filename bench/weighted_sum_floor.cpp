@@ -1,0 +1,89 @@
+#include "weighted_sum_floor.h"
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace qbench {
+
+namespace {
+
+// Eight floats side by side; the compiler maps them onto the machine's
+// vector registers (two halves where they are four floats wide).
+typedef float Lanes __attribute__((vector_size(32)));
+constexpr std::size_t kWidth = sizeof(Lanes) / sizeof(float);
+// Independent accumulators per coordinate, so that the additions overlap.
+constexpr std::size_t kAccumulators = 4;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+}  // namespace
+
+WeightedSumFloor::WeightedSumFloor(const std::vector<Point>& points, const std::vector<float>& w,
+                                   const std::vector<int>& order, int d)
+    : dimension(d) {
+    std::vector<int> terms;
+    for (std::size_t i = 0; i < w.size() && i < order.size(); ++i)
+        if (w[i] != 0.0f) terms.push_back(static_cast<int>(i));
+    const std::size_t block = kWidth * kAccumulators;
+    padded = (terms.size() + block - 1) / block * block;
+    weights.assign(padded, 0.0f);
+    columns.assign(padded * static_cast<std::size_t>(d), 0.0f);
+    for (std::size_t j = 0; j < terms.size(); ++j) {
+        const int i = terms[j];
+        weights[j] = w[static_cast<std::size_t>(i)];
+        const std::vector<float>& p = points[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])].coordinates;
+        for (int k = 0; k < d; ++k) columns[static_cast<std::size_t>(k) * padded + j] = p[static_cast<std::size_t>(k)];
+    }
+}
+
+void WeightedSumFloor::SumInto(float* x) const {
+    const float* w = weights.data();
+    for (int k = 0; k < dimension; ++k) {
+        const float* c = columns.data() + static_cast<std::size_t>(k) * padded;
+        Lanes acc[kAccumulators] = {};
+        for (std::size_t j = 0; j < padded; j += kWidth * kAccumulators) {
+            for (std::size_t a = 0; a < kAccumulators; ++a) {
+                Lanes wl;
+                Lanes cl;
+                std::memcpy(&wl, w + j + a * kWidth, sizeof wl);
+                std::memcpy(&cl, c + j + a * kWidth, sizeof cl);
+                acc[a] += wl * cl;
+            }
+        }
+        Lanes total = acc[0];
+        for (std::size_t a = 1; a < kAccumulators; ++a) total += acc[a];
+        float sum = 0.0f;
+        for (std::size_t l = 0; l < kWidth; ++l) sum += total[l];
+        x[k] = sum;
+    }
+}
+
+FloorTime TimeFloor(const WeightedSumFloor& floor) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<float> x(static_cast<std::size_t>(floor.Dimension()), 0.0f);
+    long calls = 0;
+    long batch = 64;
+    const Clock::time_point start = Clock::now();
+    const double cpuStart = ThreadSeconds();
+    double elapsed = 0.0;
+    do {
+        for (long i = 0; i < batch; ++i) {
+            floor.SumInto(x.data());
+            benchmark::DoNotOptimize(x.data());
+            benchmark::ClobberMemory();
+        }
+        calls += batch;
+        batch *= 2;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < 0.02);
+    return {elapsed / static_cast<double>(calls), (ThreadSeconds() - cpuStart) / static_cast<double>(calls)};
+}
+
+}  // namespace qbench
