@@ -89,9 +89,18 @@ void ProcessAg::CalculateAllVertices3d() {
         } else {
             ExtremePointInto(working, AddVertex(facet, scratch.spares).coordinates);
         }
+        // In double precision each corner's sum follows from the last one's
+        // by its exchange, with a bound that settles its floats (else the
+        // sequential sum).
+        CheckedSum sum;
+        const bool checked = preciseSums && sum.Start(*this, working);
         for (int k = 0; k < exchanges.count; ++k) {
-            std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
-            ExtremePointInto(working, AddVertex(facet, scratch.spares).coordinates);
+            const auto [a, b] = exchanges.steps[k];
+            if (checked) sum.Exchange(*this, a, b, working[a], working[b]);
+            std::swap(working[a], working[b]);
+            std::vector<float>& corner = AddVertex(facet, scratch.spares).coordinates;
+            corner.resize(static_cast<std::size_t>(dimension));
+            if (!checked || !sum.Round(*this, corner.data())) ExtremePointInto(working, corner);
         }
     };
     if (threads > 1) {
