@@ -28,15 +28,15 @@ void SumsOf(const std::vector<int>& positions, const std::vector<float>& weights
     const auto du = static_cast<std::size_t>(d);
     // D = 0: any dimension up to CheckedSum::kLargestDimension.
     constexpr int kRoom = D > 0 ? D : CheckedSum::kLargestDimension;
+    // The magnitudes take both terms of a step at once, which keeps the
+    // accumulators in registers.
     double s0[kRoom];
     double s1[kRoom];
-    double a0[kRoom];
-    double a1[kRoom];
-    for (int k = 0; k < d; ++k) s0[k] = s1[k] = a0[k] = a1[k] = 0.0;
+    double a[kRoom];
+    for (int k = 0; k < d; ++k) s0[k] = s1[k] = a[k] = 0.0;
     double w0 = 0.0;
     double w1 = 0.0;
-    double m0 = 0.0;
-    double m1 = 0.0;
+    double m = 0.0;
     const std::size_t count = positions.size();
     std::size_t j = 0;
     for (; j + 1 < count; j += 2) {
@@ -52,13 +52,11 @@ void SumsOf(const std::vector<int>& positions, const std::vector<float>& weights
             const double t1 = v1 * p1[k];
             s0[k] += t0;
             s1[k] += t1;
-            a0[k] += std::fabs(t0);
-            a1[k] += std::fabs(t1);
+            a[k] += std::fabs(t0) + std::fabs(t1);
         }
         w0 += v0;
         w1 += v1;
-        m0 += std::fabs(v0);
-        m1 += std::fabs(v1);
+        m += std::fabs(v0) + std::fabs(v1);
     }
     for (; j < count; ++j) {
         const int i0 = positions[j];
@@ -67,17 +65,17 @@ void SumsOf(const std::vector<int>& positions, const std::vector<float>& weights
         for (int k = 0; k < d; ++k) {
             const double t0 = v0 * p0[k];
             s0[k] += t0;
-            a0[k] += std::fabs(t0);
+            a[k] += std::fabs(t0);
         }
         w0 += v0;
-        m0 += std::fabs(v0);
+        m += std::fabs(v0);
     }
     for (int k = 0; k < d; ++k) {
         sum[k] = s0[k] + s1[k];
-        magnitude[k] = a0[k] + a1[k];
+        magnitude[k] = a[k];
     }
     weightSum = w0 + w1;
-    weightMagnitude = m0 + m1;
+    weightMagnitude = m;
 }
 
 }  // namespace
