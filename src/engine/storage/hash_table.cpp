@@ -1,6 +1,7 @@
 #include "engine/storage/hash_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -201,12 +202,64 @@ void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& 
                          const std::vector<int>& groupSizes) {
     FillValues(order, groupStarts, groupSizes);
     SetFacetFromValues(IdentityOfValues());
+    lastOrder.assign(order.begin(), order.end());
+    lastStarts.assign(groupStarts.begin(), groupStarts.end());
+    lastSizes.assign(groupSizes.begin(), groupSizes.end());
 }
 
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                          const std::vector<int>& groupSizes, const FaceIdentity& identity) {
-    FillValues(order, groupStarts, groupSizes);
-    SetFacetFromValues(identity);
+    if (!SetFacetFromLast(order, groupStarts, groupSizes)) {
+        FillValues(order, groupStarts, groupSizes);
+        SetFacetFromValues(identity);
+    }
+    facetIdentity = identity;
+    lastOrder.assign(order.begin(), order.end());
+    lastStarts.assign(groupStarts.begin(), groupStarts.end());
+    lastSizes.assign(groupSizes.begin(), groupSizes.end());
+}
+
+bool HashTable::SetFacetFromLast(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                                 const std::vector<int>& groupSizes) {
+    const auto n = static_cast<std::size_t>(pointCount);
+    if (lastOrder.size() != n || order.size() < n || facetValues.size() != n) return false;
+    // Only the points at positions where the orders differ, or in a tie
+    // group of either facet, can change value (a point that moved is at
+    // such a position now). Most facets follow one another closely.
+    changedPositions.clear();
+    const int* now = order.data();
+    const int* before = lastOrder.data();
+    const std::size_t most = n / 8;
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        if (std::memcmp(now + j, before + j, 4 * sizeof(int)) == 0) continue;
+        for (std::size_t t = j; t < j + 4; ++t)
+            if (now[t] != before[t]) changedPositions.push_back(static_cast<int>(t));
+        if (changedPositions.size() > most) return false;
+    }
+    for (; j < n; ++j)
+        if (now[j] != before[j]) changedPositions.push_back(static_cast<int>(j));
+    for (std::size_t g = 0; g < lastStarts.size(); ++g)
+        for (int q = lastStarts[g]; q < lastStarts[g] + lastSizes[g]; ++q) changedPositions.push_back(q);
+    for (std::size_t g = 0; g < groupStarts.size(); ++g)
+        for (int q = groupStarts[g]; q < groupStarts[g] + groupSizes[g]; ++q) changedPositions.push_back(q);
+    // The values as FillValues gives them: the weight group, then the tie
+    // group's number over it.
+    for (int q : changedPositions) facetValues[static_cast<std::size_t>(now[q])] = weightGroups[static_cast<std::size_t>(q)];
+    for (std::size_t g = 0; g < groupStarts.size(); ++g) {
+        const int value = -static_cast<int>(g + 1);
+        for (int q = groupStarts[g]; q < groupStarts[g] + groupSizes[g]; ++q) facetValues[static_cast<std::size_t>(now[q])] = value;
+    }
+    // The words of the changed points, each term replaced once (a word met
+    // again has its new term already). Unsigned wrap-around keeps the sum
+    // exact.
+    for (int q : changedPositions) {
+        const std::size_t word = static_cast<std::size_t>(now[q]) / 2;
+        const std::uint64_t term = WordTermOf(facetValues, word);
+        facetSum += term - facetTerms[word];
+        facetTerms[word] = term;
+    }
+    return true;
 }
 
 void HashTable::SetFacetFromValues(const FaceIdentity& identity) {
