@@ -170,9 +170,10 @@ TEST(EngineHashTable, IdentityAfterExchangesEqualsTheFullIdentity) {
 TEST(EngineHashTable, SplitKeysOfFacetsSetOneAfterAnotherEqualTheRidgesKeys) {
     // SetFacet takes the last facet's values where the two differ in a few
     // places; every split's key must still be the key of its ridge, as
-    // KeyOf computes it from the ridge's order and groups.
+    // KeyOf computes it from the ridge's order and groups. (Tables of fewer
+    // than some hundred points always fill the values whole.)
     std::mt19937 rng(35);
-    const int n = 64;
+    const int n = 300;
     std::vector<int> weightGroups(n);
     for (int j = 0; j < n; ++j) weightGroups[j] = 1 + j / 5;
     HashTable table = TableWithGroups(weightGroups);
@@ -192,7 +193,7 @@ TEST(EngineHashTable, SplitKeysOfFacetsSetOneAfterAnotherEqualTheRidgesKeys) {
             const int size = 2 + static_cast<int>(rng() % 3);
             starts.push_back(position);
             sizes.push_back(size);
-            position += size + 1 + static_cast<int>(rng() % 20);
+            position += size + 1 + static_cast<int>(rng() % 100);
         }
         if (trial % 2 == 0) {
             table.SetFacet(order, starts, sizes, table.Identity(order, starts, sizes));

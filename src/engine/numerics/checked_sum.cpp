@@ -80,6 +80,8 @@ void SumsOf(const std::vector<int>& positions, const std::vector<float>& weights
 
 }  // namespace
 
+bool CheckedSum::Pays(const ProcessAg& engine) { return engine.WeightedPositions().size() >= kFewestPayingTerms; }
+
 bool CheckedSum::Start(const ProcessAg& engine, const std::vector<int>& order) {
     valid = false;
     const int d = engine.dimension;

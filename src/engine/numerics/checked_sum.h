@@ -25,6 +25,12 @@ public:
     // Dimensions above this are left to the sequential sum.
     static constexpr int kLargestDimension = 8;
 
+    // Whether a sum from scratch here costs less than the sequential sum:
+    // with many weighted positions, where the sequential sum's chain of
+    // additions is long. (Updated by exchanges it always does.)
+    static bool Pays(const ProcessAg& engine);
+    static constexpr std::size_t kFewestPayingTerms = 64;
+
     // The sum of an order's weighted points from scratch; false when the
     // engine has no double-precision points, the dimension is above
     // kLargestDimension or a term is not finite (the caller then takes the

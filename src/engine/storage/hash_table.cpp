@@ -7,6 +7,9 @@ namespace {
 
 constexpr std::uint32_t kSlotCount = 83234597u;
 constexpr std::uint64_t kMersenne31 = 2147483647ull;
+// Below this many points a facet's values are filled whole: that costs
+// less than finding where they differ from the last facet's.
+constexpr std::size_t kFewestPointsFromLast = 256;
 
 // x mod (2^31 - 1) for x < 2^62 without a division: 2^31 is 1 modulo the
 // modulus, so the high bits fold onto the low ones.
@@ -40,8 +43,9 @@ std::uint64_t WordTerm(std::size_t i, int low, int high) {
 }
 
 // The sum term of word i of a value sequence: point 2i in its low half,
-// point 2i+1 in its high half, 0 past the end.
-std::uint64_t WordTermOf(const std::vector<int>& values, std::size_t i) {
+// point 2i+1 in its high half, 0 past the end. Inlined where it is used, in
+// the loops over the words.
+__attribute__((always_inline)) inline std::uint64_t WordTermOf(const std::vector<int>& values, std::size_t i) {
     const std::size_t even = 2 * i;
     const int low = even < values.size() ? values[even] : 0;
     const int high = even + 1 < values.size() ? values[even + 1] : 0;
@@ -202,9 +206,7 @@ void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& 
                          const std::vector<int>& groupSizes) {
     FillValues(order, groupStarts, groupSizes);
     SetFacetFromValues(IdentityOfValues());
-    lastOrder.assign(order.begin(), order.end());
-    lastStarts.assign(groupStarts.begin(), groupStarts.end());
-    lastSizes.assign(groupSizes.begin(), groupSizes.end());
+    RememberFacet(order, groupStarts, groupSizes);
 }
 
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
@@ -214,6 +216,12 @@ void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& 
         SetFacetFromValues(identity);
     }
     facetIdentity = identity;
+    RememberFacet(order, groupStarts, groupSizes);
+}
+
+void HashTable::RememberFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                              const std::vector<int>& groupSizes) {
+    if (static_cast<std::size_t>(pointCount) < kFewestPointsFromLast) return;
     lastOrder.assign(order.begin(), order.end());
     lastStarts.assign(groupStarts.begin(), groupStarts.end());
     lastSizes.assign(groupSizes.begin(), groupSizes.end());
@@ -222,7 +230,7 @@ void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& 
 bool HashTable::SetFacetFromLast(const std::vector<int>& order, const std::vector<int>& groupStarts,
                                  const std::vector<int>& groupSizes) {
     const auto n = static_cast<std::size_t>(pointCount);
-    if (lastOrder.size() != n || order.size() < n || facetValues.size() != n) return false;
+    if (n < kFewestPointsFromLast || lastOrder.size() != n || order.size() < n || facetValues.size() != n) return false;
     // Only the points at positions where the orders differ, or in a tie
     // group of either facet, can change value (a point that moved is at
     // such a position now). Most facets follow one another closely.

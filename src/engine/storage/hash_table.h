@@ -115,6 +115,9 @@ private:
     // no last facet or the two differ in many places.
     bool SetFacetFromLast(const std::vector<int>& order, const std::vector<int>& groupStarts,
                           const std::vector<int>& groupSizes);
+    // Keeps the facet's order and groups for the next SetFacetFromLast.
+    void RememberFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                       const std::vector<int>& groupSizes);
     // Marks a registration in the slot bits; whether the slot's second bit
     // was set before.
     bool MarkSlot(std::uint32_t slot);

@@ -42,7 +42,7 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     const bool fullNormal = facet.normal.coordinates.size() == static_cast<std::size_t>(dimension);
     // The point and the constant from a sum whose bound settles their
     // floats; where it does not, from the sequential sum.
-    const bool settled = precise && fullNormal && storedSum.Start(*this, facet.order) &&
+    const bool settled = precise && fullNormal && CheckedSum::Pays(*this) && storedSum.Start(*this, facet.order) &&
                          storedSum.RoundWithConstant(*this, facet.normal.coordinates.data(), p.coordinates.data(),
                                                      &facet.absoluteMember);
     if (!settled) StorePointAndConstant(facet, precise && fullNormal, precise);
