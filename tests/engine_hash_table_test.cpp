@@ -210,7 +210,8 @@ TEST(EngineHashTable, SplitKeysOfFacetsSetOneAfterAnotherEqualTheRidgesKeys) {
             std::vector<int> ridge = order;
             int front = K;
             int back = K + L - 1;
-            for (int q = 0; q < L; ++q) (split[static_cast<std::size_t>(q)] ? ridge[front++] : ridge[back--]) = order[K + q];
+            for (int q = 0; q < L; ++q)
+                (split[static_cast<std::size_t>(q)] ? ridge[front++] : ridge[back--]) = order[K + q];
             std::vector<int> ridgeStarts;
             std::vector<int> ridgeSizes;
             for (std::size_t h = 0; h < starts.size(); ++h) {

@@ -90,8 +90,8 @@ bool CheckedSum::Start(const ProcessAg& engine, const std::vector<int>& order) {
     const std::vector<int>& positions = engine.WeightedPositions();
     double weightMagnitude = 0.0;
     const auto sums = [&](auto fixed) {
-        SumsOf<decltype(fixed)::value>(positions, engine.weights, engine.centredCoordinates.data(), order, d,
-                                       sum, magnitude, weightSum, weightMagnitude);
+        SumsOf<decltype(fixed)::value>(positions, engine.weights, engine.centredCoordinates.data(), order, d, sum,
+                                       magnitude, weightSum, weightMagnitude);
     };
     if (!WithFixedDimension(d, sums)) sums(std::integral_constant<int, 0>{});
     terms = positions.size();

@@ -253,10 +253,12 @@ bool HashTable::SetFacetFromLast(const std::vector<int>& order, const std::vecto
         for (int q = groupStarts[g]; q < groupStarts[g] + groupSizes[g]; ++q) changedPositions.push_back(q);
     // The values as FillValues gives them: the weight group, then the tie
     // group's number over it.
-    for (int q : changedPositions) facetValues[static_cast<std::size_t>(now[q])] = weightGroups[static_cast<std::size_t>(q)];
+    for (int q : changedPositions)
+        facetValues[static_cast<std::size_t>(now[q])] = weightGroups[static_cast<std::size_t>(q)];
     for (std::size_t g = 0; g < groupStarts.size(); ++g) {
         const int value = -static_cast<int>(g + 1);
-        for (int q = groupStarts[g]; q < groupStarts[g] + groupSizes[g]; ++q) facetValues[static_cast<std::size_t>(now[q])] = value;
+        for (int q = groupStarts[g]; q < groupStarts[g] + groupSizes[g]; ++q)
+            facetValues[static_cast<std::size_t>(now[q])] = value;
     }
     // The words of the changed points, each term replaced once (a word met
     // again has its new term already). Unsigned wrap-around keeps the sum

@@ -259,9 +259,8 @@ T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
 // side by side: each lane performs the operations of FixedCrossingProducts
 // in its order, and rounds as they do.
 template <typename T, int D>
-__attribute__((always_inline)) inline void FixedCrossingProductsPair(const T* n, const T* r, const T* px0,
-                                                                     const T* px1, const T* py0, const T* py1,
-                                                                     T* along, T* across) {
+__attribute__((always_inline)) inline void FixedCrossingProductsPair(const T* n, const T* r, const T* px0, const T* px1,
+                                                                     const T* py0, const T* py1, T* along, T* across) {
     typedef T Two __attribute__((vector_size(2 * sizeof(T))));
     Two c[D];
 #pragma GCC unroll 8
@@ -285,8 +284,7 @@ __attribute__((always_inline)) inline void FixedCrossingProductsPair(const T* n,
 // The crossing parameters of those pairs, lane by lane as CrossingFrom.
 template <typename T, int D>
 __attribute__((always_inline)) inline void FixedCrossingParameterPair(const T* n, const T* r, const T* px0,
-                                                                      const T* px1, const T* py0, const T* py1,
-                                                                      T* t) {
+                                                                      const T* px1, const T* py0, const T* py1, T* t) {
     T along[2];
     T across[2];
     FixedCrossingProductsPair<T, D>(n, r, px0, px1, py0, py1, along, across);
