@@ -79,8 +79,6 @@
 // together with the usual --benchmark_* options.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +94,7 @@
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
 #include "region_cases.h"
+#include "repeated_timing.h"
 #include "weighted_sum_floor.h"
 
 namespace qbench {
@@ -105,37 +104,21 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// CPU seconds used by the calling thread so far.
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+// The mean wall and CPU time of one CurrentExtremePoint of `order`.
+CallTime TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>& order) {
+    return TimeRepeated([&] {
+        std::vector<float> x = engine.CurrentExtremePoint(order);
+        benchmark::DoNotOptimize(x.data());
+    });
 }
 
-struct CallTime {
-    double wall = 0.0;
-    double cpu = 0.0;
-};
-
-// The mean wall and CPU time of one CurrentExtremePoint of `order`, over at
-// least 20 ms of repeated calls.
-CallTime TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>& order) {
-    long calls = 0;
-    long batch = 16;
-    const Clock::time_point start = Clock::now();
-    const double cpuStart = ThreadCpuSeconds();
-    double elapsed = 0.0;
-    do {
-        for (long i = 0; i < batch; ++i) {
-            std::vector<float> x = engine.CurrentExtremePoint(order);
-            benchmark::DoNotOptimize(x.data());
-            benchmark::ClobberMemory();
-        }
-        calls += batch;
-        batch *= 2;
-        elapsed = SecondsSince(start);
-    } while (elapsed < 0.02);
-    return {elapsed / static_cast<double>(calls), (ThreadCpuSeconds() - cpuStart) / static_cast<double>(calls)};
+// The mean wall and CPU time of one sum of the floor.
+CallTime TimeFloor(const WeightedSumFloor& floor) {
+    std::vector<float> x(static_cast<std::size_t>(floor.Dimension()), 0.0f);
+    return TimeRepeated([&] {
+        floor.SumInto(x.data());
+        benchmark::DoNotOptimize(x.data());
+    });
 }
 
 // The bytes of a region's contents (room its arrays have beyond their
@@ -225,7 +208,7 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
         const CallTime cep = TimeCurrentExtremePoint(engine, firstOrder);
         cepSeconds += cep.wall;
         cepCpu += cep.cpu;
-        const FloorTime floor = TimeFloor(WeightedSumFloor(engine.points, engine.weights, firstOrder, c.dimension));
+        const CallTime floor = TimeFloor(WeightedSumFloor(engine.points, engine.weights, firstOrder, c.dimension));
         floorSeconds += floor.wall;
         floorCpu += floor.cpu;
         // The checks once more on the region handed out.
@@ -289,17 +272,18 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     state.counters["total_s"] = totalSeconds / iterations;
     state.counters["s_per_facet"] = totalSeconds / iterations / facetCount;
     state.counters["floor_s"] = meanFloor;
-    state.counters["R_floor_walk"] = walkSeconds / iterations / (facetCount * meanFloor);
-    state.counters["R_floor_total"] = totalSeconds / iterations / (facetCount * meanFloor);
-    state.counters["R_floor_walk_cpu"] = walkCpu / (facetCount * floorCpu);
-    state.counters["R_floor_total_cpu"] = totalCpu / (facetCount * floorCpu);
+    // The ratios of walk and total time to one denominator's time per facet.
+    const auto ratios = [&](const std::string& prefix, double wall, double cpu) {
+        state.counters[prefix + "walk"] = walkSeconds / iterations / (facetCount * wall);
+        state.counters[prefix + "total"] = totalSeconds / iterations / (facetCount * wall);
+        state.counters[prefix + "walk_cpu"] = walkCpu / (facetCount * cpu);
+        state.counters[prefix + "total_cpu"] = totalCpu / (facetCount * cpu);
+    };
+    ratios("R_floor_", meanFloor, floorCpu);
     state.counters["certificate_s"] = certificateSeconds / iterations;
     state.counters["certificate_share"] = certificateSeconds / totalSeconds;
     state.counters["cep_s"] = meanCep;
-    state.counters["R_walk"] = walkSeconds / iterations / (facetCount * meanCep);
-    state.counters["R_total"] = totalSeconds / iterations / (facetCount * meanCep);
-    state.counters["R_walk_cpu"] = walkCpu / (facetCount * cepCpu);
-    state.counters["R_total_cpu"] = totalCpu / (facetCount * cepCpu);
+    ratios("R_", meanCep, cepCpu);
     state.counters["measures_s"] = measuresSeconds / iterations;
     state.counters["distinct_s"] = distinctSeconds / iterations;
     state.counters["vertices_s"] = verticesSeconds / iterations;

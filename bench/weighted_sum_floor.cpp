@@ -1,9 +1,5 @@
 #include "weighted_sum_floor.h"
 
-#include <benchmark/benchmark.h>
-#include <time.h>
-
-#include <chrono>
 #include <cstring>
 
 namespace qbench {
@@ -16,12 +12,6 @@ typedef float Lanes __attribute__((vector_size(32)));
 constexpr std::size_t kWidth = sizeof(Lanes) / sizeof(float);
 // Independent accumulators per coordinate, so that the additions overlap.
 constexpr std::size_t kAccumulators = 4;
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 }  // namespace
 
@@ -63,27 +53,6 @@ void WeightedSumFloor::SumInto(float* x) const {
         for (std::size_t l = 0; l < kWidth; ++l) sum += total[l];
         x[k] = sum;
     }
-}
-
-FloorTime TimeFloor(const WeightedSumFloor& floor) {
-    using Clock = std::chrono::steady_clock;
-    std::vector<float> x(static_cast<std::size_t>(floor.Dimension()), 0.0f);
-    long calls = 0;
-    long batch = 64;
-    const Clock::time_point start = Clock::now();
-    const double cpuStart = ThreadSeconds();
-    double elapsed = 0.0;
-    do {
-        for (long i = 0; i < batch; ++i) {
-            floor.SumInto(x.data());
-            benchmark::DoNotOptimize(x.data());
-            benchmark::ClobberMemory();
-        }
-        calls += batch;
-        batch *= 2;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < 0.02);
-    return {elapsed / static_cast<double>(calls), (ThreadSeconds() - cpuStart) / static_cast<double>(calls)};
 }
 
 }  // namespace qbench

@@ -28,12 +28,4 @@ private:
     std::vector<float> columns;  // coordinate k of term j at k * padded + j
 };
 
-// The mean seconds of one SumInto, wall and processor time of the calling
-// thread, over at least 20 ms of repeated calls.
-struct FloorTime {
-    double wall = 0.0;
-    double cpu = 0.0;
-};
-FloorTime TimeFloor(const WeightedSumFloor& floor);
-
 }  // namespace qbench
