@@ -50,8 +50,13 @@ PREFIX ?= /usr/local
 
 all: build
 
-deps:
+# The Debian packages are checked once per build directory, and again when
+# the list of them changes.
+DEPS_STAMP := $(BUILD_DIR)/.debian-packages-checked
+deps: $(DEPS_STAMP)
+$(DEPS_STAMP): scripts/install-deps.sh scripts/debian-packages.sh
 	@bash scripts/install-deps.sh
+	@mkdir -p $(BUILD_DIR) && touch $@
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)

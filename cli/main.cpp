@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "quorvel/outcome.h"
+#include "quorvel/version.h"
 #include "suggestion.h"
 #include "summary.h"
 
@@ -95,7 +96,8 @@ int Finish(CommandReport& report, const OutputChoice& output, const std::string&
 
 int main(int argc, char** argv) {
     CLI::App app{"Computes the trimmed regions of multivariate data exactly, facet by facet.", "quorvel"};
-    app.set_version_flag("--version", "quorvel " QUORVEL_VERSION);
+    // The version of the library the command runs with.
+    app.set_version_flag("--version", std::string("quorvel ") + QuorvelVersion());
     app.require_subcommand(1);
     app.footer(kExitStatusHelp);
 
