@@ -121,10 +121,13 @@ BENCH_ARGS ?=
 bench: build
 	$(BUILD_DIR)/bench/quorvel_bench $(BENCH_ARGS)
 
-# The Python package, built from the library's sources with Debian's Python;
-# pip installs it without reaching any package index.
+# The Python package, built from the library's sources by meson-python with
+# Debian's Python; pip installs it without reaching any package index.
+# `make python-test` also builds its sdist and installs that into a fresh
+# virtual environment.
 PYTHON ?= /usr/bin/python3
-PIP_INSTALL ?= $(PYTHON) -m pip install --no-index --no-build-isolation --break-system-packages
+PIP_INSTALL ?= $(PYTHON) -m pip install --no-index --no-build-isolation --break-system-packages \
+	--config-settings=compile-args=-j$(JOBS)
 .PHONY: python-deps python-install python-test
 python-deps: deps
 	@bash scripts/install-python-deps.sh
@@ -134,25 +137,28 @@ python-install: python-deps
 
 python-test: python-install
 	$(PYTHON) -m pytest -q -p no:cacheprovider python/tests
+	@bash scripts/test-python-sdist.sh $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)
 
 # The R package (r/): `make r-install` installs R and the Debian packages it
-# needs, gathers the library's sources into a staged copy of the package and
-# installs it into R's site library; `make r-test` installs it into a
-# temporary library and runs its testthat tests; `make r-check` runs
-# R CMD check on the built package.
-R_STAGE ?= $(BUILD_DIR)/r-package/quorvel
-.PHONY: r-deps r-stage r-install r-test r-check
+# needs and installs the package built by `R CMD build r/` into R's site
+# library; `make r-test` installs r/ from a copy of the clone
+# (`R CMD INSTALL r/`) and the built package into temporary libraries and
+# runs its testthat tests; `make r-check` runs R CMD check on the built
+# package.
+R_BUILD_DIR ?= $(BUILD_DIR)/r-package
+.PHONY: r-deps r-build r-install r-test r-check
 r-deps:
 	@bash scripts/install-r-deps.sh
-r-stage: r-deps
-	@bash scripts/stage-r-package.sh $(R_STAGE)
-r-install: r-stage
-	MAKEFLAGS=-j$(JOBS) R CMD INSTALL $(R_STAGE)
-r-test: r-stage
-	@bash scripts/test-r-package.sh $(R_STAGE)
-r-check: r-stage
-	cd $(dir $(R_STAGE)) && R CMD build --no-manual quorvel && MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual quorvel_*.tar.gz \
+r-build: r-deps
+	@rm -rf $(R_BUILD_DIR) && mkdir -p $(R_BUILD_DIR)
+	cd $(R_BUILD_DIR) && R CMD build --no-manual $(abspath r)
+r-install: r-build
+	MAKEFLAGS=-j$(JOBS) R CMD INSTALL $(R_BUILD_DIR)/quorvel_*.tar.gz
+r-test: r-build
+	@JOBS=$(JOBS) bash scripts/test-r-package.sh $(R_BUILD_DIR)/quorvel_*.tar.gz
+r-check: r-build
+	cd $(R_BUILD_DIR) && MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual quorvel_*.tar.gz \
 		&& ! grep -qE '^Status:.*(ERROR|WARNING)' quorvel.Rcheck/00check.log
