@@ -40,9 +40,9 @@ TEST(ApiFaults, TheCInterfaceReportsAFaultAsAnInternalError) {
     const qtest::DataSet data = qtest::SmallZonoidCloud();
     const std::vector<float> flat = api_test::FlatPoints(data);
     QuorvelRegion* region = reinterpret_cast<QuorvelRegion*>(&region);
-    const int outcome = QuorvelComputeRegion(flat.data(), static_cast<int>(data.points.size()), data.dimension,
-                                             data.notion.c_str(), data.alpha, nullptr, 0, &ThrowingProgress, nullptr,
-                                             1, &region);
+    const int outcome =
+        QuorvelComputeRegion(flat.data(), static_cast<int>(data.points.size()), data.dimension, data.notion.c_str(),
+                             data.alpha, nullptr, 0, &ThrowingProgress, nullptr, 1, &region);
     EXPECT_EQ(outcome, QUORVEL_INTERNAL_ERROR);
     EXPECT_EQ(region, nullptr);
     EXPECT_NE(std::string(QuorvelOutcomeMessage(QUORVEL_INTERNAL_ERROR)),

@@ -76,19 +76,27 @@ const char* const kInterfaceNames[] = {"QuorvelOutcomeMessage",
 // The C++ names a host may use: the interface of namespace quorvel, the
 // vector functions of the public headers, and the members of the classes the
 // library documents by name.
-const char* const kClassPrefixes[] = {"quorvel::",  "Point::",       "Vector::", "InputAg::",      "ResultAg::",
-                                      "ProcessAg::", "HashTable::",  "kFace::",  "Permutation::", "Facet::",
-                                      "ExtremePoint::", "DataVector::"};
+const char* const kClassPrefixes[] = {
+    "quorvel::",   "Point::", "Vector::",      "InputAg::", "ResultAg::",     "ProcessAg::",
+    "HashTable::", "kFace::", "Permutation::", "Facet::",   "ExtremePoint::", "DataVector::"};
 const char* const kFunctions[] = {"ScalarProduct(Vector, Vector)", "Normalize(Vector&)"};
 
 // Methods the documentation names, found by their demangled names.
-const char* const kNamedMethods[] = {"InputAg::Receive", "InputAg::StartComputing", "ProcessAg::ComputeHyperplanes",
-                                     "ProcessAg::CalculateAllVertices", "ProcessAg::GetCriticalVectors",
-                                     "ProcessAg::FindRotDirection", "ProcessAg::RemoveOneDoF",
-                                     "kFace::SolveLinearSystem", "Permutation::StaticPointOrder",
-                                     "Facet::CalculateAbsoluteMemberH", "ResultAg::PrintResults",
-                                     "ResultAg::PrintResultsHyperplanes", "ResultAg::GLSceneToExport",
-                                     "Vector::CreateVector", "quorvel::ComputeRegion"};
+const char* const kNamedMethods[] = {"InputAg::Receive",
+                                     "InputAg::StartComputing",
+                                     "ProcessAg::ComputeHyperplanes",
+                                     "ProcessAg::CalculateAllVertices",
+                                     "ProcessAg::GetCriticalVectors",
+                                     "ProcessAg::FindRotDirection",
+                                     "ProcessAg::RemoveOneDoF",
+                                     "kFace::SolveLinearSystem",
+                                     "Permutation::StaticPointOrder",
+                                     "Facet::CalculateAbsoluteMemberH",
+                                     "ResultAg::PrintResults",
+                                     "ResultAg::PrintResultsHyperplanes",
+                                     "ResultAg::GLSceneToExport",
+                                     "Vector::CreateVector",
+                                     "quorvel::ComputeRegion"};
 
 std::string Demangled(const std::string& name) {
     int status = 0;

@@ -36,9 +36,10 @@ typedef int (*QuorvelProgressCallback)(size_t facetsFound, void* userData);
  * coordinate, weight or alpha that is not finite; QUORVEL_BAD_SIZE for
  * pointCount < 1, dimension < 1 or a "general" weight count other than
  * pointCount. QuorvelOutcomeMessage describes every outcome. */
-QUORVEL_API int QuorvelComputeRegion(const float* points, int pointCount, int dimension, const char* notion, float alpha,
-                         const float* weights, int weightCount, QuorvelProgressCallback progress, void* userData,
-                         size_t progressInterval, QuorvelRegion** region);
+QUORVEL_API int QuorvelComputeRegion(const float* points, int pointCount, int dimension, const char* notion,
+                                     float alpha, const float* weights, int weightCount,
+                                     QuorvelProgressCallback progress, void* userData, size_t progressInterval,
+                                     QuorvelRegion** region);
 
 /* The phases reported to a QuorvelPhaseProgressCallback, in their order:
  * building the engine, the walk from facet to facet (redone when a walk
@@ -58,9 +59,10 @@ typedef int (*QuorvelPhaseProgressCallback)(int phase, size_t count, void* userD
 /* QuorvelComputeRegion with a progress callback that names the phase; it is
  * called every progressInterval facets of the walk and of the vertices (0:
  * every 1024), and at least every 65,536 vertices. */
-QUORVEL_API int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion, float alpha,
-                                   const float* weights, int weightCount, QuorvelPhaseProgressCallback progress,
-                                   void* userData, size_t progressInterval, QuorvelRegion** region);
+QUORVEL_API int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion,
+                                               float alpha, const float* weights, int weightCount,
+                                               QuorvelPhaseProgressCallback progress, void* userData,
+                                               size_t progressInterval, QuorvelRegion** region);
 
 /* Releases a handle; NULL is ignored. */
 QUORVEL_API void QuorvelReleaseRegion(QuorvelRegion* region);
@@ -128,7 +130,7 @@ QUORVEL_API const size_t* QuorvelRegionVertexIndices(const QuorvelRegion* region
  * QUORVEL_INVALID_ARGUMENT for a NULL handle, points or inside, or a
  * tolerance that is negative or not finite (then inside is untouched). */
 QUORVEL_API int QuorvelRegionContains(const QuorvelRegion* region, const float* points, size_t count, double tolerance,
-                          unsigned char* inside);
+                                      unsigned char* inside);
 
 #ifdef __cplusplus
 }

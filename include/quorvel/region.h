@@ -137,8 +137,9 @@ struct RegionOptions {
 // Running out of memory gives QUORVEL_OUT_OF_MEMORY, and a fault inside the
 // library QUORVEL_INTERNAL_ERROR with the fault's description in `message`;
 // nothing is thrown except what a progress callback throws.
-QUORVEL_API Region ComputeRegion(const float* points, int pointCount, int dimension, const std::string& notion, float alpha,
-                     const float* weights = nullptr, int weightCount = 0, const RegionOptions& options = {});
+QUORVEL_API Region ComputeRegion(const float* points, int pointCount, int dimension, const std::string& notion,
+                                 float alpha, const float* weights = nullptr, int weightCount = 0,
+                                 const RegionOptions& options = {});
 
 // Writes the region's result files under the prefix dirPath (a directory with
 // its trailing separator, or any path prefix): "tmp_vrtheap.dat",

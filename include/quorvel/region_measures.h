@@ -51,6 +51,6 @@ QUORVEL_API RegionMeasures MeasureRegion(const Region& region, const DistinctVer
 // scale, scale = the data's spread (largest coordinate range of
 // region.sortedPoints; 1 when that is 0); 0 otherwise.
 QUORVEL_API std::vector<unsigned char> Contains(const Region& region, const float* points, std::size_t count,
-                                    double tolerance = 1e-6);
+                                                double tolerance = 1e-6);
 
 }  // namespace quorvel

@@ -13,10 +13,9 @@
 #define QUORVEL_VERSION_TEXT_(x) #x
 #define QUORVEL_VERSION_TEXT(x) QUORVEL_VERSION_TEXT_(x)
 /* "MAJOR.MINOR.PATCH" of this header. */
-#define QUORVEL_VERSION_STRING                                                    \
-    QUORVEL_VERSION_TEXT(QUORVEL_VERSION_MAJOR)                                   \
-    "." QUORVEL_VERSION_TEXT(QUORVEL_VERSION_MINOR) "." QUORVEL_VERSION_TEXT( \
-        QUORVEL_VERSION_PATCH)
+#define QUORVEL_VERSION_STRING                  \
+    QUORVEL_VERSION_TEXT(QUORVEL_VERSION_MAJOR) \
+    "." QUORVEL_VERSION_TEXT(QUORVEL_VERSION_MINOR) "." QUORVEL_VERSION_TEXT(QUORVEL_VERSION_PATCH)
 
 #ifdef __cplusplus
 extern "C" {
