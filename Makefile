@@ -35,11 +35,12 @@ TSAN_TESTS ?= Parallel|ApiConcurrency|OnThreads|OutputThreads
 # The address sanitizer refuses libraries opened with RTLD_DEEPBIND, which
 # the first test needs, and programs built outside the tree against the
 # installed library (the install test) lack its runtime; both run in
-# `make test`.
+# `make test`. The embedding test builds the library its own way, without
+# the sanitizers.
 # The real tables' largest regions (a million facets, minutes under the
 # sanitizers) are left to the plain build; smaller tied regions in three
 # dimensions take the same paths under the sanitizers.
-SANITIZE_EXCLUDE ?= ^(Exports\.GlobalsHaveTheirValuesAtLoad|install_test|Tables/RealTableTest\.IsTheExactRegion/rock_0_1_3_.*|TiedTables\.TheLargestRegionsCertify)$$
+SANITIZE_EXCLUDE ?= ^(Exports\.GlobalsHaveTheirValuesAtLoad|install_test|embed_test|Tables/RealTableTest\.IsTheExactRegion/rock_0_1_3_.*|TiedTables\.TheLargestRegionsCertify)$$
 FUZZ_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 60
@@ -86,9 +87,13 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The viewer's pages in headless chromium (installed when missing, with node).
+# The tests run from a copy beside the npm packages the build installed in
+# the build tree.
+VIEWER_BUNDLE := $(BUILD_DIR)/viewer/bundle
 viewer-test: build
 	@bash scripts/install-viewer-deps.sh
-	cd viewer && QUORVEL_BIN=$(abspath $(BUILD_DIR))/quorvel node --test tests/
+	rm -rf $(VIEWER_BUNDLE)/tests && cp -R viewer/tests $(VIEWER_BUNDLE)/tests
+	cd $(VIEWER_BUNDLE) && QUORVEL_BIN=$(abspath $(BUILD_DIR))/quorvel QUORVEL_SOURCE_DIR=$(abspath .) node --test tests/
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=ON $(CMAKE_ARGS)
