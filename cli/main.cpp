@@ -25,7 +25,7 @@ const char* const kExitStatusHelp =
     "      17 numerical breakdown, 18 out of memory, 19 output failed, 20 interrupted,\n"
     "      21 invalid argument, 23 points in a lower-dimensional subspace,\n"
     "      24 alpha outside its notion's range, 26 a weight count other than the point count,\n"
-    "      27 negative or all-zero weights\n"
+    "      27 negative or all-zero weights, 28 a fault inside the library\n"
     "With several alphas, a region that fails leaves the others to be computed and written;\n"
     "the status is then that of the first region that failed.\n";
 
