@@ -16,7 +16,7 @@ export MAKEFLAGS="-j${JOBS:-2}"
 
 # The install from a clone.
 mkdir -p "$work/clone" "$work/clone-library"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar cf - --no-recursion) |
+(cd "$root" && git ls-files -z --cached --others --exclude-standard | tar cf - --no-recursion --null -T -) |
     tar xf - -C "$work/clone"
 (cd "$work/clone" && find src include -type f | LC_ALL=C sort > "$work/sources-before")
 R CMD INSTALL --no-test-load --library="$work/clone-library" "$work/clone/r" > "$work/clone-install.log" 2>&1 ||
