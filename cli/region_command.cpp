@@ -306,7 +306,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             continue;
         }
 
-        progress.SetPhase(ProgressLine::Phase::kWriting, region.FacetCount());
+        const std::string facetCount = std::to_string(region.FacetCount()) + " facets";
+        progress.SetStep("measures, " + facetCount);
         // Merging the vertex entries into distinct vertices takes time in
         // proportion to the entries times the corners of a facet: a region of
         // millions of entries gets its distinct count only when --format asks
@@ -320,6 +321,12 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         const quorvel::RegionMeasures measures = !measure        ? quorvel::RegionMeasures{}
                                                  : countDistinct ? quorvel::MeasureRegion(region, distinct)
                                                                  : quorvel::MeasureRegion(region);
+        // Ctrl-C during the measures still stops the region before its files.
+        if (InterruptGuard::Interrupted()) {
+            throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
+                           shownInput + ", " + label + ": interrupted; nothing written for it");
+        }
+        progress.SetStep("files, " + facetCount);
         try {
             if (tablesOnStdout) {
                 WriteRegionTablesTo(region, distinct, measures,
@@ -351,6 +358,13 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             entry.failure = e.what();
             report.regions.push_back(std::move(entry));
             continue;
+        }
+        // Ctrl-C while the files were written: they are whole, and the
+        // command stops there.
+        if (InterruptGuard::Interrupted()) {
+            throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
+                           shownInput + ", " + label + ": interrupted as its files were written (they are " +
+                               "complete, in " + entry.directory + "); nothing after it was computed");
         }
         entry.outcome = region.outcome;
         entry.facets = region.FacetCount();
