@@ -77,6 +77,7 @@ setup(
     version="0.1.0",
     description="Exact trimmed regions of multivariate data from numpy arrays",
     packages=["quorvel"],
+    package_data={"quorvel": ["py.typed"]},
     ext_modules=[extension],
     cmdclass={"build_ext": ParallelBuildExt},
     python_requires=">=3.9",

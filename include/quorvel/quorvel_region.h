@@ -62,6 +62,17 @@ int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dime
                                    const float* weights, int weightCount, QuorvelPhaseProgressCallback progress,
                                    void* userData, size_t progressInterval, QuorvelRegion** region);
 
+/* QuorvelComputeRegionWithPhases with the memory limit and the threads of
+ * the walk: memoryLimit bytes the computation may add to the process's
+ * resident memory (0: nine tenths of the memory available as it starts,
+ * SIZE_MAX: none; past it QUORVEL_OUT_OF_MEMORY), threads 0 for the
+ * sequential walks, 1 to 256 for the double-precision walk on that many
+ * threads first (the region is the same for any number). */
+int QuorvelComputeRegionWithOptions(const float* points, int pointCount, int dimension, const char* notion,
+                                    float alpha, const float* weights, int weightCount,
+                                    QuorvelPhaseProgressCallback progress, void* userData, size_t progressInterval,
+                                    size_t memoryLimit, int threads, QuorvelRegion** region);
+
 /* Releases a handle; NULL is ignored. */
 void QuorvelReleaseRegion(QuorvelRegion* region);
 
@@ -73,7 +84,10 @@ int QuorvelRegionDimension(const QuorvelRegion* region);
 
 /* Facets, in the order of the walk. Facet i has the unit normal
  * normals[i*d .. i*d+d-1], pointing out of the region, and the hyperplane
- * normal . x + constants[i] = 0. polygonal[i] is 1 for a four- or
+ * normal . x + constants[i] = 0: constants[i] is the offset of scipy's
+ * halfspaces, normal . x + offset <= 0 inside, the convention of every front
+ * end (R's and Python's `offset`, the command line's `offset` column).
+ * polygonal[i] is 1 for a four- or
  * six-cornered facet of a three-dimensional region. */
 size_t QuorvelRegionFacetCount(const QuorvelRegion* region);
 const float* QuorvelRegionNormals(const QuorvelRegion* region);

@@ -78,10 +78,11 @@ extern "C" int QuorvelComputeRegion(const float* points, int pointCount, int dim
     }
 }
 
-extern "C" int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion,
-                                              float alpha, const float* weights, int weightCount,
-                                              QuorvelPhaseProgressCallback progress, void* userData,
-                                              size_t progressInterval, QuorvelRegion** region) {
+extern "C" int QuorvelComputeRegionWithOptions(const float* points, int pointCount, int dimension, const char* notion,
+                                               float alpha, const float* weights, int weightCount,
+                                               QuorvelPhaseProgressCallback progress, void* userData,
+                                               size_t progressInterval, size_t memoryLimit, int threads,
+                                               QuorvelRegion** region) {
     try {
         quorvel::RegionOptions options;
         if (progress != nullptr) {
@@ -90,12 +91,21 @@ extern "C" int QuorvelComputeRegionWithPhases(const float* points, int pointCoun
             };
             options.progressInterval = progressInterval;
         }
+        options.memoryLimit = memoryLimit;
+        options.threads = threads;
         return ComputeHandle(points, pointCount, dimension, notion, alpha, weights, weightCount, options, region);
     } catch (...) {
-        // Only building the options can throw here: memory ran out.
         if (region != nullptr) *region = nullptr;
         return QUORVEL_OUT_OF_MEMORY;
     }
+}
+
+extern "C" int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion,
+                                              float alpha, const float* weights, int weightCount,
+                                              QuorvelPhaseProgressCallback progress, void* userData,
+                                              size_t progressInterval, QuorvelRegion** region) {
+    return QuorvelComputeRegionWithOptions(points, pointCount, dimension, notion, alpha, weights, weightCount,
+                                           progress, userData, progressInterval, 0, 0, region);
 }
 
 extern "C" void QuorvelReleaseRegion(QuorvelRegion* region) { std::unique_ptr<QuorvelRegion> owned(region); }

@@ -1,0 +1,54 @@
+# The front ends' convention (offset as scipy's: normal . x + offset <= 0),
+# the formula interface with na.action, names no common package masks, and
+# the options of a computation.
+
+test_that("facets carry scipy's offset: the negated support function", {
+    region <- trimmed_region(trees[, 1:2], alpha = 0.3)
+    expect_identical(colnames(region$facets), c("Girth", "Height", "offset"))
+    h <- support(region$data, notion_weights("zonoid", 31, 0.3), region$facets[, 1:2])
+    expect_lt(max(abs(region$facets[, 3] + h)), 1e-4)
+    inside <- region$distinct_vertices %*% t(region$facets[, 1:2]) +
+        matrix(region$facets[, 3], nrow(region$distinct_vertices), nrow(region$facets), byrow = TRUE)
+    expect_lt(max(inside), 1e-4)
+    expect_output(print(region), "volume: .*surface: ")
+    expect_equal(region_volume(region), region$volume)
+    expect_equal(region_volume(region, surface = TRUE), region$surface)
+})
+
+test_that("a formula with data and na.action picks and cleans the columns", {
+    by_formula <- trimmed_region(~ Girth + Height, data = trees, alpha = 0.3)
+    by_frame <- trimmed_region(trees[, c("Girth", "Height")], alpha = 0.3)
+    expect_identical(by_formula$facets, by_frame$facets)
+    clean <- trimmed_region(~ Ozone + Temp, data = airquality, na.action = na.omit, alpha = 0.3)
+    expect_identical(clean$n, sum(complete.cases(airquality[, c("Ozone", "Temp")])))
+    expect_identical(clean$facets, trimmed_region(na.omit(airquality[, c("Ozone", "Temp")]), alpha = 0.3)$facets)
+    expect_error(trimmed_region(~ Ozone + Temp, data = airquality, alpha = 0.3), "missing values")
+    expect_identical(trimmed_region(airquality[, 1:2], na.action = na.omit, alpha = 0.3)$n, 111L)
+    expect_error(trimmed_region(~ Girth, alpha = 0.3), "needs `data`")
+    expect_error(trimmed_region(Volume ~ Girth, data = trees), "one-sided")
+})
+
+test_that("in_region is not masked by dplyr's or tidyselect's contains", {
+    region <- trimmed_region(trees[, 1:2], alpha = 0.3)
+    expect_false("contains" %in% getNamespaceExports("quorvel"))
+    expect_false("volume" %in% getNamespaceExports("quorvel"))
+    expect_identical(in_region(region, rbind(colMeans(trees[, 1:2]), c(0, 0))), c(TRUE, FALSE))
+})
+
+test_that("memory_limit takes sizes, threads give one region for any number, progress draws", {
+    space <- as.matrix(trees)
+    expect_gt(nrow(trimmed_region(space, alpha = 0.3, memory_limit = "100M")$facets), 0)
+    expect_gt(nrow(trimmed_region(space, alpha = 0.3, memory_limit = 1e9)$facets), 0)
+    expect_error(trimmed_region(space, memory_limit = "8GB"), "is not a size")
+    expect_error(trimmed_region(space, threads = -1), "`threads`")
+    expect_identical(trimmed_region(space, alpha = 0.3, threads = 1)$facets,
+                     trimmed_region(space, alpha = 0.3, threads = 3)$facets)
+    expect_silent(trimmed_region(space, alpha = 0.3, progress = TRUE))  # under a second: nothing drawn
+})
+
+test_that("outcome codes come from the library, and the file entry's default flag is the command line's", {
+    codes <- quorvel_outcomes()
+    expect_identical(codes[c("OK", "CANCELLED", "OK_ROBUST", "BAD_WEIGHTS")],
+                     c(OK = 0L, CANCELLED = 10L, OK_ROBUST = 12L, BAD_WEIGHTS = 17L))
+    expect_identical(formals(compute_quorvel_file)$flag, 1L)
+})
