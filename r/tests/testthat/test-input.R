@@ -51,7 +51,7 @@ test_that("notions are matched without regard to case", {
 test_that("print, summary and as.data.frame describe the region", {
     region <- trimmed_region(trees[, 1:2], alpha = 0.3)
     expect_output(print(region), "zonoid trimmed region, alpha = 0.3 of 31 points in 2 dimensions")
-    expect_output(print(summary(region)), "area:")
+    expect_output(print(summary(region)), "volume: ")
     expect_output(print(summary(region)), "barycenter")
     table <- as.data.frame(region)
     expect_identical(names(table), c("Girth", "Height", "offset", "vertices", "polygonal"))
