@@ -1,6 +1,7 @@
 // `quorvel region`: the trimmed regions of a table of points, computed in
 // memory through the library's region interface, one per alpha.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -158,6 +159,27 @@ std::vector<PlanePoint> OutlineOf(const quorvel::Region& region) {
         vertices.push_back({region.vertices[2 * v], region.vertices[2 * v + 1]});
     }
     return ConvexPolygon(std::move(vertices));
+}
+
+// Subdirectories alpha_* of `out` that this run did not write are an
+// earlier run's: `quorvel view` would show them with this run's regions.
+void NoteEarlierRegions(const std::string& out, CommandReport& report) {
+    std::set<std::string> written;
+    for (const RegionReport& entry : report.regions) written.insert(BaseName(entry.directory));
+    std::vector<std::string> earlier;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(out, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("alpha_", 0) == 0 && entry.is_directory(error) && written.count(name) == 0) {
+            earlier.push_back(name);
+        }
+    }
+    if (earlier.empty()) return;
+    std::sort(earlier.begin(), earlier.end());
+    std::string list;
+    for (const std::string& name : earlier) list += (list.empty() ? "" : ", ") + name;
+    report.notes.push_back(out + " also holds " + list + " from an earlier run; quorvel view " + out +
+                           " would show them with this run's regions");
 }
 
 std::string PageTitle(const RegionArguments& arguments, std::size_t n) {
@@ -393,6 +415,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         page.Add(region, entry, RegionLabel(entry.notion, entry.alpha), RegionDetail(entry));
         report.regions.push_back(std::move(entry));
     }
+    if (alphas.size() > 1 && !tablesOnStdout) NoteEarlierRegions(arguments.out, report);
     page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, report);
 
     if (!arguments.contains.empty()) {
