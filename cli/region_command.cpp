@@ -116,6 +116,18 @@ PointTable ReadPoints(const std::string& source, const TableOptions& options) {
     return ReadPointTable(in, source, options);
 }
 
+ProgressLine::Phase LinePhase(quorvel::RegionPhase phase) {
+    switch (phase) {
+        case quorvel::RegionPhase::kSetUp: return ProgressLine::Phase::kSetUp;
+        case quorvel::RegionPhase::kWalk: return ProgressLine::Phase::kWalk;
+        case quorvel::RegionPhase::kVertices: return ProgressLine::Phase::kVertices;
+        case quorvel::RegionPhase::kChecks: return ProgressLine::Phase::kChecks;
+        case quorvel::RegionPhase::kTiedWalk: return ProgressLine::Phase::kTiedWalk;
+        case quorvel::RegionPhase::kTiedMerge: return ProgressLine::Phase::kTiedMerge;
+    }
+    return ProgressLine::Phase::kWalk;
+}
+
 // Shows the phases of the library's computation on the progress line; a
 // Ctrl-C cancels in any of them.
 std::function<int(quorvel::RegionPhase, std::size_t)> FollowPhases(ProgressLine& progress) {
@@ -123,10 +135,7 @@ std::function<int(quorvel::RegionPhase, std::size_t)> FollowPhases(ProgressLine&
     return [&progress, last](quorvel::RegionPhase phase, std::size_t count) {
         if (static_cast<int>(phase) != *last) {
             *last = static_cast<int>(phase);
-            progress.SetPhase(phase == quorvel::RegionPhase::kSetUp  ? ProgressLine::Phase::kSetUp
-                              : phase == quorvel::RegionPhase::kWalk ? ProgressLine::Phase::kWalk
-                                                                     : ProgressLine::Phase::kVertices,
-                              count);
+            progress.SetPhase(LinePhase(phase), count);
         } else {
             progress.SetFacets(count);
         }

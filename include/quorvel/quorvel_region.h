@@ -42,10 +42,15 @@ int QuorvelComputeRegion(const float* points, int pointCount, int dimension, con
 
 /* The phases reported to a QuorvelPhaseProgressCallback, in their order:
  * building the engine, the walk from facet to facet (redone when a walk
- * fails), and the vertices of every facet. */
+ * fails), the checks, the vertices of every facet; for data not in general
+ * position then the tied method's walk of pieces of facets and their merging
+ * into facets (RegionPhase in quorvel/region.h says more). */
 #define QUORVEL_PHASE_SET_UP 0
 #define QUORVEL_PHASE_WALK 1
 #define QUORVEL_PHASE_VERTICES 2
+#define QUORVEL_PHASE_CHECKS 3
+#define QUORVEL_PHASE_TIED_WALK 4
+#define QUORVEL_PHASE_TIED_MERGE 5
 
 /* Called on the computing thread in every phase: as each phase starts
  * (set-up with 0, the walk with the facets found so far, the vertices with

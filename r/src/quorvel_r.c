@@ -41,8 +41,14 @@ static int OnProgress(int phase, size_t count, void* userData) {
                 REprintf("\rquorvel: set-up\033[K");
             } else if (phase == QUORVEL_PHASE_WALK) {
                 REprintf("\rquorvel: walk, %lu facets\033[K", (unsigned long)count);
-            } else {
+            } else if (phase == QUORVEL_PHASE_VERTICES) {
                 REprintf("\rquorvel: vertices, %lu facets done\033[K", (unsigned long)count);
+            } else if (phase == QUORVEL_PHASE_CHECKS) {
+                REprintf("\rquorvel: checks, %lu facets done\033[K", (unsigned long)count);
+            } else if (phase == QUORVEL_PHASE_TIED_WALK) {
+                REprintf("\rquorvel: tied method, walk, %lu pieces of facets\033[K", (unsigned long)count);
+            } else {
+                REprintf("\rquorvel: tied method, merging, %lu pieces done\033[K", (unsigned long)count);
             }
         }
     }
