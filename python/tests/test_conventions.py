@@ -127,3 +127,37 @@ def test_a_failing_task_on_a_dask_process_cluster_keeps_its_class():
         with pytest.raises(quorvel.DegenerateDataError) as raised:
             quorvel.map_regions(FAILING, executor=client)
     assert raised.value.outcome == _core.DEGENERATE_DATA
+
+
+def _command():
+    import os
+    import pathlib
+    given = os.environ.get("QUORVEL_BIN")
+    path = pathlib.Path(given) if given else pathlib.Path(__file__).resolve().parents[2] / "build" / "quorvel"
+    if not path.is_file():
+        pytest.skip(f"no quorvel command at {path} (build it, or set QUORVEL_BIN)")
+    return str(path)
+
+
+@pytest.mark.parametrize("notion, alpha, columns", [("zonoid", 0.3, "1,2"), ("ECH", 0.25, "1,2,3")])
+def test_the_command_line_gives_the_same_offsets_volume_and_surface(tmp_path, notion, alpha, columns):
+    import csv
+    import io
+    import subprocess
+    rng = np.random.default_rng(75)
+    table = np.round(rng.normal(size=(30, 3)), 3)
+    path = tmp_path / "points.csv"
+    np.savetxt(path, table, delimiter=",", header="a,b,c", comments="", fmt="%.3f")
+    chosen = [int(c) - 1 for c in columns.split(",")]
+    region = quorvel.region(np.loadtxt(path, delimiter=",", skiprows=1)[:, chosen], notion, alpha)
+    run = [_command(), "region", str(path), "--notion", notion, "--alpha", str(alpha), "--columns", columns,
+           "--format", "csv"]
+    facets = list(csv.DictReader(io.StringIO(subprocess.run(run + ["--out", "-", "-q"], check=True,
+                                                                capture_output=True, text=True).stdout)))
+    assert list(facets[0])[-1] == "offset"
+    assert np.array_equal(np.array([float(row["offset"]) for row in facets], dtype=np.float32),
+                          region.offsets.astype(np.float32))
+    subprocess.run(run + ["--out", str(tmp_path / "o"), "-q"], check=True)
+    with open(tmp_path / "o" / "region_measures.csv") as measures:
+        row = next(csv.DictReader(measures))
+    assert (float(row["volume"]), float(row["surface"])) == (region.volume, region.area)
