@@ -147,7 +147,7 @@ r-stage: r-deps
 r-install: r-stage
 	MAKEFLAGS=-j$(JOBS) R CMD INSTALL $(R_STAGE)
 r-test: r-stage
-	@bash scripts/test-r-package.sh $(R_STAGE)
+	@QUORVEL_BIN=$(abspath $(BUILD_DIR))/quorvel bash scripts/test-r-package.sh $(R_STAGE)
 r-check: r-stage
 	cd $(dir $(R_STAGE)) && R CMD build --no-manual quorvel && MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual quorvel_*.tar.gz \
 		&& ! grep -qE '^Status:.*(ERROR|WARNING)' quorvel.Rcheck/00check.log

@@ -52,3 +52,26 @@ test_that("outcome codes come from the library, and the file entry's default fla
                      c(OK = 0L, CANCELLED = 10L, OK_ROBUST = 12L, BAD_WEIGHTS = 17L))
     expect_identical(formals(compute_quorvel_file)$flag, 1L)
 })
+
+test_that("the command line gives the same offsets, volume and surface", {
+    command <- Sys.getenv("QUORVEL_BIN")
+    skip_if(command == "" || !file.exists(command), "no quorvel command (QUORVEL_BIN)")
+    dir <- tempfile("conventions")
+    dir.create(dir)
+    on.exit(unlink(dir, recursive = TRUE))
+    write.csv(trees, file.path(dir, "trees.csv"), row.names = FALSE)
+    for (case in list(list("zonoid", 0.3, c("Girth", "Height")), list("ECH", 0.25, c("Girth", "Height", "Volume")))) {
+        region <- trimmed_region(trees[, case[[3]]], notion = case[[1]], alpha = case[[2]])
+        out <- file.path(dir, case[[1]])
+        status <- system2(command, c("region", file.path(dir, "trees.csv"), "--notion", case[[1]], "--alpha", case[[2]],
+                                     "--columns", paste(case[[3]], collapse = ","), "--format", "csv", "--out", out,
+                                     "-q"))
+        expect_identical(status, 0L)
+        facets <- read.csv(file.path(out, "region_facets.csv"))
+        expect_identical(names(facets)[ncol(facets)], "offset")
+        # The same floats: R holds them as doubles, the table as their shortest decimals.
+        expect_equal(facets$offset, unname(region$facets[, "offset"]), tolerance = 1e-7)
+        measures <- read.csv(file.path(out, "region_measures.csv"))
+        expect_equal(c(measures$volume, measures$surface), c(region$volume, region$surface), tolerance = 1e-12)
+    }
+})
