@@ -72,11 +72,16 @@ int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dime
  * resident memory (0: nine tenths of the memory available as it starts,
  * SIZE_MAX: none; past it QUORVEL_OUT_OF_MEMORY), threads 0 for the
  * sequential walks, 1 to 256 for the double-precision walk on that many
- * threads first (the region is the same for any number). */
+ * threads first (the region is the same for any number). `message`, when
+ * not NULL, receives for a region that was not computed what the library
+ * says of it (what was given, how far it came, a hint to subtract an offset
+ * from data too fine for single precision), cut to messageSize - 1 bytes
+ * and NUL-terminated; "" otherwise. */
 int QuorvelComputeRegionWithOptions(const float* points, int pointCount, int dimension, const char* notion,
                                     float alpha, const float* weights, int weightCount,
                                     QuorvelPhaseProgressCallback progress, void* userData, size_t progressInterval,
-                                    size_t memoryLimit, int threads, QuorvelRegion** region);
+                                    size_t memoryLimit, int threads, char* message, size_t messageSize,
+                                    QuorvelRegion** region);
 
 /* Releases a handle; NULL is ignored. */
 void QuorvelReleaseRegion(QuorvelRegion* region);

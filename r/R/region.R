@@ -173,7 +173,8 @@ trimmed_region <- function(x, notion = "zonoid", alpha = 0.2, weights = NULL, da
         stop(structure(class = c("quorvel_error", "error", "condition"),
                        list(message = sprintf("no %s region%s: %s", notion,
                                               if (is.na(alpha)) "" else sprintf(" for alpha = %s", format(alpha)),
-                                              .outcome_message(result$outcome)),
+                                              if (nzchar(result$message)) result$message
+                                              else .outcome_message(result$outcome)),
                             call = NULL, outcome = result$outcome)))
     }
     region <- .region_object(result$handle, points, notion, alpha, weights)

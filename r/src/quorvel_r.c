@@ -125,19 +125,21 @@ SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interva
     const double limit = Rf_asReal(memoryLimit);
     const size_t bytes = !(limit >= 1) ? 0 : limit >= 1.8e19 ? SIZE_MAX : (size_t)limit;
     QuorvelRegion* region = NULL;
+    char message[1024];
     const int outcome = QuorvelComputeRegionWithOptions(points, n, d, CHAR(STRING_ELT(notion, 0)), (float)REAL(alpha)[0],
                                                         w, weightCount, OnProgress, &state,
                                                         every >= 1 ? (size_t)every : 0, bytes, Rf_asInteger(threads),
-                                                        &region);
+                                                        message, sizeof message, &region);
     if (state.drawn) REprintf("\r\033[K");
 
     SEXP handle = PROTECT(R_MakeExternalPtr(region, Rf_install("quorvel_region"), R_NilValue));
     if (region != NULL) R_RegisterCFinalizerEx(handle, ReleaseHandle, TRUE);
-    const char* names[] = {"handle", "outcome", "interrupted", ""};
+    const char* names[] = {"handle", "outcome", "interrupted", "message", ""};
     SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
     SET_VECTOR_ELT(out, 0, handle);
     SET_VECTOR_ELT(out, 1, Rf_ScalarInteger(outcome));
     SET_VECTOR_ELT(out, 2, Rf_ScalarLogical(state.interrupted));
+    SET_VECTOR_ELT(out, 3, Rf_mkString(message));
     UNPROTECT(2);
     return out;
 }

@@ -1,6 +1,8 @@
 #include "quorvel/quorvel_region.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -33,7 +35,7 @@ namespace {
 
 int ComputeHandle(const float* points, int pointCount, int dimension, const char* notion, float alpha,
                   const float* weights, int weightCount, const quorvel::RegionOptions& options,
-                  QuorvelRegion** region) {
+                  QuorvelRegion** region, std::string* message = nullptr) {
     if (region == nullptr) return QUORVEL_INVALID_ARGUMENT;
     *region = nullptr;
     if (notion == nullptr) return QUORVEL_INVALID_ARGUMENT;
@@ -49,6 +51,8 @@ int ComputeHandle(const float* points, int pointCount, int dimension, const char
             handle->distinctVertices = quorvel::DistinctVertices(handle->region);
             handle->measures = quorvel::MeasureRegion(handle->region, handle->distinctVertices);
             *region = handle.release();
+        } else if (message != nullptr) {
+            *message = handle->region.message;
         }
         return outcome;
     } catch (const std::bad_alloc&) {
@@ -82,7 +86,8 @@ extern "C" int QuorvelComputeRegionWithOptions(const float* points, int pointCou
                                                float alpha, const float* weights, int weightCount,
                                                QuorvelPhaseProgressCallback progress, void* userData,
                                                size_t progressInterval, size_t memoryLimit, int threads,
-                                               QuorvelRegion** region) {
+                                               char* message, size_t messageSize, QuorvelRegion** region) {
+    if (message != nullptr && messageSize > 0) message[0] = '\0';
     try {
         quorvel::RegionOptions options;
         if (progress != nullptr) {
@@ -93,7 +98,15 @@ extern "C" int QuorvelComputeRegionWithOptions(const float* points, int pointCou
         }
         options.memoryLimit = memoryLimit;
         options.threads = threads;
-        return ComputeHandle(points, pointCount, dimension, notion, alpha, weights, weightCount, options, region);
+        std::string why;
+        const int outcome =
+            ComputeHandle(points, pointCount, dimension, notion, alpha, weights, weightCount, options, region, &why);
+        if (message != nullptr && messageSize > 0) {
+            const std::size_t length = std::min(why.size(), messageSize - 1);
+            std::memcpy(message, why.data(), length);
+            message[length] = '\0';
+        }
+        return outcome;
     } catch (...) {
         if (region != nullptr) *region = nullptr;
         return QUORVEL_OUT_OF_MEMORY;
@@ -105,7 +118,7 @@ extern "C" int QuorvelComputeRegionWithPhases(const float* points, int pointCoun
                                               QuorvelPhaseProgressCallback progress, void* userData,
                                               size_t progressInterval, QuorvelRegion** region) {
     return QuorvelComputeRegionWithOptions(points, pointCount, dimension, notion, alpha, weights, weightCount,
-                                           progress, userData, progressInterval, 0, 0, region);
+                                           progress, userData, progressInterval, 0, 0, nullptr, 0, region);
 }
 
 extern "C" void QuorvelReleaseRegion(QuorvelRegion* region) { std::unique_ptr<QuorvelRegion> owned(region); }

@@ -46,6 +46,14 @@ test_that("memory_limit takes sizes, threads give one region for any number, pro
     expect_silent(trimmed_region(space, alpha = 0.3, progress = TRUE))  # under a second: nothing drawn
 })
 
+test_that("errors carry the library's message: the alpha given, a hint to subtract an offset", {
+    expect_error(trimmed_region(trees, notion = "ECH", alpha = 1.5), "Given alpha 1.5 for ECH")
+    epoch <- cbind(t = 1.7e9 + c(0, 3, 7, 11, 20, 24, 31, 42, 50, 63) * 1000,
+                   y = c(0.3, 1.2, -0.4, 0.8, 0.1, -1.1, 0.6, 1.4, -0.2, 0.9))
+    expect_error(trimmed_region(epoch, alpha = 0.4), "Column 1 holds values near 1.7e\\+09.*subtract an offset")
+    expect_gt(nrow(trimmed_region(sweep(epoch, 2, apply(epoch, 2, min)), alpha = 0.4)$facets), 0)
+})
+
 test_that("outcome codes come from the library, and the file entry's default flag is the command line's", {
     codes <- quorvel_outcomes()
     expect_identical(codes[c("OK", "CANCELLED", "OK_ROBUST", "BAD_WEIGHTS")],
