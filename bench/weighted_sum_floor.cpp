@@ -6,9 +6,9 @@ namespace qbench {
 
 namespace {
 
-// Eight floats side by side; the compiler maps them onto the machine's
-// vector registers (two halves where they are four floats wide).
-typedef float Lanes __attribute__((vector_size(32)));
+// Four floats side by side, the width of the vector registers of every
+// x86-64 machine (wider types would be split and kept in memory).
+typedef float Lanes __attribute__((vector_size(16)));
 constexpr std::size_t kWidth = sizeof(Lanes) / sizeof(float);
 // Independent accumulators per coordinate, so that the additions overlap.
 constexpr std::size_t kAccumulators = 4;
