@@ -62,6 +62,7 @@ void TakeResults(ProcessAg& engine, Region& region) {
             region.vertexStarts.assign(region.constants.size() + 1, 0);
         }
         region.vertices = std::move(store.vertices);
+        if (store.vertexKeys.size() == region.VertexCount()) region.vertexKeys = std::move(store.vertexKeys);
         if (store.tieStarts.size() == region.constants.size() + 1) {
             region.ties = std::move(store.ties);
             region.tieStarts = std::move(store.tieStarts);
@@ -84,8 +85,10 @@ void TakeResults(ProcessAg& engine, Region& region) {
         region.normals.insert(region.normals.end(), f.normal.coordinates.begin(), f.normal.coordinates.end());
         region.constants.push_back(f.absoluteMember);
         region.polygonal.push_back(f.polygonal ? 1 : 0);
-        for (const ExtremePoint& v : f.vertices)
+        for (const ExtremePoint& v : f.vertices) {
             region.vertices.insert(region.vertices.end(), v.coordinates.begin(), v.coordinates.end());
+            region.vertexKeys.push_back(v.key);
+        }
         region.vertexStarts.push_back(region.vertexStarts.back() + f.vertices.size());
         // Release what was copied, so the engine's facets and the region do
         // not both hold a large region whole.

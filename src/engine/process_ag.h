@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -186,6 +187,15 @@ public:
     // The same into x, whose room is reused.
     void ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const;
     void RecordWeightedPositions();
+    // The key of the arrangement `order` gives: a sum over the weighted
+    // positions of a hash of the point there (of its coordinates' bits, so
+    // that copies of a point are one) and of the position's weight group.
+    // Orders that give each point the same weight, so the same vertex, have
+    // the same key; others differ but for a hash collision. Uses the hashes
+    // RecordWeightedPositions prepared.
+    std::uint64_t ArrangementKey(const std::vector<int>& order) const;
+    // The key's term for the point at `point` in a position of `salt`.
+    std::uint64_t KeyTerm(int point, std::uint64_t salt) const;
 
     // The walk over the facets.
     void ComputeHyperplanes();
@@ -322,6 +332,10 @@ private:
     // when the points do not all have `dimension` coordinates).
     std::vector<int> weightedPositions;
     std::vector<float> weightedPoints;
+    // For ArrangementKey: a hash of each point's coordinates, and of each
+    // position's weight group.
+    std::vector<std::uint64_t> pointHashes;
+    std::vector<std::uint64_t> positionSalts;
 
     // The orders of the finished facets when `compactFacets` is set.
     OrderLog finishedOrders;

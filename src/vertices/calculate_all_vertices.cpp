@@ -149,11 +149,13 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
     std::vector<std::size_t>& choice = scratch.choice;
     choice.assign(groups.size(), 0);
     while (true) {
-        if (own != nullptr && facet.vertices.empty()) {
-            AddVertex(facet, scratch.spares).coordinates.assign(own, own + dimension);
+        ExtremePoint& vertex = AddVertex(facet, scratch.spares);
+        if (own != nullptr && facet.vertices.size() == 1) {
+            vertex.coordinates.assign(own, own + dimension);
         } else {
-            ExtremePointInto(candidate, AddVertex(facet, scratch.spares).coordinates);
+            ExtremePointInto(candidate, vertex.coordinates);
         }
+        vertex.key = ArrangementKey(candidate);
         std::size_t g = groups.size();
         while (g > 0) {
             --g;
