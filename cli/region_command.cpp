@@ -251,6 +251,11 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         report.outcome = region.outcome;
         if (!region.Computed()) {
             std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome);
+            // The library's own account of why, where it gives more than the outcome's text.
+            if (region.outcome == QUORVEL_NUMERICAL_BREAKDOWN && !region.message.empty() &&
+                region.message != QuorvelOutcomeMessage(region.outcome)) {
+                message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_NUMERICAL_BREAKDOWN)";
+            }
             if (region.outcome == QUORVEL_OUT_OF_MEMORY && !region.message.empty()) {
                 message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)";
             }

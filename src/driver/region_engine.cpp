@@ -246,6 +246,9 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
               &budget);
     Region region;
     if (budget.WasExceeded()) region.message = budget.Describe(std::max(largestCount, engine.progressReported));
+    if (engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN && BeyondSubnormalPrecision(engine)) {
+        region.message = SubnormalDataMessage(engine);
+    }
     TakeResults(engine, region);
     return region;
 }
