@@ -18,12 +18,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 400 points in three dimensions: their zonoid region at alpha 0.3 has over
-// a hundred thousand facets, a walk of seconds.
+// 600 points in three dimensions: their zonoid region at alpha 0.3 has over
+// two hundred thousand facets, a walk of seconds (400 points walked in under
+// the second before the progress line shows, on a fast machine).
 std::string LargeCloud() {
     std::uint64_t state = 12345;
     std::string text;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 600; ++i) {
         for (int c = 0; c < 3; ++c) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
             const long value = static_cast<long>((state >> 33) % 20001) - 10000;
@@ -93,7 +94,8 @@ TEST_F(CliTest, ProgressLineOnATerminalIsClearedAtTheEnd) {
     // Nothing within the first second; then the line is drawn.
     drain(Clock::now() + std::chrono::milliseconds(700), "");
     EXPECT_EQ(screen.find("facets"), std::string::npos) << screen;
-    const bool running = drain(Clock::now() + std::chrono::seconds(10), " facets, ");
+    // Interrupted in the walk: a line of the writing phase comes too late.
+    const bool running = drain(Clock::now() + std::chrono::seconds(10), ": walk, ");
     ASSERT_TRUE(running) << "the computation ended before its progress could be seen";
     kill(pid, SIGINT);
     drain(Clock::now() + std::chrono::seconds(20), "");

@@ -404,7 +404,7 @@ EntryCorners MergeEntries(const float* vertices, std::size_t entries, std::size_
     const double radius =
         keyless ? kSameCornerShare * LargestRange(v, entries, d) : 0.0;
     CornerGrid grid(d, std::vector<double>(d, radius), keyless ? expected : 0);
-    ExactCorners exact(d, expected);
+    ExactCorners exact(d, keyless ? expected : 0);
     KeyCorners byKey(keys != nullptr ? expected : 0);
     VertexState state;
     state.facet.reserve(expected);
@@ -417,7 +417,7 @@ EntryCorners MergeEntries(const float* vertices, std::size_t entries, std::size_
         const std::size_t end = std::min(vertexStarts[f + 1], entries);
         const auto facet = static_cast<std::uint32_t>(f);
         for (std::size_t e = vertexStarts[f]; e < end; ++e) {
-            if (e + kAhead < entries) {
+            if (keyless && e + kAhead < entries) {
                 const float* ahead = v + (e + kAhead) * d;
                 exact.PrefetchSlot(exact.Hash(ahead));
             }
@@ -425,7 +425,8 @@ EntryCorners MergeEntries(const float* vertices, std::size_t entries, std::size_
             const std::uint64_t key = keyOf(e);
             std::uint32_t k = key != 0 ? byKey.Find(key) : CornerGrid::kNone;
             if (k != CornerGrid::kNone && state.facet[k] == facet) k = CornerGrid::kNone;
-            const bool finite = exact.Finite(p);
+            // Coordinates count only where some entry has no key.
+            const bool finite = keyless && exact.Finite(p);
             const std::uint64_t hash = finite ? exact.Hash(p) : 0;
             if (k == CornerGrid::kNone && key == 0 && finite) k = exact.Find(p, hash, facet, state);
             if (k == CornerGrid::kNone && key == 0) k = grid.Nearest(p, facet, state);
