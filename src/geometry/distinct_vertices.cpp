@@ -324,55 +324,55 @@ private:
 };
 
 // The corner of each arrangement key met so far, in an open-addressing
-// table of (key, corner) slots; key 0 (no key) is never stored.
+// table of keys and corners, at most three quarters full; key 0 (no key) is
+// never stored.
 class KeyCorners {
 public:
     static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
     explicit KeyCorners(std::size_t expected) {
         std::size_t slots = 16;
-        while (slots < 2 * expected) slots *= 2;
-        slots_.assign(slots, Slot{0, kNone});
+        while (3 * slots < 4 * expected) slots *= 2;
+        keys_.assign(slots, 0);
+        corners_.assign(slots, kNone);
     }
 
-    std::uint32_t Find(std::uint64_t key) const {
-        for (std::size_t s = Start(key);; s = (s + 1) & (slots_.size() - 1)) {
-            if (slots_[s].corner == kNone) return kNone;
-            if (slots_[s].key == key) return slots_[s].corner;
-        }
-    }
+    std::uint32_t Find(std::uint64_t key) const { return corners_[Slot(key)]; }
 
     // Records that `key` belongs to corner k, unless it is known already.
     void Add(std::uint64_t key, std::uint32_t k) {
         if (key == 0) return;
-        if (2 * (count_ + 1) > slots_.size()) {
-            std::vector<Slot> old(2 * slots_.size(), Slot{0, kNone});
-            old.swap(slots_);
-            for (const Slot& slot : old) {
-                if (slot.corner != kNone) Place(slot);
+        std::size_t s = Slot(key);
+        if (keys_[s] == key) return;
+        if (4 * (count_ + 1) > 3 * keys_.size()) {
+            std::vector<std::uint64_t> oldKeys(2 * keys_.size(), 0);
+            std::vector<std::uint32_t> oldCorners(2 * corners_.size(), kNone);
+            oldKeys.swap(keys_);
+            oldCorners.swap(corners_);
+            for (std::size_t t = 0; t < oldKeys.size(); ++t) {
+                if (oldKeys[t] == 0) continue;
+                const std::size_t u = Slot(oldKeys[t]);
+                keys_[u] = oldKeys[t];
+                corners_[u] = oldCorners[t];
             }
+            s = Slot(key);
         }
-        if (Place(Slot{key, k})) ++count_;
+        keys_[s] = key;
+        corners_[s] = k;
+        ++count_;
     }
 
 private:
-    struct Slot {
-        std::uint64_t key;
-        std::uint32_t corner;
-    };
-    std::size_t Start(std::uint64_t key) const { return static_cast<std::size_t>(key ^ key >> 31) & (slots_.size() - 1); }
-    // False when the key is there already.
-    bool Place(const Slot& slot) {
-        for (std::size_t s = Start(slot.key);; s = (s + 1) & (slots_.size() - 1)) {
-            if (slots_[s].corner == kNone) {
-                slots_[s] = slot;
-                return true;
-            }
-            if (slots_[s].key == slot.key) return false;
-        }
+    // The slot of the key, or the empty one where it would go.
+    std::size_t Slot(std::uint64_t key) const {
+        const std::size_t mask = keys_.size() - 1;
+        std::size_t s = static_cast<std::size_t>(key ^ key >> 31) & mask;
+        while (keys_[s] != 0 && keys_[s] != key) s = (s + 1) & mask;
+        return s;
     }
 
-    std::vector<Slot> slots_;
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint32_t> corners_;
     std::size_t count_ = 0;
 };
 
@@ -405,7 +405,8 @@ EntryCorners MergeEntries(const float* vertices, std::size_t entries, std::size_
         keyless ? kSameCornerShare * LargestRange(v, entries, d) : 0.0;
     CornerGrid grid(d, std::vector<double>(d, radius), keyless ? expected : 0);
     ExactCorners exact(d, keyless ? expected : 0);
-    KeyCorners byKey(keys != nullptr ? expected : 0);
+    // A corner lies on d facets or more; in space most on three or four.
+    KeyCorners byKey(keys != nullptr ? entries / (d + 1) + 1 : 0);
     VertexState state;
     state.facet.reserve(expected);
     state.lead.reserve(expected);
@@ -423,7 +424,7 @@ EntryCorners MergeEntries(const float* vertices, std::size_t entries, std::size_
             }
             const float* p = v + e * d;
             const std::uint64_t key = keyOf(e);
-            std::uint32_t k = key != 0 ? byKey.Find(key) : CornerGrid::kNone;
+            std::uint32_t k = key != 0 ? byKey.Find(key) : KeyCorners::kNone;
             if (k != CornerGrid::kNone && state.facet[k] == facet) k = CornerGrid::kNone;
             // Coordinates count only where some entry has no key.
             const bool finite = keyless && exact.Finite(p);

@@ -90,12 +90,16 @@ void ProcessAg::CalculateAllVertices3d() {
         } else {
             ExtremePointInto(working, first.coordinates);
         }
-        first.key = ArrangementKey(working);
+        std::uint64_t key = ArrangementKey(working);
+        first.key = key;
         for (int k = 0; k < exchanges.count; ++k) {
-            std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
+            const int a = exchanges.steps[k].first;
+            const int b = exchanges.steps[k].second;
+            key += KeyTerm(working[a], b) + KeyTerm(working[b], a) - KeyTerm(working[a], a) - KeyTerm(working[b], b);
+            std::swap(working[a], working[b]);
             ExtremePoint& next = AddVertex(facet, scratch.spares);
             ExtremePointInto(working, next.coordinates);
-            next.key = ArrangementKey(working);
+            next.key = key;
         }
     };
     if (threads > 1) {

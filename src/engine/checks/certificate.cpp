@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <numeric>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -644,9 +645,69 @@ bool PlaneEdgesMeet(const ProcessAg& e, const std::vector<double>& tolerance, st
 
 namespace {
 
+// The entry that gives each corner its coordinates in the distinct-vertex
+// table of a region whose entries all have arrangement keys: of the entries
+// of one key, the one of least first coordinate (the lowest of equals), as
+// DistinctVertices takes it. An open-addressing table of keys and entries
+// (fewer than 2^32), at most three quarters full: some 16 to 32 bytes per
+// corner, which lies on d facets or more.
+class KeyLeads {
+public:
+    KeyLeads(const std::uint64_t* keys, const float* vertices, std::size_t entries, std::size_t d) : keys_(keys) {
+        std::size_t slots = 16;
+        while (3 * slots < 4 * (entries / (d + 1) + 1)) slots *= 2;
+        slotKeys_.assign(slots, 0);
+        leads_.assign(slots, 0);
+        for (std::size_t e = 0; e < entries; ++e) {
+            std::size_t s = Slot(keys[e]);
+            if (slotKeys_[s] == 0) {
+                if (4 * (count_ + 1) > 3 * slotKeys_.size()) {
+                    Grow();
+                    s = Slot(keys[e]);
+                }
+                ++count_;
+                slotKeys_[s] = keys[e];
+                leads_[s] = static_cast<std::uint32_t>(e);
+            } else if (vertices[e * d] < vertices[leads_[s] * d]) {
+                leads_[s] = static_cast<std::uint32_t>(e);
+            }
+        }
+    }
+    // The leading entry of entry e's corner.
+    std::size_t LeadOf(std::size_t e) const { return leads_[Slot(keys_[e])]; }
+
+private:
+    // The slot of the key, or the empty one where it would go.
+    std::size_t Slot(std::uint64_t key) const {
+        const std::size_t mask = slotKeys_.size() - 1;
+        std::size_t s = static_cast<std::size_t>(key ^ key >> 29) & mask;
+        while (slotKeys_[s] != 0 && slotKeys_[s] != key) s = (s + 1) & mask;
+        return s;
+    }
+    void Grow() {
+        std::vector<std::uint64_t> oldKeys(2 * slotKeys_.size(), 0);
+        std::vector<std::uint32_t> oldLeads(2 * leads_.size(), 0);
+        oldKeys.swap(slotKeys_);
+        oldLeads.swap(leads_);
+        for (std::size_t s = 0; s < oldKeys.size(); ++s) {
+            if (oldKeys[s] == 0) continue;
+            const std::size_t t = Slot(oldKeys[s]);
+            slotKeys_[t] = oldKeys[s];
+            leads_[t] = oldLeads[s];
+        }
+    }
+    const std::uint64_t* keys_;
+    std::size_t count_ = 0;
+    std::vector<std::uint64_t> slotKeys_;
+    std::vector<std::uint32_t> leads_;
+};
+
 // Whether each corner of the distinct-vertex table (DistinctVertices, which
 // the front ends hand out) lies on every facet that lists it: a corner takes
-// the coordinates of one of its entries, which another facet computed.
+// the coordinates of one of its entries, which another facet computed. Where
+// entries have no keys, in three dimensions (the tied method) every corner
+// is rounded once from its exact value, so its copies are the same floats,
+// which the edges' check compares bit for bit.
 template <typename OnFacet>
 bool DistinctVerticesOnFacets(const ProcessAg& e, const OnFacet& onFacet) {
     if (!e.compactFacets) return true;
@@ -654,16 +715,26 @@ bool DistinctVerticesOnFacets(const ProcessAg& e, const OnFacet& onFacet) {
     const auto d = static_cast<std::size_t>(e.dimension);
     const std::size_t entries = d > 0 ? s.vertices.size() / d : 0;
     if (entries == 0 || s.vertexStarts.size() != s.Size() + 1) return true;
-    const bool keyed = s.vertexKeys.size() == entries;
-    const quorvel::detail::EntryCorners merged = quorvel::detail::MergeEntries(
-        s.vertices.data(), entries, d, s.vertexStarts, keyed ? s.vertexKeys.data() : nullptr);
+    const bool keyed = s.vertexKeys.size() == entries && entries < UINT32_MAX &&
+                       std::find(s.vertexKeys.begin(), s.vertexKeys.end(), 0) == s.vertexKeys.end();
+    if (!keyed && d <= 3) return true;
+    std::optional<KeyLeads> leads;
+    quorvel::detail::EntryCorners merged;
+    if (keyed) {
+        leads.emplace(s.vertexKeys.data(), s.vertices.data(), entries, d);
+    } else {
+        merged = quorvel::detail::MergeEntries(s.vertices.data(), entries, d, s.vertexStarts, nullptr);
+    }
+    const auto leadOf = [&](std::size_t entry) {
+        return leads ? leads->LeadOf(entry) : static_cast<std::size_t>(merged.lead[merged.corner[entry]]);
+    };
     return RangesOnThreads(s.Size(), static_cast<std::size_t>(std::max(e.ReplayThreads(), 1)),
                            [&](std::size_t begin, std::size_t end, std::size_t) {
                                for (std::size_t i = begin; i < end; ++i) {
                                    const Hyperplane h = HyperplaneOf(e, i);
                                    for (std::size_t v = 0; v < s.VertexCount(i); ++v) {
-                                       const std::uint32_t lead = merged.lead[merged.corner[s.VertexStart(i) + v]];
-                                       if (!onFacet(h, s.vertices.data() + lead * d)) return false;
+                                       if (!onFacet(h, s.vertices.data() + leadOf(s.VertexStart(i) + v) * d))
+                                           return false;
                                    }
                                }
                                return true;

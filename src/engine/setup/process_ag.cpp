@@ -105,11 +105,14 @@ void ProcessAg::RecordWeightedPositions() {
             std::memcpy(&bits, &c, sizeof bits);
             hash = MixKey(hash ^ bits);
         }
-        pointHashes[i] = hash;
+        pointHashes[i] = MixKey(hash);
     }
-    positionSalts.assign(weights.size(), 0);
-    for (std::size_t i = 0; i < weights.size() && i < hashTable.weightGroups.size(); ++i)
-        positionSalts[i] = MixKey(0x9e3779b97f4a7c15ull * static_cast<std::uint64_t>(hashTable.weightGroups[i] + 1));
+    positionSalts.assign(points.size(), 0);
+    for (std::size_t i = 0; i < points.size() && i < weights.size() && i < hashTable.weightGroups.size(); ++i) {
+        if (weights[i] == 0.0f) continue;
+        positionSalts[i] =
+            MixKey(0x9e3779b97f4a7c15ull * static_cast<std::uint64_t>(hashTable.weightGroups[i] + 1)) | 1u;
+    }
     if (!even || points.size() != static_cast<std::size_t>(pointCount)) return;
     weightedPoints.reserve(points.size() * static_cast<std::size_t>(dimension));
     for (const Point& p : points)
@@ -168,13 +171,9 @@ void ProcessAg::ExtremePointInto(const std::vector<int>& order, std::vector<floa
     }
 }
 
-std::uint64_t ProcessAg::KeyTerm(int point, std::uint64_t salt) const {
-    return MixKey(pointHashes[static_cast<std::size_t>(point)] + salt);
-}
-
 std::uint64_t ProcessAg::ArrangementKey(const std::vector<int>& order) const {
     std::uint64_t key = 0;
-    for (int i : weightedPositions) key += KeyTerm(order[i], positionSalts[i]);
+    for (int i : weightedPositions) key += KeyTerm(order[i], i);
     return key;
 }
 
