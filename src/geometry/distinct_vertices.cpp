@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 #include "geometry/distinct_vertices.h"
+#include "geometry/key_table.h"
 #include "quorvel/region_measures.h"
 
 namespace quorvel {
@@ -323,59 +324,6 @@ private:
     std::vector<std::uint32_t> bits_;
 };
 
-// The corner of each arrangement key met so far, in an open-addressing
-// table of keys and corners, at most three quarters full; key 0 (no key) is
-// never stored.
-class KeyCorners {
-public:
-    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
-
-    explicit KeyCorners(std::size_t expected) {
-        std::size_t slots = 16;
-        while (3 * slots < 4 * expected) slots *= 2;
-        keys_.assign(slots, 0);
-        corners_.assign(slots, kNone);
-    }
-
-    std::uint32_t Find(std::uint64_t key) const { return corners_[Slot(key)]; }
-
-    // Records that `key` belongs to corner k, unless it is known already.
-    void Add(std::uint64_t key, std::uint32_t k) {
-        if (key == 0) return;
-        std::size_t s = Slot(key);
-        if (keys_[s] == key) return;
-        if (4 * (count_ + 1) > 3 * keys_.size()) {
-            std::vector<std::uint64_t> oldKeys(2 * keys_.size(), 0);
-            std::vector<std::uint32_t> oldCorners(2 * corners_.size(), kNone);
-            oldKeys.swap(keys_);
-            oldCorners.swap(corners_);
-            for (std::size_t t = 0; t < oldKeys.size(); ++t) {
-                if (oldKeys[t] == 0) continue;
-                const std::size_t u = Slot(oldKeys[t]);
-                keys_[u] = oldKeys[t];
-                corners_[u] = oldCorners[t];
-            }
-            s = Slot(key);
-        }
-        keys_[s] = key;
-        corners_[s] = k;
-        ++count_;
-    }
-
-private:
-    // The slot of the key, or the empty one where it would go.
-    std::size_t Slot(std::uint64_t key) const {
-        const std::size_t mask = keys_.size() - 1;
-        std::size_t s = static_cast<std::size_t>(key ^ key >> 31) & mask;
-        while (keys_[s] != 0 && keys_[s] != key) s = (s + 1) & mask;
-        return s;
-    }
-
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint32_t> corners_;
-    std::size_t count_ = 0;
-};
-
 }  // namespace
 
 namespace detail {
@@ -406,7 +354,7 @@ EntryCorners MergeEntries(const float* vertices, std::size_t entries, std::size_
     CornerGrid grid(d, std::vector<double>(d, radius), keyless ? expected : 0);
     ExactCorners exact(d, keyless ? expected : 0);
     // A corner lies on d facets or more; in space most on three or four.
-    KeyCorners byKey(keys != nullptr ? entries / (d + 1) + 1 : 0);
+    KeyTable byKey(keys != nullptr ? entries / (d + 1) + 1 : 0);
     VertexState state;
     state.facet.reserve(expected);
     state.lead.reserve(expected);
@@ -424,7 +372,7 @@ EntryCorners MergeEntries(const float* vertices, std::size_t entries, std::size_
             }
             const float* p = v + e * d;
             const std::uint64_t key = keyOf(e);
-            std::uint32_t k = key != 0 ? byKey.Find(key) : KeyCorners::kNone;
+            std::uint32_t k = key != 0 ? byKey.Find(key) : KeyTable::kNone;
             if (k != CornerGrid::kNone && state.facet[k] == facet) k = CornerGrid::kNone;
             // Coordinates count only where some entry has no key.
             const bool finite = keyless && exact.Finite(p);
@@ -438,7 +386,10 @@ EntryCorners MergeEntries(const float* vertices, std::size_t entries, std::size_
             } else {
                 state.Take(k, facet, e, p);
             }
-            byKey.Add(key, k);
+            if (key != 0) {
+                std::uint32_t& known = byKey.At(key);
+                if (known == KeyTable::kNone) known = k;
+            }
             merged.corner[e] = k;
         }
     }

@@ -15,6 +15,7 @@
 #include <boost/dynamic_bitset.hpp>
 #include "engine/checks/exact_affine_dimension.h"
 #include "geometry/distinct_vertices.h"
+#include "geometry/key_table.h"
 #include "engine/storage/ranges_on_threads.h"
 #include "engine/walk/splits.h"
 
@@ -646,60 +647,25 @@ bool PlaneEdgesMeet(const ProcessAg& e, const std::vector<double>& tolerance, st
 namespace {
 
 // The entry that gives each corner its coordinates in the distinct-vertex
-// table of a region whose entries all have arrangement keys: of the entries
-// of one key, the one of least first coordinate (the lowest of equals), as
-// DistinctVertices takes it. An open-addressing table of keys and entries
-// (fewer than 2^32), at most three quarters full: some 16 to 32 bytes per
-// corner, which lies on d facets or more.
+// table of a region whose entries all have arrangement keys (fewer than
+// 2^32): of the entries of one key, the one of least first coordinate (the
+// lowest of equals), as DistinctVertices takes it.
 class KeyLeads {
 public:
-    KeyLeads(const std::uint64_t* keys, const float* vertices, std::size_t entries, std::size_t d) : keys_(keys) {
-        std::size_t slots = 16;
-        while (3 * slots < 4 * (entries / (d + 1) + 1)) slots *= 2;
-        slotKeys_.assign(slots, 0);
-        leads_.assign(slots, 0);
+    KeyLeads(const std::uint64_t* keys, const float* vertices, std::size_t entries, std::size_t d)
+        : keys_(keys), leads_(entries / (d + 1) + 1) {
         for (std::size_t e = 0; e < entries; ++e) {
-            std::size_t s = Slot(keys[e]);
-            if (slotKeys_[s] == 0) {
-                if (4 * (count_ + 1) > 3 * slotKeys_.size()) {
-                    Grow();
-                    s = Slot(keys[e]);
-                }
-                ++count_;
-                slotKeys_[s] = keys[e];
-                leads_[s] = static_cast<std::uint32_t>(e);
-            } else if (vertices[e * d] < vertices[leads_[s] * d]) {
-                leads_[s] = static_cast<std::uint32_t>(e);
-            }
+            std::uint32_t& lead = leads_.At(keys[e]);
+            if (lead == quorvel::detail::KeyTable::kNone || vertices[e * d] < vertices[lead * d])
+                lead = static_cast<std::uint32_t>(e);
         }
     }
     // The leading entry of entry e's corner.
-    std::size_t LeadOf(std::size_t e) const { return leads_[Slot(keys_[e])]; }
+    std::size_t LeadOf(std::size_t e) const { return leads_.Find(keys_[e]); }
 
 private:
-    // The slot of the key, or the empty one where it would go.
-    std::size_t Slot(std::uint64_t key) const {
-        const std::size_t mask = slotKeys_.size() - 1;
-        std::size_t s = static_cast<std::size_t>(key ^ key >> 29) & mask;
-        while (slotKeys_[s] != 0 && slotKeys_[s] != key) s = (s + 1) & mask;
-        return s;
-    }
-    void Grow() {
-        std::vector<std::uint64_t> oldKeys(2 * slotKeys_.size(), 0);
-        std::vector<std::uint32_t> oldLeads(2 * leads_.size(), 0);
-        oldKeys.swap(slotKeys_);
-        oldLeads.swap(leads_);
-        for (std::size_t s = 0; s < oldKeys.size(); ++s) {
-            if (oldKeys[s] == 0) continue;
-            const std::size_t t = Slot(oldKeys[s]);
-            slotKeys_[t] = oldKeys[s];
-            leads_[t] = oldLeads[s];
-        }
-    }
     const std::uint64_t* keys_;
-    std::size_t count_ = 0;
-    std::vector<std::uint64_t> slotKeys_;
-    std::vector<std::uint32_t> leads_;
+    quorvel::detail::KeyTable leads_;
 };
 
 // Whether each corner of the distinct-vertex table (DistinctVertices, which
