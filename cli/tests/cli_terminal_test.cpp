@@ -18,13 +18,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 600 points in three dimensions: their zonoid region at alpha 0.3 has over
-// two hundred thousand facets, a walk of seconds (400 points walked in under
-// the second before the progress line shows, on a fast machine).
+// 700 points in three dimensions: their zonoid region at alpha 0.3 has
+// hundreds of thousands of facets, a walk of seconds in an optimised build.
 std::string LargeCloud() {
     std::uint64_t state = 12345;
     std::string text;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 700; ++i) {
         for (int c = 0; c < 3; ++c) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
             const long value = static_cast<long>((state >> 33) % 20001) - 10000;

@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "quorvel/export.h"
 
 // A vertex of the region.
-class ExtremePoint {
+class QUORVEL_API ExtremePoint {
 public:
     int dimension = 0;
     std::vector<float> coordinates;
