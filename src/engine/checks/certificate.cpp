@@ -154,6 +154,16 @@ public:
         if (std::fabs(support + static_cast<double>(f.absoluteMember)) > tolerance) {
             return "a constant that is not the support function at the normal";
         }
+        // In space the walks' vertices come from one group of three or two
+        // of two, in order around the facet; a facet with more ties (one
+        // tie group of four coplanar points, or groups that exactly parallel
+        // differences put at one normal) has corners that these miss, which
+        // the tied method finds.
+        if (e.dimension == 3 && e.method != ProcessAg::WalkMethod::Tied) {
+            const std::vector<int>& sizes = f.groupSizes;
+            const bool covered = (sizes.size() == 1 && sizes[0] == 3) || (sizes.size() == 2 && sizes[0] == 2 && sizes[1] == 2);
+            if (!covered) return "a facet of space with more ties than one group of three or two of two";
+        }
         return nullptr;
     }
 
@@ -267,47 +277,54 @@ std::vector<std::pair<std::size_t, std::size_t>> CloseHyperplanes(const ProcessA
 // does not, far beyond the rounding of double precision.
 constexpr double kIndependent = 1e-10;
 
-// The dimension of the affine hull of the points: in double precision, with
-// a tolerance relative to their extent far below any difference that
-// single-precision data usually hold, and exactly where that finds fewer
-// than d: points that lie in one hyperplane exactly give at most d - 1.
-int AffineDimension(const ProcessAg& e, const std::vector<int>& indices) {
+// The dimension of the space the differences within the groups of points
+// span (each group a facet's tie group): in double precision, with a
+// tolerance relative to each difference far below any that single-precision
+// data usually hold, and exactly where that finds fewer than d: groups whose
+// differences lie in one hyperplane exactly give at most d - 1, at whatever
+// levels the groups sit.
+int GroupsDimension(const ProcessAg& e, const std::vector<std::vector<int>>& groups) {
     const int d = e.dimension;
-    if (indices.empty()) return -1;
-    const std::vector<float>& origin = e.points[static_cast<std::size_t>(indices[0])].coordinates;
     std::vector<std::vector<double>> basis;
-    for (std::size_t i = 1; i < indices.size() && static_cast<int>(basis.size()) < d; ++i) {
-        const std::vector<float>& p = e.points[static_cast<std::size_t>(indices[i])].coordinates;
-        std::vector<double> v(static_cast<std::size_t>(d));
-        double length = 0.0;
-        for (int k = 0; k < d; ++k) {
-            v[k] = static_cast<double>(p[k]) - origin[k];
-            length = std::max(length, std::fabs(v[k]));
-        }
-        if (length == 0.0) continue;
-        // Two passes of Gram-Schmidt keep the residual accurate.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const std::vector<double>& b : basis) {
-                double dot = 0.0;
-                for (int k = 0; k < d; ++k) dot += v[k] * b[k];
-                for (int k = 0; k < d; ++k) v[k] -= dot * b[k];
+    for (const std::vector<int>& group : groups) {
+        if (group.empty()) continue;
+        const std::vector<float>& origin = e.points[static_cast<std::size_t>(group[0])].coordinates;
+        for (std::size_t i = 1; i < group.size() && static_cast<int>(basis.size()) < d; ++i) {
+            const std::vector<float>& p = e.points[static_cast<std::size_t>(group[i])].coordinates;
+            std::vector<double> v(static_cast<std::size_t>(d));
+            double length = 0.0;
+            for (int k = 0; k < d; ++k) {
+                v[k] = static_cast<double>(p[k]) - origin[k];
+                length = std::max(length, std::fabs(v[k]));
             }
+            if (length == 0.0) continue;
+            // Two passes of Gram-Schmidt keep the residual accurate.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const std::vector<double>& b : basis) {
+                    double dot = 0.0;
+                    for (int k = 0; k < d; ++k) dot += v[k] * b[k];
+                    for (int k = 0; k < d; ++k) v[k] -= dot * b[k];
+                }
+            }
+            double norm = 0.0;
+            for (double x : v) norm += x * x;
+            norm = std::sqrt(norm);
+            if (norm <= kIndependent * length) continue;
+            for (double& x : v) x /= norm;
+            basis.push_back(std::move(v));
         }
-        double norm = 0.0;
-        for (double x : v) norm += x * x;
-        norm = std::sqrt(norm);
-        if (norm <= kIndependent * length) continue;
-        for (double& x : v) x /= norm;
-        basis.push_back(std::move(v));
     }
     if (static_cast<int>(basis.size()) >= d) return d;
-    // Below the tolerance the points may still be apart: among thousands of
-    // points one lies within 1e-10 of the plane of three others now and
-    // then, and the facets of a large region find such neighbours. Exactly,
-    // then.
-    std::vector<const float*> rows;
-    for (int i : indices) rows.push_back(e.points[static_cast<std::size_t>(i)].coordinates.data());
-    return ExactAffineDimension(rows, d);
+    // Below the tolerance the differences may still be independent: among
+    // thousands of points one lies within 1e-10 of the plane of three
+    // others now and then, and the facets of a large region find such
+    // neighbours. Exactly, then.
+    std::vector<std::vector<const float*>> rows;
+    for (const std::vector<int>& group : groups) {
+        rows.emplace_back();
+        for (int i : group) rows.back().push_back(e.points[static_cast<std::size_t>(i)].coordinates.data());
+    }
+    return ExactGroupsDimension(rows, d);
 }
 
 // The tolerance's fractions of the data's spread and of its largest
@@ -361,15 +378,17 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     }
     std::sort(closeFacets.begin(), closeFacets.end());
     closeFacets.erase(std::unique(closeFacets.begin(), closeFacets.end()), closeFacets.end());
-    std::vector<std::vector<int>> tied(closeFacets.size());
+    // Their tie groups, as point indices.
+    std::vector<std::vector<std::vector<int>>> tied(closeFacets.size());
 
     const char* failure = nullptr;
     const auto gatherTied = [&](std::size_t i, const Facet& f) {
         const auto at = std::lower_bound(closeFacets.begin(), closeFacets.end(), i);
         if (at != closeFacets.end() && *at == i) {
-            std::vector<int>& points = tied[static_cast<std::size_t>(at - closeFacets.begin())];
+            std::vector<std::vector<int>>& groups = tied[static_cast<std::size_t>(at - closeFacets.begin())];
             for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-                for (int q = 0; q < f.groupSizes[g]; ++q) points.push_back(f.order[f.groupStarts[g] + q]);
+                const auto first = f.order.begin() + f.groupStarts[g];
+                groups.emplace_back(first, first + f.groupSizes[g]);
             }
         }
     };
@@ -407,9 +426,14 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
             return static_cast<std::size_t>(std::lower_bound(closeFacets.begin(), closeFacets.end(), i) -
                                             closeFacets.begin());
         };
-        std::vector<int> both = tied[index(a)];
+        // Both support the region at one normal within the tolerances:
+        // their groups' differences span one hyperplane when they are the
+        // same facet, or pieces of it (tie groups at different levels under
+        // one normal, which parallel differences give), and the whole space
+        // when they are two facets at a very small angle.
+        std::vector<std::vector<int>> both = tied[index(a)];
         both.insert(both.end(), tied[index(b)].begin(), tied[index(b)].end());
-        if (AffineDimension(engine, both) < engine.dimension) {
+        if (GroupsDimension(engine, both) < engine.dimension) {
             why = "a hyperplane listed twice";
             return false;
         }
