@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, CertificateTest, ::testing::Values(Method::Liter
 // at a joint. The region of the pieces passes every other check (its ridges
 // pair up, each piece supports the region); the certificate takes the two
 // for one hyperplane listed twice.
-TEST(CertificateSplitEdge, PiecesOfOneEdgeAreAHyperplaneListedTwice) {
+TEST(CertificateSplitEdge, PiecesOfOneEdgeAndAWalkEdgeOfTwoGroupsFail) {
     // B - A = (1, 0) and D - C = (2, 0): the top and bottom of the region
     // are edges with two tie groups each; no other difference is parallel.
     const qtest::PointList points = {{0, 0}, {1, 0}, {0, 3}, {2, 3}, {0.5f, -4}};
@@ -181,6 +181,14 @@ TEST(CertificateSplitEdge, PiecesOfOneEdgeAreAHyperplaneListedTwice) {
     std::string why;
     EXPECT_FALSE(CertifyFacets(engine, why));
     EXPECT_EQ(why, "a hyperplane listed twice");
+    // Whole, as a walk would list them with both groups at once, the edges
+    // have more ties than a walk's vertices can follow (their rearrangements
+    // include the joints); their ridges are taken as paired here.
+    engine.facets = region;
+    engine.ridgeParity = FaceIdentity{};
+    engine.ridgeParityCount = engine.facets.size();
+    EXPECT_FALSE(CertifyFacets(engine, why));
+    EXPECT_EQ(why, "a facet with more ties than its dimension");
 }
 
 // A walk that goes round in circles is stopped: no data of n points in d

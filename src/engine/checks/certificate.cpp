@@ -154,15 +154,20 @@ public:
         if (std::fabs(support + static_cast<double>(f.absoluteMember)) > tolerance) {
             return "a constant that is not the support function at the normal";
         }
-        // In space the walks' vertices come from one group of three or two
-        // of two, in order around the facet; a facet with more ties (one
-        // tie group of four coplanar points, or groups that exactly parallel
-        // differences put at one normal) has corners that these miss, which
-        // the tied method finds.
-        if (e.dimension == 3 && e.method != ProcessAg::WalkMethod::Tied) {
-            const std::vector<int>& sizes = f.groupSizes;
-            const bool covered = (sizes.size() == 1 && sizes[0] == 3) || (sizes.size() == 2 && sizes[0] == 2 && sizes[1] == 2);
-            if (!covered) return "a facet of space with more ties than one group of three or two of two";
+        // A facet of the walks has d - 1 ties that move its vertices, and
+        // its vertices are the rearrangements of its groups. More (a group
+        // of four coplanar points in space, or groups that exactly parallel
+        // differences put at one normal) make rearrangements that are no
+        // corners, and in space corners that the routine of one group of
+        // three or two of two misses; the tied method finds the corners.
+        if (e.method != ProcessAg::WalkMethod::Tied) {
+            int ties = 0;
+            for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+                const int start = f.groupStarts[g];
+                const int size = f.groupSizes[g];
+                if (e.weights[start + size - 1] > e.weights[start]) ties += size - 1;
+            }
+            if (ties > d - 1) return "a facet with more ties than its dimension";
         }
         return nullptr;
     }
@@ -622,7 +627,11 @@ bool PlaneEdgesMeet(const ProcessAg& e, const std::vector<double>& tolerance, st
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const Edge& x = edges[i];
         const Edge& y = edges[(i + 1) % edges.size()];
-        if (edges.size() > 1 && x.angle == y.angle && x.start == y.start && x.end == y.end) {
+        // (An edge shorter than its corners' float spacing may be one
+        // point; two distinct such edges can then look alike.)
+        const auto same = [](const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1]; };
+        if (edges.size() > 1 && x.angle == y.angle && same(x.start, y.start) && same(x.end, y.end) &&
+            !same(x.start, x.end)) {
             why = "two edges of a plane region with one normal";
             return false;
         }
