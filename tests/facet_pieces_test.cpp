@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 #include "support/check_suite.h"
+#include "support/convex_hull.h"
 #include "support/data_file.h"
 #include "support/engine_region.h"
 #include "support/exact_plane_corners.h"
@@ -140,7 +142,8 @@ void ExpectHullFacetsWithCorners(const quorvel::Region& region, const DataSet& d
         std::vector<std::pair<double, double>> plane;
         for (const Coordinates& p : all)
             if (std::fabs(Dot(u, p) + f.constant) <= 2e-7 * scale) plane.emplace_back(Dot(a, p), Dot(b, p));
-        EXPECT_EQ(f.vertexCount, CornerCount(plane, scale)) << "facet " << i << " of " << region.FacetCount() << ", outcome " << region.outcome;
+        EXPECT_EQ(f.vertexCount, CornerCount(plane, scale))
+            << "facet " << i << " of " << region.FacetCount() << ", outcome " << region.outcome;
     }
 }
 
@@ -242,6 +245,36 @@ TEST(FacetPieces, PlantedParallelDifferencesInSpace) {
     }
 }
 
+// Points of two decimals with differences parallel in their decimals (the
+// data as recorded) but not as floats: the walk's facets at such normals look
+// distinct in floats, and are pieces of one facet in the decimals. The
+// region is that of the decimals: the hull of the ordering points summed in
+// double from the decimals (qhull), 383 facets, where the walk listed 430.
+TEST(FacetPieces, DifferencesParallelInTheDecimalsMakeOneFacet) {
+    const std::vector<std::vector<double>> decimals = {{-2.6, 4.43, 5.54},   {1.35, -8.3, -8.95}, {-6.85, 2.36, 3.48},
+                                                       {-4.56, 3.24, -0.29}, {-1.16, -4.54, 5.1}, {3.57, -0.27, 3.34},
+                                                       {1.25, -0.69, 2.04},  {-7.24, 3.59, 2.94}};
+    PointList points;
+    for (const auto& p : decimals)
+        points.push_back({static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])});
+    const std::vector<double> w = OracleWeights("ECH", 0.3f, 8);
+    std::vector<std::size_t> order(8);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::vector<Coordinates> all;
+    do {
+        Coordinates x(3, 0.0);
+        for (std::size_t i = 0; i < 8; ++i)
+            for (std::size_t k = 0; k < 3; ++k) x[k] += w[i] * decimals[order[i]][k];
+        all.push_back(x);
+    } while (std::next_permutation(order.begin(), order.end()));
+    const HullResult hull = ConvexHull(all, 3, 1e-9);
+    ASSERT_TRUE(hull.ok) << hull.error;
+    EXPECT_EQ(hull.facets.size(), 383u);
+    const quorvel::Region region = Compute(MakeData(points, "ECH", 0.3f));
+    ASSERT_EQ(region.outcome, QUORVEL_OK_ROBUST);
+    EXPECT_EQ(region.FacetCount(), hull.facets.size());
+}
+
 // 40 points of spread 1e-3 and one 1e4 away: facets beside the far point
 // that meet at angles below single precision are listed with the same
 // single-precision normal and constant. Each is a facet of its own: the
@@ -255,7 +288,8 @@ using ExactNormal = std::vector<Rational>;
 ExactNormal ExactNormalOf(const ProcessAg& engine, const Facet& f) {
     std::vector<ExactNormal> differences;
     for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-        const std::vector<float>& origin = engine.points[static_cast<std::size_t>(f.order[f.groupStarts[g]])].coordinates;
+        const std::vector<float>& origin =
+            engine.points[static_cast<std::size_t>(f.order[f.groupStarts[g]])].coordinates;
         for (int q = 1; q < f.groupSizes[g]; ++q) {
             const std::vector<float>& x =
                 engine.points[static_cast<std::size_t>(f.order[f.groupStarts[g] + q])].coordinates;
@@ -313,8 +347,8 @@ TEST(FacetPieces, FacetsAlikeInSinglePrecisionBesideAFarPointAreDistinct) {
         // Each supports the region (to the rounding of constants near 1e4).
         Tolerance tolerance;
         tolerance.value = 1e-2;
-        const CheckResult support = CheckFacetsSupport(ToOracleRegion(region), points,
-                                                       OracleWeights("geometrical", alpha, 41), tolerance);
+        const CheckResult support =
+            CheckFacetsSupport(ToOracleRegion(region), points, OracleWeights("geometrical", alpha, 41), tolerance);
         EXPECT_TRUE(support.ok()) << support.Describe();
     }
     // The data show what they are for.

@@ -32,8 +32,8 @@ bool SameWay(const Direction& u, const Direction& v) {
 std::vector<Coordinates> ExactPlaneCorners(const PointList& points, const std::vector<double>& weights) {
     const std::size_t n = points.size();
     std::vector<Direction> at(n);
-    for (std::size_t i = 0; i < n; ++i) at[i] = {Rational(static_cast<double>(points[i][0])),
-                                                 Rational(static_cast<double>(points[i][1]))};
+    for (std::size_t i = 0; i < n; ++i)
+        at[i] = {Rational(static_cast<double>(points[i][0])), Rational(static_cast<double>(points[i][1]))};
     std::vector<Direction> ties;
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
@@ -65,8 +65,7 @@ std::vector<Coordinates> ExactPlaneCorners(const PointList& points, const std::v
             corner.x += w * at[order[q]].x;
             corner.y += w * at[order[q]].y;
         }
-        if (corners.empty() || corner.x != corners.back().x || corner.y != corners.back().y)
-            corners.push_back(corner);
+        if (corners.empty() || corner.x != corners.back().x || corner.y != corners.back().y) corners.push_back(corner);
     }
     if (corners.size() > 1 && corners.front().x == corners.back().x && corners.front().y == corners.back().y)
         corners.pop_back();
