@@ -18,7 +18,8 @@ double CertificateTolerance(const ProcessAg& engine);
 // function there, no more ties moving its vertices than d - 1 (for the
 // walks' facets: more make rearrangements that are no corners), no facet
 // listed twice or in pieces (facets at one normal whose tie groups'
-// differences span one hyperplane, decided exactly), and every ridge registered by
+// differences span one hyperplane exactly, in the data as floats or as
+// their decimals), and every ridge registered by
 // the walk registered shared by two facets (`ridgeParity`, the XOR of them all, is
 // zero: with distinct facets that support the region, that means they close
 // up, as a facet missing leaves its neighbours' ridges towards it unpaired).
