@@ -9,6 +9,7 @@
 #include <vector>
 #include "geometry/data_vector.h"
 #include "geometry/facet.h"
+#include "engine/numerics/checked_sum.h"
 #include "engine/storage/facet_store.h"
 #include "engine/storage/hash_table.h"
 #include "geometry/kface.h"
@@ -214,6 +215,7 @@ public:
     // The same into x, whose room is reused.
     void ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const;
     void RecordWeightedPositions();
+    const std::vector<int>& WeightedPositions() const { return weightedPositions; }
     // The key of the arrangement `order` gives: the sum over the positions of
     // a hash of the point there (of its coordinates' bits, so that copies of
     // a point are one) times a hash of the position's weight group (0 for a
@@ -374,6 +376,11 @@ private:
     // The extreme point of the facet being stored.
     Point storedPoint{0};
     std::vector<double> storedPrecisePoint;  // its double-precision sum, reused
+    CheckedSum storedSum;                    // the same with a bound, reused
+    // The extreme point of the facet being stored into `storedPoint` and its
+    // constant, by the sequential sums: in double when `precise`, the
+    // constant from the point in double when `preciseConstant`.
+    void StorePointAndConstant(Facet& facet, bool preciseConstant, bool precise);
     // Vertices whose room serves the next ones the vertex routines compute.
     mutable std::vector<ExtremePoint> spareVertices;
 };

@@ -92,13 +92,19 @@ void ProcessAg::CalculateAllVertices3d() {
         }
         std::uint64_t key = ArrangementKey(working);
         first.key = key;
+        // In double precision each corner's sum follows from the last one's
+        // by its exchange, with a bound that settles its floats (else the
+        // sequential sum).
+        CheckedSum sum;
+        const bool checked = preciseSums && sum.Start(*this, working);
         for (int k = 0; k < exchanges.count; ++k) {
-            const int a = exchanges.steps[k].first;
-            const int b = exchanges.steps[k].second;
+            const auto [a, b] = exchanges.steps[k];
             key += KeyTerm(working[a], b) + KeyTerm(working[b], a) - KeyTerm(working[a], a) - KeyTerm(working[b], b);
+            if (checked) sum.Exchange(*this, a, b, working[a], working[b]);
             std::swap(working[a], working[b]);
             ExtremePoint& next = AddVertex(facet, scratch.spares);
-            ExtremePointInto(working, next.coordinates);
+            next.coordinates.resize(static_cast<std::size_t>(dimension));
+            if (!checked || !sum.Round(*this, next.coordinates.data())) ExtremePointInto(working, next.coordinates);
             next.key = key;
         }
     };

@@ -149,6 +149,11 @@ std::vector<float> ProcessAg::ExtremePointOf(const std::vector<int>& order) cons
 void ProcessAg::ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const {
     x.assign(static_cast<std::size_t>(dimension), 0.0f);
     if (preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension)) {
+        // A sum whose bound settles the floats, else the sequential one.
+        if (CheckedSum::Pays(*this)) {
+            CheckedSum checked;
+            if (checked.Start(*this, order) && checked.Round(*this, x.data())) return;
+        }
         double sum[16];
         std::vector<double> wide;
         double* out = sum;
