@@ -138,6 +138,7 @@ TEST_P(ShapeTest, GivesTheRegionOrTheDocumentedRefusal) {
     const quorvel::Region region = api_test::Compute(data);
     if (!c.computes) {
         EXPECT_EQ(region.outcome, QUORVEL_NUMERICAL_BREAKDOWN) << region.message;
+        EXPECT_NE(region.message.find("thinner in some direction"), std::string::npos) << region.message;
         return;
     }
     ASSERT_TRUE(region.outcome == QUORVEL_OK || region.outcome == QUORVEL_OK_ROBUST)

@@ -5,6 +5,7 @@
 #include "quorvel/timing.h"
 #include "driver/memory_budget.h"
 #include "engine/checks/certificate.h"
+#include "engine/checks/data_checks.h"
 #include "engine/tied/exact_facets.h"
 
 namespace quorvel::detail {
@@ -243,6 +244,7 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
               &budget);
     Region region;
     if (budget.WasExceeded()) region.message = budget.Describe(std::max(largestCount, engine.progressReported));
+    if (engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN && TooThinToResolve(engine)) region.message = kTooThinMessage;
     TakeResults(engine, region);
     return region;
 }

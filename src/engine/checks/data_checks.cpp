@@ -111,6 +111,14 @@ bool EqualUpToRounding(const ProcessAg& engine) {
 
 }  // namespace
 
+const char* const kTooThinMessage =
+    "The points are thinner in some direction than 1e-8 of their largest coordinate, finer than the "
+    "single-precision results can hold, so no result was written rather than one that may be wrong. Data far "
+    "from the origin may be centred first; a point far from a small cloud keeps the region's coordinates large "
+    "beside its width.";
+
+bool TooThinToResolve(const ProcessAg& engine) { return !FlatUpToRounding(engine) && ThinnerThanResolvable(engine); }
+
 int ScreenInput(const ProcessAg& engine) {
     for (const Point& p : engine.points) {
         for (int k = 0; k < engine.dimension; ++k) {
