@@ -78,10 +78,14 @@ int ProcessAg::ComputeTiedRegion() {
     // its way among them after a long walk, so the larger one goes first.
     // Each attempt's region must pass the checks, else the next is tried.
     const bool repeated = HasRepeatedRows(points);
+    // The finest offsets are no help to them: their walk would lose its way
+    // among still thinner pieces.
     const double offsets[] = {repeated ? kPerturbations[1] : kPerturbations[0],
                               repeated ? kPerturbations[0] : kPerturbations[1], kFinePerturbation};
+    const int attempts = repeated ? 2 : 3;
     int result = QUORVEL_NUMERICAL_BREAKDOWN;
-    for (double perturbation : offsets) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const double perturbation = offsets[attempt];
         result = TiedRegionAt(perturbation, started);
         if (result == QUORVEL_OK_ROBUST) {
             if (CertifyFacets(*this, certificateFailure) && ExactlyFacets(*this, certificateFailure) &&
