@@ -28,19 +28,26 @@ std::vector<double> ColumnMeans(const ProcessAg& engine) {
 
 // Whether the points lie in a hyperplane up to the rounding of their
 // coordinates to single precision. A coordinate x is known to half an ulp,
-// so a point moves by at most e = |x| FLT_EPSILON / 2 (its Euclidean norm;
-// subnormals by half the smallest float per coordinate) in any direction.
-// The hyperplane that fits the points best in those units (each point
-// weighed by 1 / e^2) is the smallest right singular vector of the rows
-// (x - c) / e, c their weighted centre. The points are flat when every one
-// lies within kMargin of its own e of that hyperplane: a far point is
-// known only to its own rounding and cannot make the others flat, and the
-// shape is judged in every direction, whatever the axes.
+// |x| FLT_EPSILON / 2 (subnormals to half the smallest float), so along a
+// unit normal u a point is known to e(u) = FLT_EPSILON / 2 sum |u_k x_k|:
+// each point to its own rounding, each direction to the coordinates it
+// weighs. The candidate normal is the smallest right singular vector of the
+// rows (x - c) / r, r the rounding radius of each point (its norm times
+// FLT_EPSILON / 2) and c their centre weighed by 1 / r^2: the direction in
+// which the points spread least in units of their rounding. The points are
+// flat when a hyperplane of that normal passes within kMargin e(u) of every
+// one: a far point is known only to its own rounding and cannot make the
+// others flat, and flat data are found flat however they are rotated.
 bool FlatUpToRounding(const ProcessAg& engine) {
     constexpr double kMargin = 8.0;
+    // The rounding of the singular vector itself, relative to a point's
+    // distance from the centre: data flat to this part of their extent are
+    // flat whatever their coordinates (far thinner than any walk resolves).
+    constexpr double kVectorRounding = 1e-12;
     const int n = engine.pointCount;
     const int d = engine.dimension;
     const auto du = static_cast<std::size_t>(d);
+    const double smallest = static_cast<double>(FLT_TRUE_MIN) / 2;
     std::vector<double> radius(static_cast<std::size_t>(n));
     std::vector<double> centre(du, 0.0);
     double weightSum = 0.0;
@@ -48,7 +55,7 @@ bool FlatUpToRounding(const ProcessAg& engine) {
         const std::vector<float>& x = engine.points[i].coordinates;
         double squares = 0.0;
         for (int k = 0; k < d; ++k) squares += static_cast<double>(x[k]) * x[k];
-        radius[i] = std::sqrt(squares) * (FLT_EPSILON / 2) + std::sqrt(static_cast<double>(d)) * (static_cast<double>(FLT_TRUE_MIN) / 2);
+        radius[i] = std::sqrt(squares) * (FLT_EPSILON / 2) + std::sqrt(static_cast<double>(d)) * smallest;
         const double w = 1.0 / (radius[i] * radius[i]);
         weightSum += w;
         for (int k = 0; k < d; ++k) centre[k] += w * x[k];
@@ -59,10 +66,37 @@ bool FlatUpToRounding(const ProcessAg& engine) {
         for (int k = 0; k < d; ++k) rows[i * du + k] = (engine.points[i].coordinates[k] - centre[k]) / radius[i];
     }
     const SingularSystem system = RightSingularSystem(rows, n, d);
+    std::vector<double> u(du);
+    for (std::size_t k = 0; k < du; ++k) u[k] = system.vectors[k * du + (du - 1)];
+    // Each point's projection on u and its rounding there; the hyperplane's
+    // level is their mean weighed by 1 / e(u)^2.
+    std::vector<double> along(static_cast<std::size_t>(n));
+    std::vector<double> known(static_cast<std::size_t>(n));
+    double level = 0.0;
+    weightSum = 0.0;
     for (int i = 0; i < n; ++i) {
-        double distance = 0.0;
-        for (int k = 0; k < d; ++k) distance += system.vectors[k * du + (du - 1)] * rows[i * du + k];
-        if (!(std::fabs(distance) <= kMargin)) return false;
+        const std::vector<float>& x = engine.points[i].coordinates;
+        double projection = 0.0;
+        double rounding = 0.0;
+        for (std::size_t k = 0; k < du; ++k) {
+            projection += u[k] * x[k];
+            rounding += std::fabs(u[k]) * (std::fabs(static_cast<double>(x[k])) * (FLT_EPSILON / 2) + smallest);
+        }
+        along[i] = projection;
+        known[i] = rounding;
+        const double w = 1.0 / (rounding * rounding);
+        level += w * projection;
+        weightSum += w;
+    }
+    level /= weightSum;
+    for (int i = 0; i < n; ++i) {
+        double squares = 0.0;
+        for (std::size_t k = 0; k < du; ++k) {
+            const double c = engine.points[i].coordinates[k] - centre[k];
+            squares += c * c;
+        }
+        const double allowed = kMargin * known[i] + kVectorRounding * std::sqrt(squares);
+        if (!(std::fabs(along[i] - level) <= allowed)) return false;
     }
     return true;
 }
