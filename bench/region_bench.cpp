@@ -128,7 +128,8 @@ double RegionBytes(const quorvel::Region& r) {
     return static_cast<double>(sizeof(float) * (r.normals.size() + r.constants.size() + r.vertices.size() +
                                                 r.sortedPoints.size() + r.mean.size() + r.weights.size()) +
                                sizeof(int) * r.ties.size() +
-                               sizeof(std::size_t) * (r.vertexStarts.size() + r.tieStarts.size()) + r.polygonal.size() +
+                               sizeof(std::size_t) * (r.vertexStarts.size() + r.tieStarts.size()) +
+                               sizeof(std::uint64_t) * r.vertexKeys.size() + r.polygonal.size() +
                                r.message.size());
 }
 

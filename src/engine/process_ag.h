@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -213,6 +214,18 @@ public:
     // The same into x, whose room is reused.
     void ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const;
     void RecordWeightedPositions();
+    // The key of the arrangement `order` gives: the sum over the positions of
+    // a hash of the point there (of its coordinates' bits, so that copies of
+    // a point are one) times a hash of the position's weight group (0 for a
+    // weight of 0), modulo 2^64. Orders that give each point the same
+    // weight, so the same vertex, have the same key; others differ but for
+    // a hash collision. Uses the hashes RecordWeightedPositions prepared.
+    std::uint64_t ArrangementKey(const std::vector<int>& order) const;
+    // The key's term for `point` at `position`: a key changes by the
+    // difference of terms where an order changes.
+    std::uint64_t KeyTerm(int point, int position) const {
+        return pointHashes[static_cast<std::size_t>(point)] * positionSalts[static_cast<std::size_t>(position)];
+    }
 
     // The walk over the facets.
     void ComputeHyperplanes();
@@ -349,6 +362,10 @@ private:
     // when the points do not all have `dimension` coordinates).
     std::vector<int> weightedPositions;
     std::vector<float> weightedPoints;
+    // For ArrangementKey: a hash of each point's coordinates, and an odd
+    // hash of each position's weight group (0 where the weight is 0).
+    std::vector<std::uint64_t> pointHashes;
+    std::vector<std::uint64_t> positionSalts;
 
     // The orders of the finished facets when `compactFacets` is set.
     OrderLog finishedOrders;

@@ -84,14 +84,22 @@ void ProcessAg::CalculateAllVertices3d() {
         facet.vertices.reserve(facet.vertices.size() + static_cast<std::size_t>(exchanges.count) + 1);
         std::vector<int>& working = scratch.candidate;
         working.assign(facet.order.begin(), facet.order.end());
+        ExtremePoint& first = AddVertex(facet, scratch.spares);
         if (const float* own = OwnVertexOf(i)) {
-            AddVertex(facet, scratch.spares).coordinates.assign(own, own + dimension);
+            first.coordinates.assign(own, own + dimension);
         } else {
-            ExtremePointInto(working, AddVertex(facet, scratch.spares).coordinates);
+            ExtremePointInto(working, first.coordinates);
         }
+        std::uint64_t key = ArrangementKey(working);
+        first.key = key;
         for (int k = 0; k < exchanges.count; ++k) {
-            std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
-            ExtremePointInto(working, AddVertex(facet, scratch.spares).coordinates);
+            const int a = exchanges.steps[k].first;
+            const int b = exchanges.steps[k].second;
+            key += KeyTerm(working[a], b) + KeyTerm(working[b], a) - KeyTerm(working[a], a) - KeyTerm(working[b], b);
+            std::swap(working[a], working[b]);
+            ExtremePoint& next = AddVertex(facet, scratch.spares);
+            ExtremePointInto(working, next.coordinates);
+            next.key = key;
         }
     };
     if (threads > 1) {
