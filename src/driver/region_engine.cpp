@@ -6,6 +6,7 @@
 #include "quorvel/timing.h"
 #include "driver/memory_budget.h"
 #include "engine/checks/certificate.h"
+#include "engine/checks/data_checks.h"
 #include "engine/tied/exact_facets.h"
 
 namespace quorvel::detail {
@@ -263,7 +264,9 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
               &budget);
     Region region;
     if (budget.WasExceeded()) region.message = budget.Describe(std::max(largestCount, engine.progressReported));
-    if (engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN && BeyondSubnormalPrecision(engine)) {
+    if (engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN && TooThinToResolve(engine)) {
+        region.message = kTooThinMessage;
+    } else if (engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN && BeyondSubnormalPrecision(engine)) {
         region.message = std::string(QuorvelOutcomeMessage(QUORVEL_NUMERICAL_BREAKDOWN)) + " " + SubnormalDataMessage(engine);
     }
     TakeResults(engine, region);
