@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace quorvel_output {
+class StagedFiles;
+}
+
 namespace quorvel_cli {
 
 // Opens a file for reading; throws CliError (missing or unreadable file)
@@ -26,7 +30,14 @@ std::vector<std::string> ExistingFiles(const std::string& directory, const std::
 // that fails or when the path is a file.
 void MakeDirectory(const std::string& path, const std::string& what);
 
-// Writes text to a file, replacing it; throws CliError when that fails.
-void WriteTextFile(const std::string& path, const std::string& text, const std::string& what);
+// Writes text as the file `path` of the command's staged files (its
+// directory made when missing); throws CliError when that fails.
+void StageTextFile(quorvel_output::StagedFiles& staged, const std::string& path, const std::string& text,
+                   const std::string& what);
+
+// Gives the command's staged files their names, all of them or none; throws
+// CliError saying that nothing was written when that fails (status 20 when
+// an interrupt stopped it).
+void CommitFiles(quorvel_output::StagedFiles& staged, bool interrupted);
 
 }  // namespace quorvel_cli

@@ -1,10 +1,12 @@
 // quorvel: the trimmed regions of multivariate data from the command line.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <new>
 #include "commands.h"
 #include "exit_status.h"
+#include "interrupt_guard.h"
 #include "quorvel/outcome.h"
 #include "suggestion.h"
 #include "summary.h"
@@ -210,5 +212,13 @@ int main(int argc, char** argv) {
         report.error = std::string("unexpected failure: ") + e.what();
         report.exitStatus = kExitInternal;
     }
-    return Finish(report, output, prefix);
+    const int status = Finish(report, output, prefix);
+    // Stopped by SIGTERM: once cleaned up and reported, end as the signal
+    // asked, so that whoever sent it sees it.
+    if (InterruptGuard::Signal() == SIGTERM) {
+        std::cerr.flush();
+        std::signal(SIGTERM, SIG_DFL);
+        std::raise(SIGTERM);
+    }
+    return status;
 }

@@ -10,6 +10,7 @@
 #include "contains_table.h"
 #include "exit_status.h"
 #include "input_files.h"
+#include "output/staged_files.h"
 #include "interrupt_guard.h"
 #include "memory_size.h"
 #include "notions.h"
@@ -19,6 +20,8 @@
 #include "point_table.h"
 #include "progress_line.h"
 #include "region_page.h"
+#include "driver/memory_budget.h"
+#include "output/stage_region.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
@@ -209,6 +212,25 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     // appears only once it does.
     InterruptGuard interruptible;
     MakeDirectory(arguments.out, "output directory");
+    // Everything the command writes is staged and given its names together
+    // at the end; an interrupt, or memory past the limit while the files are
+    // written, stops the writing and leaves nothing of the command's.
+    quorvel::detail::MemoryBudget outputBudget(memoryLimit);
+    quorvel_output::StagedFiles staged;
+    staged.SetStop([&outputBudget] { return InterruptGuard::Interrupted() || outputBudget.Exceeded(); });
+    const auto throwIfStopped = [&] {
+        if (InterruptGuard::Interrupted()) {
+            report.outcome = QUORVEL_CANCELLED;
+            throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
+                           shownInput + ": interrupted while writing; nothing was written");
+        }
+        if (outputBudget.WasExceeded()) {
+            report.outcome = QUORVEL_OUT_OF_MEMORY;
+            throw CliError(ExitStatusOfOutcome(QUORVEL_OUT_OF_MEMORY),
+                           shownInput + ": writing the files passed the memory limit; nothing was written "
+                                        "(QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)");
+        }
+    };
     // With several alphas, a region that fails is reported and the others
     // are still computed; the first failure sets the exit status.
     int firstFailure = QUORVEL_OK;
@@ -284,20 +306,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                                                                  : quorvel::MeasureRegion(region);
         try {
             MakeDirectory(entry.directory, "output directory");
-            const int written =
-                quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag, threads);
-            entry.files = ExistingFiles(entry.directory, ResultFileNames(d));
-            if (written != QUORVEL_OK) {
-                report.outcome = written;
-                throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written));
-            }
-            if (format != TableFormat::kNone) {
-                WriteRegionTables(region, distinct, measures,
-                                  RegionTableInfo{arguments.notion, alpha, table.columnNames}, entry.directory, format);
-                for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
-            }
         } catch (const CliError& e) {
-            // The files of one alpha that cannot be written leave the others to do.
+            // A region whose directory cannot be made leaves the others to do.
             if (alphas.size() == 1) throw;
             if (firstFailure == QUORVEL_OK) firstFailure = QUORVEL_OUTPUT_FAILED;
             failures += (failures.empty() ? "" : "; ") + label + ": " + e.what();
@@ -305,6 +315,23 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             entry.failure = e.what();
             report.regions.push_back(std::move(entry));
             continue;
+        }
+        // Any file that cannot be written fails the whole command: its files
+        // are given their names together or not at all.
+        const int written = quorvel::detail::StageRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag,
+                                                              threads, staged);
+        throwIfStopped();
+        if (written != QUORVEL_OK) {
+            report.outcome = written;
+            throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written) + " (" +
+                                                             staged.Failure() + "); nothing was written");
+        }
+        entry.files = ResultFileNames(d);
+        if (format != TableFormat::kNone) {
+            WriteRegionTables(region, distinct, measures, RegionTableInfo{arguments.notion, alpha, table.columnNames},
+                              entry.directory, format, staged);
+            throwIfStopped();
+            for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
         }
         entry.outcome = region.outcome;
         entry.facets = region.FacetCount();
@@ -333,13 +360,13 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         page.Add(region, entry, RegionLabel(entry.notion, entry.alpha), RegionDetail(entry));
         report.regions.push_back(std::move(entry));
     }
-    page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, report);
+    page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, staged, report);
 
     if (!arguments.contains.empty()) {
         report.containsCsv = ContainsCsv(probes.RowCount(), containsColumns);
         if (arguments.outGiven) {
             report.containsFile = JoinPath(arguments.out, "contains.csv");
-            WriteTextFile(report.containsFile, report.containsCsv, "--contains table");
+            StageTextFile(staged, report.containsFile, report.containsCsv, "--contains table");
         }
     }
     // Ends the command with the first failure's status, once the other
@@ -355,12 +382,26 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                                               " regions failed, the others were written: ";
         throw CliError(ExitStatusOfOutcome(firstFailure), counted + failures);
     };
-    if (arguments.plot.empty()) return reportFailures();
+    const auto commit = [&] {
+        throwIfStopped();
+        try {
+            CommitFiles(staged, InterruptGuard::Interrupted());
+        } catch (const CliError&) {
+            report.outcome = InterruptGuard::Interrupted() ? QUORVEL_CANCELLED : QUORVEL_OUTPUT_FAILED;
+            report.plot.clear();
+            report.page.clear();
+            report.containsFile.clear();
+            for (RegionReport& entry : report.regions) entry.files.clear();
+            throw;
+        }
+        reportFailures();
+    };
+    if (arguments.plot.empty()) return commit();
     if (d == 3) {
         report.notes.push_back(
             "no plot for three-dimensional data: the scene files tmp_vis_dt.dat, tmp_vis_fc.dat "
             "and tmp_vis_rg.dat are written with each region, and 3D pictures are drawn from them");
-        return reportFailures();
+        return commit();
     }
     Plot plot;
     plot.title = PageTitle(arguments, n);
@@ -373,9 +414,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         if (!OutcomeSucceeded(entry.outcome)) continue;
         plot.regions.push_back(PlotRegion{RegionLabel(entry.notion, entry.alpha), RegionDetail(entry), entry.polygon});
     }
-    WritePlotFile(arguments.plot, RenderSvg(plot));
+    StageTextFile(staged, arguments.plot, RenderSvg(plot), "plot");
     report.plot = arguments.plot;
-    reportFailures();
+    commit();
 }
 
 }  // namespace quorvel_cli

@@ -5,6 +5,7 @@
 #include <sstream>
 #include "exit_status.h"
 #include "input_files.h"
+#include "output/staged_files.h"
 #include "notions.h"
 #include "number_text.h"
 
@@ -43,7 +44,8 @@ std::string AlphaText(const RegionTableInfo& info) {
 }
 
 void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
-              const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory) {
+              const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory,
+              quorvel_output::StagedFiles& staged) {
     const auto d = static_cast<std::size_t>(region.dimension);
     const std::vector<std::string> names = CoordinateNames(info, region.dimension);
 
@@ -86,14 +88,15 @@ void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable&
     }
     summary << "\n";
 
-    WriteTextFile(JoinPath(directory, "region_facets.csv"), facets.str(), "facet table");
-    WriteTextFile(JoinPath(directory, "region_vertices.csv"), vertices.str(), "vertex table");
-    WriteTextFile(JoinPath(directory, "region_facet_vertices.csv"), corners.str(), "facet-vertex table");
-    WriteTextFile(JoinPath(directory, "region_measures.csv"), summary.str(), "measures table");
+    StageTextFile(staged, JoinPath(directory, "region_facets.csv"), facets.str(), "facet table");
+    StageTextFile(staged, JoinPath(directory, "region_vertices.csv"), vertices.str(), "vertex table");
+    StageTextFile(staged, JoinPath(directory, "region_facet_vertices.csv"), corners.str(), "facet-vertex table");
+    StageTextFile(staged, JoinPath(directory, "region_measures.csv"), summary.str(), "measures table");
 }
 
 void WriteJson(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
-               const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory) {
+               const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory,
+              quorvel_output::StagedFiles& staged) {
     const auto d = static_cast<std::size_t>(region.dimension);
     nlohmann::json vertices = nlohmann::json::array();
     for (std::size_t v = 0; v < distinct.Count(); ++v) {
@@ -123,7 +126,7 @@ void WriteJson(const quorvel::Region& region, const quorvel::DistinctVertexTable
         {"vertices", vertices},
         {"facets", facets},
     };
-    WriteTextFile(JoinPath(directory, "region.json"), document.dump(1) + "\n", "region document");
+    StageTextFile(staged, JoinPath(directory, "region.json"), document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", "region document");
 }
 
 }  // namespace
@@ -144,9 +147,9 @@ std::vector<std::string> RegionTableNames(TableFormat format) {
 
 void WriteRegionTables(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
                        const quorvel::RegionMeasures& measures, const RegionTableInfo& info,
-                       const std::string& directory, TableFormat format) {
-    if (format == TableFormat::kCsv) WriteCsv(region, distinct, measures, info, directory);
-    if (format == TableFormat::kJson) WriteJson(region, distinct, measures, info, directory);
+                       const std::string& directory, TableFormat format, quorvel_output::StagedFiles& staged) {
+    if (format == TableFormat::kCsv) WriteCsv(region, distinct, measures, info, directory, staged);
+    if (format == TableFormat::kJson) WriteJson(region, distinct, measures, info, directory, staged);
 }
 
 }  // namespace quorvel_cli

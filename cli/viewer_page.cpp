@@ -158,24 +158,8 @@ std::string RenderViewerPage(const ViewScene& scene) {
     return page;
 }
 
-void WriteViewerPage(const std::string& path, const ViewScene& scene) {
-    const std::string page = RenderViewerPage(scene);
-    // Written beside its place and renamed, so that a failed write leaves no partial page.
-    const std::string temporary = path + ".partial";
-    try {
-        WriteTextFile(temporary, page, "page");
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        const std::string reason = error.message();
-        std::filesystem::remove(temporary, error);
-        throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write page " + path + ": " + reason);
-    }
+void WriteViewerPage(quorvel_output::StagedFiles& staged, const std::string& path, const ViewScene& scene) {
+    StageTextFile(staged, path, RenderViewerPage(scene), "page");
 }
 
 }  // namespace quorvel_cli

@@ -191,7 +191,7 @@ bool StagedFiles::Stopped() const { return stop_ && stop_(); }
 
 void StagedFiles::Fail(const std::string& path, int error) {
     stagingFailed_ = true;
-    if (failure_.empty()) failure_ = NameOf(path) + ": " + std::strerror(error);
+    if (failure_.empty()) failure_ = path + ": " + std::strerror(error);
 }
 
 std::unique_ptr<OutputFile> StagedFiles::Stage(const std::string& finalPath) {
