@@ -140,11 +140,10 @@ int main(int argc, char** argv) {
                      "Walk the facets on N threads (0: one per core); the files are the same for every N")
         ->check(CLI::Range(0, 1024))
         ->type_name("N");
-    regionCommand
-        ->add_option("--memory-limit", region.memoryLimit,
+    CLI::Option* const memoryOption = regionCommand->add_option("--memory-limit", region.memoryLimit,
                      "Stop a region that needs more memory than this (8G, 500M, or none); default: 90% of the "
-                     "memory available")
-        ->type_name("SIZE");
+                     "memory available");
+    memoryOption->type_name("SIZE");
     regionCommand
         ->add_option("--contains", region.contains,
                      "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
@@ -189,6 +188,7 @@ int main(int argc, char** argv) {
     }
 
     region.outGiven = outOption->count() > 0;
+    region.memoryLimitGiven = memoryOption->count() > 0;
     const bool isRun = runCommand->parsed();
     const bool isView = viewCommand->parsed();
     const std::string prefix = isRun ? "quorvel run" : isView ? "quorvel view" : "quorvel region";

@@ -164,7 +164,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     }
 
     if (!arguments.plot.empty()) CheckPlotPath(arguments.plot, arguments.out);
-    const std::size_t memoryLimit = arguments.memoryLimit.empty() ? 0 : ParseMemorySize(arguments.memoryLimit);
+    const std::size_t memoryLimit = arguments.memoryLimitGiven ? ParseMemorySize(arguments.memoryLimit) : 0;
     const bool showProgress = !output.quiet && StderrIsTerminal();
     PointTable table;
     {

@@ -121,7 +121,8 @@ TEST(MemorySize, ReadsSizesWithTheirUnits) {
         {"8G", 8000000000u}, {"500M", 500000000u}, {"2.5G", 2500000000u}, {"64k", 64000u},
         {"1T", 1000000000000u}, {"4096", 4096u}, {"none", SIZE_MAX}};
     for (const auto& [text, bytes] : sizes) EXPECT_EQ(ParseMemorySize(text), bytes) << text;
-    for (const char* text : {"", "0", "0.0001K", "-1G", "8GB", "G", "1e30", "nan", " 8G", "8 G"}) {
+    for (const char* text : {"", "0", "0.0001K", "-1G", "8GB", "G", "1e30", "nan", " 8G", "8 G",
+                             "0x10", "1e3", "+8G", "8G ", "1..5G", "1.5.5G", "inf"}) {
         EXPECT_THROW(ParseMemorySize(text), CliError) << text;
     }
 }
