@@ -8,6 +8,7 @@
 #include "exit_status.h"
 #include "interrupt_guard.h"
 #include "quorvel/outcome.h"
+#include "shown_text.h"
 #include "suggestion.h"
 #include "summary.h"
 
@@ -76,9 +77,9 @@ std::string UnknownOptionHint(const CLI::App& command, int argc, char** argv) {
 
 int Finish(CommandReport& report, const OutputChoice& output, const std::string& prefix) {
     if (!output.quiet) {
-        for (const std::string& note : report.notes) std::cerr << prefix << ": note: " << note << "\n";
+        for (const std::string& note : report.notes) std::cerr << prefix << ": note: " << Printable(note) << "\n";
     }
-    if (!report.error.empty()) std::cerr << prefix << ": error: " << report.error << "\n";
+    if (!report.error.empty()) std::cerr << prefix << ": error: " << Printable(report.error) << "\n";
     // The --contains table on stdout moves the summary to stderr.
     const bool tableOnStdout = !report.containsCsv.empty() && report.containsFile.empty();
     if (tableOnStdout) std::cout << report.containsCsv;

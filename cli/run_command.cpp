@@ -23,6 +23,7 @@
 #include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
 #include "result_files.h"
+#include "shown_text.h"
 #include "plot_file.h"
 #include "svg_plot.h"
 
@@ -77,8 +78,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
     if (readable) {
         const auto& known = KnownNotions();
         if (std::find(known.begin(), known.end(), header.notion) == known.end()) {
-            report.notes.push_back(path + " names the notion \"" + header.notion +
-                                   "\", which is not a known notion; it gets the weights of \"zonoid\"");
+            report.notes.push_back(path + " names the notion " + Quote(header.notion) +
+                                   ", which is not a known notion; it gets the weights of \"zonoid\"");
         }
         if (!arguments.plot.empty() && header.dimension != 2 && header.dimension != 3) {
             throw CliError(kExitUsage, "--plot draws two-dimensional data, and " + path +
