@@ -107,7 +107,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
             const std::string fault = LocateDataFileFault(path);
             if (!fault.empty()) message = fault + "\n  " + DescribeOutcome(outcome);
         } else if (outcome == QUORVEL_COUNT_TOO_LARGE) {
-            message += " (d = " + std::to_string(header.dimension) + ", n = " + std::to_string(header.pointCount) + ")";
+            const std::string counts = DeclaredCounts(path);
+            if (!counts.empty()) message += " (" + Printable(counts) + ")";
         }
         throw CliError(ExitStatusOfOutcome(outcome), message);
     }
