@@ -20,17 +20,22 @@ namespace quorvel_cli {
 
 namespace {
 
-// A JSON string that cannot end the script element it sits in.
+// A JSON string that cannot end, or change the parsing of, the script
+// element it sits in: every "<", ">" and "&" is written as a \u escape, so
+// that neither "</script", "<!--" nor "<script" appears in the page's data.
 std::string JsonText(const std::string& text) {
-    std::string json = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string json = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string safe;
     safe.reserve(json.size());
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') {
-            safe += "<\\/";
-            ++i;
+    for (const char c : json) {
+        if (c == '<') {
+            safe += "\\u003c";
+        } else if (c == '>') {
+            safe += "\\u003e";
+        } else if (c == '&') {
+            safe += "\\u0026";
         } else {
-            safe += json[i];
+            safe += c;
         }
     }
     return safe;

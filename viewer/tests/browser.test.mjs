@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, copyFileSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, copyFileSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -188,6 +188,19 @@ test('a 2D page of quorvel region: nested polygons', async () => {
   run('region', join(examples, 'zonoid_2d.csv'), '--notion', 'zonoid', '--alpha', '0.1,0.3,0.6',
     '--out', join(work, 'zonoid_2d'), '--html', file, '-q');
   const page = await checkPage(file, { regions: 3, turns: false, saves: true });
+  await page.close();
+});
+
+test('a page whose column names hold <!--, <script and </script still draws', async () => {
+  const names = ['<!--<script>x', '</script><!--y'];
+  const rows = readFileSync(join(examples, 'zonoid_2d.csv'), 'utf8').split('\n').slice(1).join('\n');
+  const csv = join(work, 'odd.csv');
+  writeFileSync(csv, `${names.join(',')}\n${rows}`);
+  const file = join(work, 'odd.html');
+  run('region', csv, '--notion', 'zonoid', '--alpha', '0.3', '--out', join(work, 'odd'), '--html', file, '-q');
+  const page = await checkPage(file, { regions: 1, turns: false });
+  const columns = await page.evaluate(() => JSON.parse(document.getElementById('quorvel-data').textContent).columns);
+  assert.deepEqual(columns, names);
   await page.close();
 });
 
