@@ -82,9 +82,9 @@ void StageTextFile(quorvel_output::StagedFiles& staged, const std::string& path,
     }
 }
 
-void CommitFiles(quorvel_output::StagedFiles& staged, bool interrupted) {
+void CommitFiles(quorvel_output::StagedFiles& staged, bool (*interrupted)()) {
     if (staged.Commit()) return;
-    if (interrupted) {
+    if (interrupted()) {
         throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
                        "interrupted while writing (QUORVEL_CANCELLED); nothing was written, earlier files stay as they "
                        "were");

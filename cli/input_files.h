@@ -38,6 +38,6 @@ void StageTextFile(quorvel_output::StagedFiles& staged, const std::string& path,
 // Gives the command's staged files their names, all of them or none; throws
 // CliError saying that nothing was written when that fails (status 20 when
 // an interrupt stopped it).
-void CommitFiles(quorvel_output::StagedFiles& staged, bool interrupted);
+void CommitFiles(quorvel_output::StagedFiles& staged, bool (*interrupted)());
 
 }  // namespace quorvel_cli

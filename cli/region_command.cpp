@@ -385,13 +385,14 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     const auto commit = [&] {
         throwIfStopped();
         try {
-            CommitFiles(staged, InterruptGuard::Interrupted());
+            CommitFiles(staged, InterruptGuard::Interrupted);
         } catch (const CliError&) {
-            report.outcome = InterruptGuard::Interrupted() ? QUORVEL_CANCELLED : QUORVEL_OUTPUT_FAILED;
             report.plot.clear();
             report.page.clear();
             report.containsFile.clear();
             for (RegionReport& entry : report.regions) entry.files.clear();
+            throwIfStopped();
+            report.outcome = QUORVEL_OUTPUT_FAILED;
             throw;
         }
         reportFailures();

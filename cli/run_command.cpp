@@ -163,7 +163,7 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
         }
     }
     try {
-        CommitFiles(staged, InterruptGuard::Interrupted());
+        CommitFiles(staged, InterruptGuard::Interrupted);
     } catch (const CliError&) {
         report.outcome = InterruptGuard::Interrupted() ? QUORVEL_CANCELLED : QUORVEL_OUTPUT_FAILED;
         report.plot.clear();

@@ -17,7 +17,7 @@ void ViewRunFiles(const ViewArguments& arguments, CommandReport& report) {
     staged.SetStop(InterruptGuard::Interrupted);
     InterruptGuard interruptible;
     WriteViewerPage(staged, page, scene);
-    CommitFiles(staged, InterruptGuard::Interrupted());
+    CommitFiles(staged, InterruptGuard::Interrupted);
     report.page = page;
 }
 

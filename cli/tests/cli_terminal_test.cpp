@@ -18,21 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 400 points in three dimensions: their zonoid region at alpha 0.3 has over
-// a hundred thousand facets, a walk of seconds.
-std::string LargeCloud() {
-    std::uint64_t state = 12345;
-    std::string text;
-    for (int i = 0; i < 400; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            const long value = static_cast<long>((state >> 33) % 20001) - 10000;
-            text += std::to_string(value / 1000.0).substr(0, 7) + (c < 2 ? " " : "\n");
-        }
-    }
-    return text;
-}
-
 const std::vector<std::string> kLongRun{"region", "cloud.txt", "--notion", "zonoid", "--alpha", "0.3", "--out", "o"};
 
 // The output directory appears once the command has read its input and

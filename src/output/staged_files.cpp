@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 namespace quorvel_output {
 
@@ -130,13 +131,15 @@ public:
     DirectoryLock(const std::string& directory, const std::function<bool()>& stop)
         : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ < 0) return;
-        // A signal interrupts the wait; a stop request then ends it.
-        while (flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR || (stop && stop())) {
+        // Tried every few milliseconds rather than waited for, so that a stop
+        // request ends the wait whenever it comes.
+        while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || (stop && stop())) {
                 close(fd_);
                 fd_ = -1;
                 return;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     ~DirectoryLock() {
@@ -203,7 +206,7 @@ std::unique_ptr<OutputFile> StagedFiles::Stage(const std::string& finalPath) {
     const int writer = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     entries_.push_back(Entry{finalPath, temporary, std::string(), false, fd});
     if (writer < 0) Fail(finalPath, errno);
-    return std::make_unique<OutputFile>(writer, stop_);
+    return std::make_unique<OutputFile>(writer, stop_, [this, finalPath](int error) { Fail(finalPath, error); });
 }
 
 bool StagedFiles::MoveAll(std::vector<std::size_t>& moved) {

@@ -14,9 +14,15 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 
 }  // namespace
 
-DescriptorBuffer::DescriptorBuffer(int fd, std::function<bool()> stop)
-    : fd_(fd), stop_(std::move(stop)), buffer_(fd >= 0 ? kBufferBytes : 1), failed_(fd < 0) {
+DescriptorBuffer::DescriptorBuffer(int fd, std::function<bool()> stop, FailureReport report)
+    : fd_(fd), stop_(std::move(stop)), report_(std::move(report)), buffer_(fd >= 0 ? kBufferBytes : 1),
+      failed_(fd < 0) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+void DescriptorBuffer::Failed(int error) {
+    if (!failed_ && report_) report_(error);
+    failed_ = true;
 }
 
 DescriptorBuffer::~DescriptorBuffer() {
@@ -26,14 +32,14 @@ DescriptorBuffer::~DescriptorBuffer() {
 bool DescriptorBuffer::WriteAll(const char* data, std::size_t size) {
     if (failed_) return false;
     if (stop_ && stop_()) {
-        failed_ = true;
+        Failed(ECANCELED);
         return false;
     }
     while (size > 0) {
         const ssize_t done = write(fd_, data, size);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
-            failed_ = true;
+            Failed(done < 0 ? errno : ENOSPC);
             return false;
         }
         data += done;
@@ -76,11 +82,12 @@ bool DescriptorBuffer::Close() {
     const bool flushed = Flush();
     const int closed = close(fd_);
     fd_ = -1;
-    if (closed != 0) failed_ = true;
+    if (closed != 0) Failed(errno);
     return flushed && !failed_;
 }
 
-OutputFile::OutputFile(int fd, std::function<bool()> stop) : std::ostream(nullptr), buffer_(fd, std::move(stop)) {
+OutputFile::OutputFile(int fd, std::function<bool()> stop, FailureReport report)
+    : std::ostream(nullptr), buffer_(fd, std::move(stop), std::move(report)) {
     rdbuf(&buffer_);
     imbue(std::locale::classic());
     if (fd < 0) setstate(std::ios::badbit);

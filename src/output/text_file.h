@@ -8,11 +8,16 @@
 
 namespace quorvel_output {
 
+// What a file reports when it fails: the error number (ECANCELED when a stop
+// request ended it).
+using FailureReport = std::function<void(int error)>;
+
 // A buffer that writes to a file descriptor it owns. Once a write fails, or
-// the stop request (when given) answers true at a flush, it writes nothing more.
+// the stop request (when given) answers true at a flush, it writes nothing
+// more, and reports the failure once.
 class DescriptorBuffer : public std::streambuf {
 public:
-    DescriptorBuffer(int fd, std::function<bool()> stop);
+    DescriptorBuffer(int fd, std::function<bool()> stop, FailureReport report);
     ~DescriptorBuffer() override;
     DescriptorBuffer(const DescriptorBuffer&) = delete;
     DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
@@ -30,9 +35,11 @@ protected:
 private:
     bool Flush();
     bool WriteAll(const char* data, std::size_t size);
+    void Failed(int error);
 
     int fd_;
     std::function<bool()> stop_;
+    FailureReport report_;
     std::vector<char> buffer_;
     bool failed_;
 };
@@ -44,7 +51,7 @@ private:
 class OutputFile : public std::ostream {
 public:
     // Writes to `fd` (owned; -1: a failed stream).
-    explicit OutputFile(int fd, std::function<bool()> stop = {});
+    explicit OutputFile(int fd, std::function<bool()> stop = {}, FailureReport report = {});
     // Creates or truncates `path`, never through a symbolic link at its end.
     static std::unique_ptr<OutputFile> Create(const std::string& path);
 
