@@ -212,6 +212,7 @@ std::unique_ptr<OutputFile> StagedFiles::Stage(const std::string& finalPath) {
 bool StagedFiles::MoveAll(std::vector<std::size_t>& moved) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
+        if (beforeMove_) beforeMove_(i);
         if (!e.backup.empty() && !e.backupIsLink && std::rename(e.finalPath.c_str(), e.backup.c_str()) != 0) {
             e.backup.clear();
             Fail(e.finalPath, errno);

@@ -49,6 +49,10 @@ public:
     // Removes every temporary that has not been committed.
     void Discard();
 
+    // Called with k before the k-th move of a commit (fault tests end the
+    // process there).
+    void SetBeforeMove(std::function<void(std::size_t)> hook) { beforeMove_ = std::move(hook); }
+
     // Why the last Stage or Commit failed ("TRegion.dat: No space left on device").
     const std::string& Failure() const { return failure_; }
     // Whether the stop request answered true.
@@ -69,6 +73,7 @@ private:
 
     std::vector<Entry> entries_;
     std::function<bool()> stop_;
+    std::function<void(std::size_t)> beforeMove_;
     std::string failure_;
     bool stagingFailed_ = false;
 };
