@@ -217,6 +217,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     // written, stops the writing and leaves nothing of the command's.
     quorvel::detail::MemoryBudget outputBudget(memoryLimit);
     quorvel_output::StagedFiles staged;
+    staged.SetJournalDirectory(arguments.out);
     staged.SetStop([&outputBudget] { return InterruptGuard::Interrupted() || outputBudget.Exceeded(); });
     const auto throwIfStopped = [&] {
         if (InterruptGuard::Interrupted()) {

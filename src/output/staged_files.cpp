@@ -265,9 +265,26 @@ bool StagedFiles::Commit() {
 
     std::vector<std::string> directories;
     for (const Entry& e : entries_) directories.push_back(DirectoryOf(e.finalPath));
-    const std::string primary = directories.front();
-    std::sort(directories.begin(), directories.end());
-    directories.erase(std::unique(directories.begin(), directories.end()), directories.end());
+    if (!journalDirectory_.empty()) directories.push_back(journalDirectory_);
+    const std::string primary = journalDirectory_.empty() ? directories.front() : journalDirectory_;
+    // Each directory once, however it is spelt, and in one order for every
+    // process (that of its device and inode), so that two runs never wait
+    // for each other's locks.
+    std::vector<std::pair<std::pair<dev_t, ino_t>, std::string>> identified;
+    for (const std::string& directory : directories) {
+        struct stat status {};
+        if (stat(directory.c_str(), &status) != 0) {
+            Fail(directory + "/", errno);
+            Discard();
+            return false;
+        }
+        identified.push_back({{status.st_dev, status.st_ino}, directory});
+    }
+    std::sort(identified.begin(), identified.end());
+    directories.clear();
+    for (std::size_t k = 0; k < identified.size(); ++k) {
+        if (k == 0 || identified[k].first != identified[k - 1].first) directories.push_back(identified[k].second);
+    }
     std::vector<std::unique_ptr<DirectoryLock>> locks;
     for (const std::string& directory : directories) {
         locks.push_back(std::make_unique<DirectoryLock>(directory, stop_));

@@ -36,6 +36,10 @@ public:
     // before the moves), writes fail and Commit refuses.
     void SetStop(std::function<bool()> stop) { stop_ = std::move(stop); }
 
+    // The directory that holds the journal (and is locked with the others);
+    // by default that of the first file staged.
+    void SetJournalDirectory(std::string directory) { journalDirectory_ = std::move(directory); }
+
     // Creates the temporary for `finalPath` and returns a stream that writes
     // to it; when it cannot be created, a failed stream, and Commit refuses.
     std::unique_ptr<OutputFile> Stage(const std::string& finalPath);
@@ -74,6 +78,7 @@ private:
     std::vector<Entry> entries_;
     std::function<bool()> stop_;
     std::function<void(std::size_t)> beforeMove_;
+    std::string journalDirectory_;
     std::string failure_;
     bool stagingFailed_ = false;
 };
