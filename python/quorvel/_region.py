@@ -17,7 +17,24 @@ _OUTCOME_NAMES = {getattr(_core, name): name for name in dir(_core) if name.isup
 PROGRESS_INTERVAL = 256
 
 
+def _refuse_unreal(values, what):
+    """Refuses what np.asarray would change without a word: masked values
+    (a mask is not honoured, so the masked numbers would count) and complex
+    numbers (their imaginary parts would be dropped)."""
+    if np.ma.isMaskedArray(values) and np.ma.is_masked(values):
+        raise InvalidArgumentError(f"{what} are a masked array with masked values, and masks are not honoured: "
+                                   f"leave out the masked rows first, e.g. {what}[~{what}.mask.any(axis=1)]",
+                                   _core.INVALID_ARGUMENT)
+    try:
+        complex_numbers = np.iscomplexobj(values)
+    except (TypeError, ValueError):
+        return  # not an array at all: np.asarray says why
+    if complex_numbers:
+        raise InvalidArgumentError(f"{what} are complex numbers; expected real numbers", _core.INVALID_ARGUMENT)
+
+
 def _points_array(points):
+    _refuse_unreal(points, "points")
     try:
         array = np.asarray(points, dtype=np.float64)
     except (TypeError, ValueError) as error:
@@ -48,6 +65,7 @@ def _weights_array(weights, notion, count):
     if weights is None:
         raise InvalidArgumentError(f'the notion "general" needs weights: one per point, {count} here',
                                    _core.INVALID_ARGUMENT)
+    _refuse_unreal(weights, "weights")
     try:
         array = np.asarray(weights, dtype=np.float64)
     except (TypeError, ValueError) as error:
@@ -244,6 +262,7 @@ class Region:
         normal @ p + offset <= tolerance * spread (the data's largest
         coordinate range). `points` of shape (m, d) gives m booleans, a single
         point of shape (d,) one."""
+        _refuse_unreal(points, "points")
         array = np.asarray(points, dtype=np.float64)
         single = array.ndim == 1
         if single:
