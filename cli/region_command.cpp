@@ -225,11 +225,20 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
                            shownInput + ": interrupted while writing; nothing was written");
         }
-        if (outputBudget.WasExceeded()) {
+        if (outputBudget.Exceeded()) {
             report.outcome = QUORVEL_OUT_OF_MEMORY;
             throw CliError(ExitStatusOfOutcome(QUORVEL_OUT_OF_MEMORY),
                            shownInput + ": writing the files passed the memory limit; nothing was written "
                                         "(QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)");
+        }
+    };
+    // A file that failed because the writing was stopped says why it was.
+    const auto stage = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const CliError&) {
+            throwIfStopped();
+            throw;
         }
     };
     // With several alphas, a region that fails is reported and the others
@@ -329,8 +338,11 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         }
         entry.files = ResultFileNames(d);
         if (format != TableFormat::kNone) {
-            WriteRegionTables(region, distinct, measures, RegionTableInfo{arguments.notion, alpha, table.columnNames},
-                              entry.directory, format, staged);
+            stage([&] {
+                WriteRegionTables(region, distinct, measures,
+                                  RegionTableInfo{arguments.notion, alpha, table.columnNames}, entry.directory, format,
+                                  staged);
+            });
             throwIfStopped();
             for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
         }
@@ -361,13 +373,13 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         page.Add(region, entry, RegionLabel(entry.notion, entry.alpha), RegionDetail(entry));
         report.regions.push_back(std::move(entry));
     }
-    page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, staged, report);
+    stage([&] { page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, staged, report); });
 
     if (!arguments.contains.empty()) {
         report.containsCsv = ContainsCsv(probes.RowCount(), containsColumns);
         if (arguments.outGiven) {
             report.containsFile = JoinPath(arguments.out, "contains.csv");
-            StageTextFile(staged, report.containsFile, report.containsCsv, "--contains table");
+            stage([&] { StageTextFile(staged, report.containsFile, report.containsCsv, "--contains table"); });
         }
     }
     // Ends the command with the first failure's status, once the other
@@ -416,7 +428,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         if (!OutcomeSucceeded(entry.outcome)) continue;
         plot.regions.push_back(PlotRegion{RegionLabel(entry.notion, entry.alpha), RegionDetail(entry), entry.polygon});
     }
-    StageTextFile(staged, arguments.plot, RenderSvg(plot), "plot");
+    stage([&] { StageTextFile(staged, arguments.plot, RenderSvg(plot), "plot"); });
     report.plot = arguments.plot;
     commit();
 }
