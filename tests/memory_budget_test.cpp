@@ -2,11 +2,13 @@
 // QUORVEL_OUT_OF_MEMORY, says how far it came, and leaves no facet.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
 #include <vector>
 #include "api_region_fixture.h"
 #include "driver/memory_budget.h"
@@ -62,6 +64,25 @@ TEST(MemoryBudget, ReadsTheLimitsOfNestedControlGroups) {
     EXPECT_EQ(GroupRoomLeft("3:cpu:/x\n", base), none);
     EXPECT_EQ(GroupRoomLeft("", base), none);
     EXPECT_EQ(GroupRoomLeft("garbage\n0::/missing/group\n", base + "/nowhere"), none);
+}
+
+// The memory available is followed as the computation goes: when others
+// take it, the budget stops before the system runs out, though the
+// computation itself stayed within its limit.
+TEST(MemoryBudget, StopsWhenTheMemoryAvailableFallsBelowItsReserve) {
+    std::size_t available = std::size_t{40} << 30;
+    quorvel::detail::MemoryBudget budget(std::size_t{1} << 40, [&available] { return available; });
+    const auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(120)); };
+    wait();
+    EXPECT_FALSE(budget.Exceeded());
+    available = std::size_t{5} << 30;  // above a tenth of the start
+    wait();
+    EXPECT_FALSE(budget.Exceeded());
+    available = std::size_t{3} << 30;  // below it
+    wait();
+    EXPECT_TRUE(budget.Exceeded());
+    EXPECT_NE(budget.Describe(7).find("the system had 3.22 GB left, below the reserve of 4.29 GB"), std::string::npos)
+        << budget.Describe(7);
 }
 
 // Data whose computations take tens of megabytes: in general position (the

@@ -123,13 +123,16 @@ std::size_t GroupRoomLeft(const std::string& listing, const std::string& root) {
     return room;
 }
 
-MemoryBudget::MemoryBudget(std::size_t limit) {
+MemoryBudget::MemoryBudget(std::size_t limit) : MemoryBudget(limit, AvailableBytes) {}
+
+MemoryBudget::MemoryBudget(std::size_t limit, std::function<std::size_t()> available)
+    : available_(std::move(available)) {
     if (limit == std::numeric_limits<std::size_t>::max()) return;
     start_ = ResidentBytes();
     if (start_ == 0) return;  // the resident size cannot be watched here
-    const std::size_t available = AvailableBytes();
-    limit_ = limit > 0 ? limit : available / 10 * 9;
-    reserve_ = available / 10;
+    const std::size_t availableNow = available_();
+    limit_ = limit > 0 ? limit : availableNow / 10 * 9;
+    reserve_ = availableNow / 10;
     lastRead_ = std::chrono::steady_clock::now();
     lastAvailableRead_ = lastRead_;
 }
@@ -145,7 +148,7 @@ bool MemoryBudget::Exceeded() {
     if (limit_ > 0 && reached_ > limit_) exceeded_ = true;
     if (!exceeded_ && reserve_ > 0 && now - lastAvailableRead_ >= kAvailableInterval) {
         lastAvailableRead_ = now;
-        const std::size_t available = AvailableBytes();
+        const std::size_t available = available_();
         if (available > 0 && available < reserve_) {
             availableAtStop_ = available;
             exceeded_ = true;

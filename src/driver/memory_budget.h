@@ -6,6 +6,7 @@
 // a system that overcommits memory they come too late or never.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace quorvel::detail {
@@ -33,6 +34,8 @@ public:
     // available falls below a tenth of what it had at the start, whoever
     // took it, before the kernel would end the process.
     explicit MemoryBudget(std::size_t limit);
+    // The same with `available` in place of AvailableBytes (for tests).
+    MemoryBudget(std::size_t limit, std::function<std::size_t()> available);
 
     // Whether the resident size has passed the limit, or the memory
     // available its reserve. The size is read at most every few
@@ -52,6 +55,7 @@ private:
     std::size_t reserve_ = 0;    // available bytes below which it stops; 0: not watched
     std::size_t availableAtStop_ = 0;
     bool exceeded_ = false;
+    std::function<std::size_t()> available_;
     std::chrono::steady_clock::time_point lastRead_{};
     std::chrono::steady_clock::time_point lastAvailableRead_{};
 };
