@@ -90,13 +90,10 @@ std::vector<Field> SplitFields(const std::string& line, char separator, const st
     return fields;
 }
 
-// The longest line a table may have: far beyond any table of numbers, and
-// short of what would run the memory out.
-constexpr std::size_t kLongestLine = std::size_t{64} << 20;
-
 // Reads the next line (without its line feed); false at the end of the
-// input. Throws CliError naming the line when it is longer than kLongestLine.
-bool NextLine(std::istream& in, std::string& line, std::size_t lineNumber, const std::string& name) {
+// input. Throws CliError naming the line when it is longer than `longest`.
+bool NextLine(std::istream& in, std::string& line, std::size_t longest, std::size_t lineNumber,
+              const std::string& name) {
     line.clear();
     std::streambuf* const buffer = in.rdbuf();
     if (buffer == nullptr) return false;
@@ -104,11 +101,10 @@ bool NextLine(std::istream& in, std::string& line, std::size_t lineNumber, const
     for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
         any = true;
         if (c == '\n') return true;
-        if (line.size() == kLongestLine) {
+        if (line.size() == longest) {
             throw InputError(QUORVEL_MALFORMED_CONTENT, name + ":" + std::to_string(lineNumber) +
-                                                            ": the line is longer than " +
-                                                            std::to_string(kLongestLine >> 20) +
-                                                            " MiB; expected one point per line");
+                                                            ": the line is longer than " + std::to_string(longest) +
+                                                            " bytes; expected one point per line");
         }
         line.push_back(static_cast<char>(c));
     }
@@ -347,7 +343,7 @@ PointTable ReadPointTable(std::istream& in, const std::string& sourceName, const
     std::string line;
     std::size_t lineNumber = 0;
 
-    while (NextLine(in, line, lineNumber + 1, name)) {
+    while (NextLine(in, line, options.longestLine, lineNumber + 1, name)) {
         ++lineNumber;
         CheckText(line, lineNumber, name);
         if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // byte order mark
