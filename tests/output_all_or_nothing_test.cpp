@@ -210,4 +210,28 @@ TEST(CrashSafety, AKillAtAnyMoveLeavesOneSetOnceTheNextCommitRan) {
     }
 }
 
+// A link put in place of a temporary after it was made (a racer that
+// watches the folder) is never written through, and is not moved into the
+// set: the commit fails and the link's target stays as it was.
+TEST(AllOrNothing, ATemporaryReplacedByALinkIsNotCommitted) {
+    qtest::TempDir dir;
+    qtest::TempDir outside;
+    const std::string target = outside.Prefix() + "target.txt";
+    std::ofstream(target) << "keep";
+    quorvel_output::StagedFiles staged;
+    auto file = staged.Stage(dir.Prefix() + "TRegion.dat");
+    std::string temporary;
+    for (const auto& entry : fs::directory_iterator(dir.Prefix())) temporary = entry.path().string();
+    ASSERT_NE(temporary.find("TRegion.dat.~"), std::string::npos) << temporary;
+    fs::remove(temporary);
+    fs::create_symlink(target, temporary);
+    *file << "new content\n";
+    ASSERT_TRUE(file->Close());
+    EXPECT_FALSE(staged.Commit());
+    EXPECT_NE(staged.Failure().find("replaced by another file"), std::string::npos) << staged.Failure();
+    EXPECT_FALSE(fs::exists(dir.Prefix() + "TRegion.dat"));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep");
+}
+
 }  // namespace

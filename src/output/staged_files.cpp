@@ -204,7 +204,7 @@ std::unique_ptr<OutputFile> StagedFiles::Stage(const std::string& finalPath) {
         return std::make_unique<OutputFile>(-1);
     }
     const int writer = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    entries_.push_back(Entry{finalPath, temporary, std::string(), false, fd});
+    entries_.push_back(Entry{finalPath, temporary, std::string(), false, fd, 0, 0});
     if (writer < 0) Fail(finalPath, errno);
     return std::make_unique<OutputFile>(writer, stop_, [this, finalPath](int error) { Fail(finalPath, error); });
 }
@@ -252,6 +252,11 @@ bool StagedFiles::Commit() {
     if (entries_.empty()) return true;
     // Every file complete on the disk before any takes its final name.
     for (Entry& e : entries_) {
+        struct stat status {};
+        if (fstat(e.fd, &status) == 0) {
+            e.device = status.st_dev;
+            e.inode = status.st_ino;
+        }
         const bool synced = fsync(e.fd) == 0;
         const int error = errno;
         const bool closed = close(e.fd) == 0;
@@ -299,6 +304,17 @@ bool StagedFiles::Commit() {
         failure_ = "stopped before the files were moved";
         Discard();
         return false;
+    }
+    // A temporary's name that no longer holds the file written (another
+    // process put something in its place) is not moved into the set.
+    for (Entry& e : entries_) {
+        struct stat status {};
+        if (lstat(e.temporary.c_str(), &status) != 0 || status.st_dev != e.device || status.st_ino != e.inode) {
+            failure_ = e.temporary + ": replaced by another file while it was written";
+            e.temporary.clear();  // not ours to remove
+            Discard();
+            return false;
+        }
     }
 
     // A second name for every earlier file, so that a move that fails

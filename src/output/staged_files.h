@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/types.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +70,8 @@ private:
         std::string backup;  // the earlier final file's second name while committing
         bool backupIsLink = false;
         int fd = -1;         // for the flush to the disk
+        dev_t device = 0;    // the file written, which its name must still hold when moved
+        ino_t inode = 0;
     };
 
     void Fail(const std::string& path, int error);
