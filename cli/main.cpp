@@ -8,6 +8,7 @@
 #include "exit_status.h"
 #include "interrupt_guard.h"
 #include "quorvel/outcome.h"
+#include "quorvel/version.h"
 #include "shown_text.h"
 #include "suggestion.h"
 #include "summary.h"
@@ -27,7 +28,7 @@ const char* const kExitStatusHelp =
     "      17 numerical breakdown, 18 out of memory, 19 output failed, 20 interrupted,\n"
     "      21 invalid argument, 23 points in a lower-dimensional subspace,\n"
     "      24 alpha outside its notion's range, 26 a weight count other than the point count,\n"
-    "      27 negative or all-zero weights\n"
+    "      27 negative or all-zero weights, 28 a fault inside the library\n"
     "With several alphas, a region that fails leaves the others to be computed and written;\n"
     "the status is then that of the first region that failed.\n";
 
@@ -98,7 +99,8 @@ int Finish(CommandReport& report, const OutputChoice& output, const std::string&
 
 int main(int argc, char** argv) {
     CLI::App app{"Computes the trimmed regions of multivariate data exactly, facet by facet.", "quorvel"};
-    app.set_version_flag("--version", "quorvel " QUORVEL_VERSION);
+    // The version of the library the command runs with.
+    app.set_version_flag("--version", std::string("quorvel ") + QuorvelVersion());
     app.require_subcommand(1);
     app.footer(kExitStatusHelp);
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "quorvel/export.h"
 #include "quorvel/outcome.h"
 
 namespace quorvel {
@@ -26,7 +27,7 @@ struct FacetView {
 // The result of one computation. The facets are kept in the order the walk
 // stored them, in parallel flat arrays, so that foreign callers can take them
 // without copying.
-class Region {
+class QUORVEL_API Region {
 public:
     // QUORVEL_OK, QUORVEL_OK_ROBUST or QUORVEL_SINGLE_POINT when the region
     // was computed (a single point has no facet); otherwise why not.
@@ -133,10 +134,12 @@ struct RegionOptions {
 //   QUORVEL_INVALID_ARGUMENT   a coordinate or weight that is not finite;
 //   QUORVEL_BAD_WEIGHTS        a negative weight, or all weights 0.
 // The region's `message` then says what was given.
-// Running out of memory gives QUORVEL_OUT_OF_MEMORY; nothing else is thrown
-// except what the progress callback throws.
-Region ComputeRegion(const float* points, int pointCount, int dimension, const std::string& notion, float alpha,
-                     const float* weights = nullptr, int weightCount = 0, const RegionOptions& options = {});
+// Running out of memory gives QUORVEL_OUT_OF_MEMORY, and a fault inside the
+// library QUORVEL_INTERNAL_ERROR with the fault's description in `message`;
+// nothing is thrown except what a progress callback throws.
+QUORVEL_API Region ComputeRegion(const float* points, int pointCount, int dimension, const std::string& notion,
+                                 float alpha, const float* weights = nullptr, int weightCount = 0,
+                                 const RegionOptions& options = {});
 
 // Writes the region's result files under the prefix dirPath (a directory with
 // its trailing separator, or any path prefix): "tmp_vrtheap.dat",
@@ -151,9 +154,9 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
 // written (then no file of the run is left, and earlier files of these names
 // are as they were), QUORVEL_OUT_OF_MEMORY, or QUORVEL_INVALID_ARGUMENT
 // (nothing written) for a region whose arrays do not fit together.
-int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag);
+QUORVEL_API int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag);
 // The same with the files' text formatted on `threads` threads (0 or 1: the
 // calling thread alone): the files are the same for any number.
-int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads);
+QUORVEL_API int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads);
 
 }  // namespace quorvel

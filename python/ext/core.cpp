@@ -338,6 +338,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("contains", &ContainsPoints, py::arg("region"), py::arg("points"), py::arg("tolerance") = 1e-6,
           "For each row of points: whether it satisfies every facet within tolerance times the data's spread.");
     m.def("outcome_message", [](int outcome) { return std::string(QuorvelOutcomeMessage(outcome)); });
+    m.def("library_version", [] { return std::string(QuorvelVersion()); });
     m.def("compute_file", &ComputeFile, py::arg("file_name"), py::arg("dir_path"), py::arg("flag") = 0,
           "Runs the file entry point on dir_path + file_name; the result files are written with the prefix dir_path.");
     m.def(

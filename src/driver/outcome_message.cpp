@@ -38,6 +38,9 @@ extern "C" const char* QuorvelOutcomeMessage(int outcome) {
         case QUORVEL_BAD_WEIGHTS:
             return "The general weights are refused: every weight must be a finite number of at least 0, "
                    "and at least one must be above 0.";
+        case QUORVEL_INTERNAL_ERROR:
+            return "The computation stopped on a fault inside the library, not a numerical limit; no result was "
+                   "written. Please report it with the data.";
         default: return "Unknown outcome code.";
     }
 }

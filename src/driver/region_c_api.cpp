@@ -54,9 +54,8 @@ int ComputeHandle(const float* points, int pointCount, int dimension, const char
     } catch (const std::bad_alloc&) {
         return QUORVEL_OUT_OF_MEMORY;
     } catch (...) {
-        // The engine throws nothing else; treat anything that does as a
-        // computation gone wrong, as the file entry point does.
-        return QUORVEL_NUMERICAL_BREAKDOWN;
+        // A fault of the library, as for the file entry point.
+        return QUORVEL_INTERNAL_ERROR;
     }
 }
 

@@ -15,11 +15,12 @@
 #include "quorvel/point.h"
 #include "quorvel/outcome.h"
 #include "quorvel/vector.h"
+#include "quorvel/export.h"
 
 struct VertexScratch;
 
 // The region engine: all the state of one computation of a trimmed region.
-class ProcessAg {
+class QUORVEL_API ProcessAg {
 public:
     std::vector<Point> points;
     Point centre;

@@ -14,7 +14,8 @@ import { findChromium, chromiumFlags } from './chromium.mjs';
 import { convexHullArea, hueOf } from './pixels.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
+// The repository; QUORVEL_SOURCE_DIR names it when the tests run from a copy.
+const root = resolve(process.env.QUORVEL_SOURCE_DIR || join(here, '..', '..'));
 const quorvel = resolve(process.env.QUORVEL_BIN || join(root, 'build', 'quorvel'));
 const examples = join(root, 'examples');
 const work = mkdtempSync(join(tmpdir(), 'quorvel-viewer-'));
