@@ -68,7 +68,8 @@ std::string LocateDataFileFault(const std::string& path) {
     // The next token, or false at the end of the file.
     auto take = [&](Token& token) { return tokens.Next(token); };
     auto at = [&](const Token& token) {
-        return path + ":" + std::to_string(token.line) + ": " + Quote(token.overlong ? token.text.substr(0, 20) + "..." : token.text) + " ";
+        return path + ":" + std::to_string(token.line) + ": " +
+               Quote(token.overlong ? token.text.substr(0, 20) + "..." : token.text) + " ";
     };
     auto overlong = [&](const Token& token, const std::string& expected) {
         return at(token) + "is longer than " + std::to_string(InputAg::kMaxTokenLength) +

@@ -69,7 +69,7 @@ void MakeDirectory(const std::string& path, const std::string& what) {
     }
 }
 
-void StageTextFile(quorvel_output::StagedFiles& staged, const std::string& path, const std::string& text,
+void StageTextFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& text,
                    const std::string& what) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) MakeDirectory(parent.string(), "the directory of the " + what);
@@ -82,7 +82,7 @@ void StageTextFile(quorvel_output::StagedFiles& staged, const std::string& path,
     }
 }
 
-void CommitFiles(quorvel_output::StagedFiles& staged, bool (*interrupted)()) {
+void CommitFiles(quorvel::detail::StagedFiles& staged, bool (*interrupted)()) {
     if (staged.Commit()) return;
     if (interrupted()) {
         throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),

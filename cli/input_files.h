@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvel_output {
+namespace quorvel::detail {
 class StagedFiles;
 }
 
@@ -32,12 +32,12 @@ void MakeDirectory(const std::string& path, const std::string& what);
 
 // Writes text as the file `path` of the command's staged files (its
 // directory made when missing); throws CliError when that fails.
-void StageTextFile(quorvel_output::StagedFiles& staged, const std::string& path, const std::string& text,
+void StageTextFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& text,
                    const std::string& what);
 
 // Gives the command's staged files their names, all of them or none; throws
 // CliError saying that nothing was written when that fails (status 20 when
 // an interrupt stopped it).
-void CommitFiles(quorvel_output::StagedFiles& staged, bool (*interrupted)());
+void CommitFiles(quorvel::detail::StagedFiles& staged, bool (*interrupted)());
 
 }  // namespace quorvel_cli

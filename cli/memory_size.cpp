@@ -10,7 +10,8 @@ std::size_t ParseMemorySize(const std::string& text) {
     if (text == "none") return std::numeric_limits<std::size_t>::max();
     const auto refuse = [&] {
         return CliError(kExitUsage, "--memory-limit " + (text.empty() ? std::string("''") : text.substr(0, 40)) +
-                                        (text.size() > 40 ? "..." : "") + ": expected a size such as 8G, 500M or 2.5G (units K, M, G, T), or none");
+                                        (text.size() > 40 ? "..." : "") +
+                                        ": expected a size such as 8G, 500M or 2.5G (units K, M, G, T), or none");
     };
     // Digits, at most one decimal point among them, then at most a unit:
     // nothing else (no sign, space, exponent or hexadecimal).

@@ -216,7 +216,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     // at the end; an interrupt, or memory past the limit while the files are
     // written, stops the writing and leaves nothing of the command's.
     quorvel::detail::MemoryBudget outputBudget(memoryLimit);
-    quorvel_output::StagedFiles staged;
+    quorvel::detail::StagedFiles staged;
     staged.SetJournalDirectory(arguments.out);
     staged.SetStop([&outputBudget] { return InterruptGuard::Interrupted() || outputBudget.Exceeded(); });
     const auto throwIfStopped = [&] {

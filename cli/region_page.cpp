@@ -22,8 +22,7 @@ void RegionPage::Add(const quorvel::Region& region, const RegionReport& entry, c
 }
 
 void RegionPage::Write(const std::string& title, const std::vector<std::string>& columns,
-                       const std::vector<float>& points, quorvel_output::StagedFiles& staged,
-                       CommandReport& report) {
+                       const std::vector<float>& points, quorvel::detail::StagedFiles& staged, CommandReport& report) {
     if (path_.empty()) return;
     scene_.title = title;
     if (static_cast<int>(columns.size()) == scene_.dimension) scene_.columns = columns;

@@ -19,7 +19,7 @@ public:
              const std::string& detail);
     // Stages the page among the command's files.
     void Write(const std::string& title, const std::vector<std::string>& columns, const std::vector<float>& points,
-               quorvel_output::StagedFiles& staged, CommandReport& report);
+               quorvel::detail::StagedFiles& staged, CommandReport& report);
 
 private:
     std::string path_;

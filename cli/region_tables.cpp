@@ -45,7 +45,7 @@ std::string AlphaText(const RegionTableInfo& info) {
 
 void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
               const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory,
-              quorvel_output::StagedFiles& staged) {
+              quorvel::detail::StagedFiles& staged) {
     const auto d = static_cast<std::size_t>(region.dimension);
     const std::vector<std::string> names = CoordinateNames(info, region.dimension);
 
@@ -96,7 +96,7 @@ void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable&
 
 void WriteJson(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
                const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory,
-              quorvel_output::StagedFiles& staged) {
+              quorvel::detail::StagedFiles& staged) {
     const auto d = static_cast<std::size_t>(region.dimension);
     nlohmann::json vertices = nlohmann::json::array();
     for (std::size_t v = 0; v < distinct.Count(); ++v) {
@@ -147,7 +147,7 @@ std::vector<std::string> RegionTableNames(TableFormat format) {
 
 void WriteRegionTables(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
                        const quorvel::RegionMeasures& measures, const RegionTableInfo& info,
-                       const std::string& directory, TableFormat format, quorvel_output::StagedFiles& staged) {
+                       const std::string& directory, TableFormat format, quorvel::detail::StagedFiles& staged) {
     if (format == TableFormat::kCsv) WriteCsv(region, distinct, measures, info, directory, staged);
     if (format == TableFormat::kJson) WriteJson(region, distinct, measures, info, directory, staged);
 }

@@ -6,7 +6,7 @@
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
 
-namespace quorvel_output {
+namespace quorvel::detail {
 class StagedFiles;
 }
 
@@ -41,6 +41,6 @@ std::vector<std::string> RegionTableNames(TableFormat format);
 // staged files; throws CliError when one cannot be written.
 void WriteRegionTables(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
                        const quorvel::RegionMeasures& measures, const RegionTableInfo& info,
-                       const std::string& directory, TableFormat format, quorvel_output::StagedFiles& staged);
+                       const std::string& directory, TableFormat format, quorvel::detail::StagedFiles& staged);
 
 }  // namespace quorvel_cli

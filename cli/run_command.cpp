@@ -88,7 +88,7 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
     }
 
     InterruptGuard interruptible;
-    quorvel_output::StagedFiles staged;
+    quorvel::detail::StagedFiles staged;
     quorvel::detail::FileRun run;
     {
         ProgressLine progress(!output.quiet && StderrIsTerminal(), "computing " + BaseName(path), false);

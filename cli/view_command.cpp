@@ -13,7 +13,7 @@ void ViewRunFiles(const ViewArguments& arguments, CommandReport& report) {
     report.input = arguments.directory;
     const ViewScene scene = ReadRunFiles(arguments.directory);
     const std::string page = arguments.html.empty() ? JoinPath(arguments.directory, "view.html") : arguments.html;
-    quorvel_output::StagedFiles staged;
+    quorvel::detail::StagedFiles staged;
     staged.SetStop(InterruptGuard::Interrupted);
     InterruptGuard interruptible;
     WriteViewerPage(staged, page, scene);

@@ -163,7 +163,7 @@ std::string RenderViewerPage(const ViewScene& scene) {
     return page;
 }
 
-void WriteViewerPage(quorvel_output::StagedFiles& staged, const std::string& path, const ViewScene& scene) {
+void WriteViewerPage(quorvel::detail::StagedFiles& staged, const std::string& path, const ViewScene& scene) {
     StageTextFile(staged, path, RenderViewerPage(scene), "page");
 }
 

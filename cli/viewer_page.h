@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvel_output {
+namespace quorvel::detail {
 class StagedFiles;
 }
 
@@ -58,6 +58,6 @@ void OrderOutermostFirst(ViewScene& scene);
 std::string RenderViewerPage(const ViewScene& scene);
 
 // Writes the page to `path` as one of the command's staged files.
-void WriteViewerPage(quorvel_output::StagedFiles& staged, const std::string& path, const ViewScene& scene);
+void WriteViewerPage(quorvel::detail::StagedFiles& staged, const std::string& path, const ViewScene& scene);
 
 }  // namespace quorvel_cli

@@ -27,8 +27,8 @@ std::vector<float> ReadWeights(std::istream& in, const std::string& sourceName, 
             float weight = 0.0f;
             const NumberStatus status = ParseFloat(token, weight);
             if (status != NumberStatus::kOk) {
-                throw InputError(QUORVEL_MALFORMED_CONTENT, name + ":" + std::to_string(lineNumber) + ": " + Quote(token) +
-                                                                " " + DescribeNumberStatus(status) +
+                throw InputError(QUORVEL_MALFORMED_CONTENT, name + ":" + std::to_string(lineNumber) + ": " +
+                                                                Quote(token) + " " + DescribeNumberStatus(status) +
                                                                 "; expected weight " +
                                                                 std::to_string(weights.size() + 1));
             }

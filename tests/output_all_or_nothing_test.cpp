@@ -155,7 +155,7 @@ void WriteAndDie(const quorvel::Region& region, const std::string& directory, in
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        quorvel_output::StagedFiles staged;
+        quorvel::detail::StagedFiles staged;
         staged.SetBeforeMove([killAt](std::size_t k) {
             if (static_cast<int>(k) == killAt) raise(SIGKILL);
         });
@@ -172,7 +172,7 @@ void WriteAndDie(const quorvel::Region& region, const std::string& directory, in
 // What the next commit into the folder does first: a commit of a file of
 // its own.
 void CommitAnotherFile(const std::string& directory) {
-    quorvel_output::StagedFiles staged;
+    quorvel::detail::StagedFiles staged;
     auto file = staged.Stage(directory + "other.txt");
     *file << "other\n";
     ASSERT_TRUE(file->Close());
@@ -218,7 +218,7 @@ TEST(AllOrNothing, ATemporaryReplacedByALinkIsNotCommitted) {
     qtest::TempDir outside;
     const std::string target = outside.Prefix() + "target.txt";
     std::ofstream(target) << "keep";
-    quorvel_output::StagedFiles staged;
+    quorvel::detail::StagedFiles staged;
     auto file = staged.Stage(dir.Prefix() + "TRegion.dat");
     std::string temporary;
     for (const auto& entry : fs::directory_iterator(dir.Prefix())) temporary = entry.path().string();

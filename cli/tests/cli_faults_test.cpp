@@ -29,9 +29,8 @@ const char* const kSecond = "x,y\n1.3,0.2\n5.2,1.5\n0.1,2.1\n2.9,1.7\n3.1,3.6\n1
 // Every file the region command can write: two alphas, the tables, the
 // plot, the page and the --contains table, all under o/.
 std::vector<std::string> EveryFile(const std::string& points) {
-    return {"region",         points,   "--notion", "zonoid",  "--alpha",  "0.2,0.5",    "--format",
-            "csv",            "--out",  "o",        "--plot",  "o/p.svg",  "--html",     "o/v.html",
-            "--contains",     points,   "-q"};
+    return {"region", points,   "--notion", "zonoid", "--alpha",  "0.2,0.5",    "--format", "csv", "--out",
+            "o",      "--plot", "o/p.svg",  "--html", "o/v.html", "--contains", points,     "-q"};
 }
 
 bool IsTemporary(const std::string& name) { return name.find(".~") != std::string::npos; }
@@ -68,8 +67,7 @@ std::map<std::string, std::string> WithoutTemporaries(std::map<std::string, std:
 // stays in its writing phase until the lock is let go.
 class HeldLock {
 public:
-    explicit HeldLock(const std::string& directory)
-        : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    explicit HeldLock(const std::string& directory) : fd_(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         EXPECT_GE(fd_, 0);
         EXPECT_EQ(flock(fd_, LOCK_EX), 0);
     }
@@ -128,7 +126,8 @@ TEST_F(FaultTest, AFullDiskAtAnyFileLeavesTheEarlierSet) {
         getrlimit(RLIMIT_FSIZE, &saved);
         rlimit limited = saved;
         limited.rlim_cur = size - 1;
-        struct sigaction ignore {}, previous {};
+        struct sigaction ignore {
+        }, previous{};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &ignore, &previous);
         setrlimit(RLIMIT_FSIZE, &limited);
@@ -198,8 +197,8 @@ TEST_F(FaultTest, SignalsWhileWritingLeaveTheEarlierSet) {
 // SIGTERM while the region is computed stops it like SIGINT does.
 TEST_F(FaultTest, SigtermWhileComputingLeavesTheEarlierSet) {
     Write("cloud.txt", LargeCloud());
-    const int pid = Start({"region", "cloud.txt", "--notion", "zonoid", "--alpha", "0.3", "--out", "o", "--plot",
-                           "o/p.svg"});
+    const int pid =
+        Start({"region", "cloud.txt", "--notion", "zonoid", "--alpha", "0.3", "--out", "o", "--plot", "o/p.svg"});
     // The plot is refused for 3D data only once computed, so none is written;
     // the earlier set stays whatever the phase the signal meets.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

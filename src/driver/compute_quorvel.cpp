@@ -28,7 +28,7 @@ int RefusalOf(const InputAg& input) {
 
 namespace quorvel::detail {
 
-FileRun RunDataFileStaged(const char* name, const char* directory, int flag, quorvel_output::StagedFiles& staged,
+FileRun RunDataFileStaged(const char* name, const char* directory, int flag, quorvel::detail::StagedFiles& staged,
                           const std::function<bool()>& stop) {
     FileRun run;
     staged.SetStop(stop);
@@ -67,7 +67,7 @@ extern "C" int ComputeQuorvel(char** fileName, char** dirPath, int* flag) {
     }
     // Nothing may unwind into the host.
     try {
-        quorvel_output::StagedFiles staged;
+        quorvel::detail::StagedFiles staged;
         const quorvel::detail::FileRun run = quorvel::detail::RunDataFileStaged(*fileName, *dirPath, *flag, staged, {});
         if (!run.region.Computed() || run.outcome != run.region.outcome) return run.outcome;
         return staged.Commit() ? run.outcome : QUORVEL_OUTPUT_FAILED;

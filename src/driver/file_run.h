@@ -3,6 +3,7 @@
 // commit, and which a stop request ends in any phase.
 #include <functional>
 #include "output/staged_files.h"
+#include "quorvel/export.h"
 #include "quorvel/region.h"
 
 namespace quorvel::detail {
@@ -17,7 +18,7 @@ struct FileRun {
 // moved to their names). Once `stop` (may be empty) answers true, the run
 // ends with QUORVEL_CANCELLED, and the staged files refuse to commit.
 // Throws std::bad_alloc when memory runs out.
-FileRun RunDataFileStaged(const char* name, const char* directory, int flag, quorvel_output::StagedFiles& staged,
-                          const std::function<bool()>& stop);
+QUORVEL_API FileRun RunDataFileStaged(const char* name, const char* directory, int flag,
+                                      quorvel::detail::StagedFiles& staged, const std::function<bool()>& stop);
 
 }  // namespace quorvel::detail

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include "quorvel/export.h"
 
 namespace quorvel::detail {
 
@@ -25,7 +26,7 @@ std::size_t AvailableBytes();
 // where no group sets a limit.
 std::size_t GroupRoomLeft(const std::string& listing, const std::string& root);
 
-class MemoryBudget {
+class QUORVEL_API MemoryBudget {
 public:
     // A computation that may add `limit` bytes to the process's resident
     // size. 0: nine tenths of what the system has available now; no limit
@@ -52,7 +53,7 @@ private:
     std::size_t start_ = 0;
     std::size_t limit_ = 0;  // bytes beyond start_; 0: unlimited
     std::size_t reached_ = 0;
-    std::size_t reserve_ = 0;    // available bytes below which it stops; 0: not watched
+    std::size_t reserve_ = 0;  // available bytes below which it stops; 0: not watched
     std::size_t availableAtStop_ = 0;
     bool exceeded_ = false;
     std::function<std::size_t()> available_;

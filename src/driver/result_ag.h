@@ -31,7 +31,7 @@ public:
     // When set, each writer writes the file meant for a path (the directory
     // string and the file name) to the file this returns instead: the files
     // of a run are first written under temporary names.
-    std::function<std::unique_ptr<quorvel_output::OutputFile>(const std::string& path)> redirect;
+    std::function<std::unique_ptr<quorvel::detail::OutputFile>(const std::string& path)> redirect;
 
     // "tmp_vrtheap.dat", "TRegion.dat", "TRegion_bound.dat".
     void PrintResultsHyperplanes(const char* dirPath, int flag);
@@ -50,5 +50,5 @@ public:
 
 private:
     // The file a writer writes for the file `fileName`.
-    std::unique_ptr<quorvel_output::OutputFile> OpenOutput(const char* dirPath, const char* fileName) const;
+    std::unique_ptr<quorvel::detail::OutputFile> OpenOutput(const char* dirPath, const char* fileName) const;
 };

@@ -49,7 +49,7 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
     // from merged pieces). Their corners are listed in order
     // around the boundary, so these triangles tile the polygon.
     const auto triangles = OpenOutput(dirPath, "tmp_vis_fc.dat");
-    const auto writeTo = [](OutputFile& file) {
+    const auto writeTo = [](quorvel::detail::OutputFile& file) {
         return [&file](std::size_t, const std::string& text) {
             file.write(text.data(), static_cast<std::streamsize>(text.size()));
         };

@@ -37,7 +37,7 @@ void ResultAg::PrintResults(const char* dirPath, int flag) {
     using namespace quorvel_output;
     const auto all = OpenOutput(dirPath, "TRegion_vertices.dat");
     const auto bound = OpenOutput(dirPath, "TRegion_vertices_bound.dat");
-    OutputFile* const files[] = {all.get(), bound.get()};
+    quorvel::detail::OutputFile* const files[] = {all.get(), bound.get()};
 
     // One group per facet: "( ", each vertex as "(x;y;z;) ", then " )" and an empty line.
     WriteInBatches(

@@ -27,7 +27,7 @@ void ResultAg::PrintResultsHyperplanes(const char* dirPath, int flag) {
     const auto vertexDump = OpenOutput(dirPath, "tmp_vrtheap.dat");
     const auto hyperplanes = OpenOutput(dirPath, "TRegion.dat");
     const auto bound = OpenOutput(dirPath, "TRegion_bound.dat");
-    OutputFile* const files[] = {vertexDump.get(), hyperplanes.get(), bound.get()};
+    quorvel::detail::OutputFile* const files[] = {vertexDump.get(), hyperplanes.get(), bound.get()};
 
     WriteInBatches(
         FacetCount(), 3, threads,

@@ -3,6 +3,7 @@
 // caller commits, with files of its own beside them.
 #include <string>
 #include "output/staged_files.h"
+#include "quorvel/export.h"
 #include "quorvel/region.h"
 
 namespace quorvel::detail {
@@ -10,7 +11,7 @@ namespace quorvel::detail {
 // Writes the region's result files for `dirPath` (the directory string with
 // its separator) as temporaries of `staged`; QUORVEL_OK, or the outcome of
 // what went wrong (the set then refuses to commit).
-int StageRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads,
-                     quorvel_output::StagedFiles& staged);
+QUORVEL_API int StageRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads,
+                                 quorvel::detail::StagedFiles& staged);
 
 }  // namespace quorvel::detail

@@ -19,7 +19,7 @@
 #include <random>
 #include <thread>
 
-namespace quorvel_output {
+namespace quorvel::detail {
 
 namespace {
 
@@ -372,4 +372,4 @@ void StagedFiles::Discard() {
     stagingFailed_ = false;
 }
 
-}  // namespace quorvel_output
+}  // namespace quorvel::detail

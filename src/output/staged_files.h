@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 #include "output/text_file.h"
+#include "quorvel/export.h"
 
-namespace quorvel_output {
+namespace quorvel::detail {
 
 // The files of one run, written under temporary names beside their final
 // ones and moved to the final names together, so that a run leaves all of
@@ -26,7 +27,7 @@ namespace quorvel_output {
 // one killed after it leaves the journal, and the next commit into that
 // directory makes the recorded moves first. Every commit also removes the
 // temporaries of processes that no longer run.
-class StagedFiles {
+class QUORVEL_API StagedFiles {
 public:
     StagedFiles() = default;
     ~StagedFiles();
@@ -69,8 +70,8 @@ private:
         std::string temporary;
         std::string backup;  // the earlier final file's second name while committing
         bool backupIsLink = false;
-        int fd = -1;         // for the flush to the disk
-        dev_t device = 0;    // the file written, which its name must still hold when moved
+        int fd = -1;       // for the flush to the disk
+        dev_t device = 0;  // the file written, which its name must still hold when moved
         ino_t inode = 0;
     };
 
@@ -86,4 +87,4 @@ private:
     bool stagingFailed_ = false;
 };
 
-}  // namespace quorvel_output
+}  // namespace quorvel::detail

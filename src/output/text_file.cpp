@@ -6,7 +6,7 @@
 #include <cstring>
 #include <locale>
 
-namespace quorvel_output {
+namespace quorvel::detail {
 
 namespace {
 
@@ -15,7 +15,10 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 }  // namespace
 
 DescriptorBuffer::DescriptorBuffer(int fd, std::function<bool()> stop, FailureReport report)
-    : fd_(fd), stop_(std::move(stop)), report_(std::move(report)), buffer_(fd >= 0 ? kBufferBytes : 1),
+    : fd_(fd),
+      stop_(std::move(stop)),
+      report_(std::move(report)),
+      buffer_(fd >= 0 ? kBufferBytes : 1),
       failed_(fd < 0) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
@@ -105,4 +108,4 @@ bool OutputFile::Close() {
     return buffer_.Close() && streamOk;
 }
 
-}  // namespace quorvel_output
+}  // namespace quorvel::detail

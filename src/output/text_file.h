@@ -5,8 +5,9 @@
 #include <streambuf>
 #include <string>
 #include <vector>
+#include "quorvel/export.h"
 
-namespace quorvel_output {
+namespace quorvel::detail {
 
 // What a file reports when it fails: the error number (ECANCELED when a stop
 // request ended it).
@@ -15,7 +16,7 @@ using FailureReport = std::function<void(int error)>;
 // A buffer that writes to a file descriptor it owns. Once a write fails, or
 // the stop request (when given) answers true at a flush, it writes nothing
 // more, and reports the failure once.
-class DescriptorBuffer : public std::streambuf {
+class QUORVEL_API DescriptorBuffer : public std::streambuf {
 public:
     DescriptorBuffer(int fd, std::function<bool()> stop, FailureReport report);
     ~DescriptorBuffer() override;
@@ -48,7 +49,7 @@ private:
 // format (six significant digits, general notation) and a decimal point
 // whatever the process locale. A file that could not be created gives a
 // failed stream whose writes are skipped.
-class OutputFile : public std::ostream {
+class QUORVEL_API OutputFile : public std::ostream {
 public:
     // Writes to `fd` (owned; -1: a failed stream).
     explicit OutputFile(int fd, std::function<bool()> stop = {}, FailureReport report = {});
@@ -64,4 +65,4 @@ private:
     bool closed_ = false;
 };
 
-}  // namespace quorvel_output
+}  // namespace quorvel::detail

@@ -69,7 +69,7 @@ ResultAg ToResultRecord(const Region& region, int threads) {
 }  // namespace
 
 int detail::StageRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads,
-                             quorvel_output::StagedFiles& staged) {
+                             quorvel::detail::StagedFiles& staged) {
     if (!Consistent(region)) return QUORVEL_INVALID_ARGUMENT;
     ResultAg result = ToResultRecord(region, threads);
     result.redirect = [&staged](const std::string& path) { return staged.Stage(path); };
@@ -90,7 +90,7 @@ int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag,
         // only when every one is written and on the disk are they given their
         // names. On any failure the temporaries go and the earlier files of
         // these names stay as they were.
-        quorvel_output::StagedFiles staged;
+        quorvel::detail::StagedFiles staged;
         const int written = detail::StageRegionFiles(region, dirPath, flag, threads, staged);
         if (written != QUORVEL_OK) return written;
         return staged.Commit() ? QUORVEL_OK : QUORVEL_OUTPUT_FAILED;
