@@ -163,7 +163,7 @@ r-build: r-deps
 r-install: r-build
 	MAKEFLAGS=-j$(JOBS) R CMD INSTALL $(R_BUILD_DIR)/quorvel_*.tar.gz
 r-test: r-build
-	@JOBS=$(JOBS) bash scripts/test-r-package.sh $(R_BUILD_DIR)/quorvel_*.tar.gz
+	@JOBS=$(JOBS) QUORVEL_BIN=$(abspath $(BUILD_DIR))/quorvel bash scripts/test-r-package.sh $(R_BUILD_DIR)/quorvel_*.tar.gz
 r-check: r-build
 	cd $(R_BUILD_DIR) && MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual quorvel_*.tar.gz \
 		&& ! grep -qE '^Status:.*(ERROR|WARNING)' quorvel.Rcheck/00check.log

@@ -69,17 +69,24 @@ void MakeDirectory(const std::string& path, const std::string& what) {
     }
 }
 
-void StageTextFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& text,
-                   const std::string& what) {
+void StageStreamedFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& what,
+                       const std::function<void(std::ostream&)>& write) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) MakeDirectory(parent.string(), "the directory of the " + what);
     const auto file = staged.Stage(path);
-    file->write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (*file) write(*file);
     if (!file->Close()) {
         const std::string reason = !staged.Failure().empty() ? staged.Failure() : "write failed";
         throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write " + what + " " + path + ": " + reason +
                                                     "; nothing was written, earlier files stay as they were");
     }
+}
+
+void StageTextFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& text,
+                   const std::string& what) {
+    StageStreamedFile(staged, path, what, [&text](std::ostream& out) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    });
 }
 
 void CommitFiles(quorvel::detail::StagedFiles& staged, bool (*interrupted)()) {

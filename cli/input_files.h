@@ -1,6 +1,8 @@
 #pragma once
 // Opening the user's files with messages that say what is wrong.
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ void MakeDirectory(const std::string& path, const std::string& what);
 // directory made when missing); throws CliError when that fails.
 void StageTextFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& text,
                    const std::string& what);
+// The same for text that `write` puts on the file's stream as it goes.
+void StageStreamedFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& what,
+                       const std::function<void(std::ostream&)>& write);
 
 // Gives the command's staged files their names, all of them or none; throws
 // CliError saying that nothing was written when that fails (status 20 when

@@ -43,10 +43,15 @@ QUORVEL_API int QuorvelComputeRegion(const float* points, int pointCount, int di
 
 /* The phases reported to a QuorvelPhaseProgressCallback, in their order:
  * building the engine, the walk from facet to facet (redone when a walk
- * fails), and the vertices of every facet. */
+ * fails), the checks, the vertices of every facet; for data not in general
+ * position then the tied method's walk of pieces of facets and their merging
+ * into facets (RegionPhase in quorvel/region.h says more). */
 #define QUORVEL_PHASE_SET_UP 0
 #define QUORVEL_PHASE_WALK 1
 #define QUORVEL_PHASE_VERTICES 2
+#define QUORVEL_PHASE_CHECKS 3
+#define QUORVEL_PHASE_TIED_WALK 4
+#define QUORVEL_PHASE_TIED_MERGE 5
 
 /* Called on the computing thread in every phase: as each phase starts
  * (set-up with 0, the walk with the facets found so far, the vertices with
@@ -64,6 +69,22 @@ QUORVEL_API int QuorvelComputeRegionWithPhases(const float* points, int pointCou
                                                QuorvelPhaseProgressCallback progress, void* userData,
                                                size_t progressInterval, QuorvelRegion** region);
 
+/* QuorvelComputeRegionWithPhases with the memory limit and the threads of
+ * the walk: memoryLimit bytes the computation may add to the process's
+ * resident memory (0: nine tenths of the memory available as it starts,
+ * SIZE_MAX: none; past it QUORVEL_OUT_OF_MEMORY), threads 0 for the
+ * sequential walks, 1 to 256 for the double-precision walk on that many
+ * threads first (the region is the same for any number). `message`, when
+ * not NULL, receives for a region that was not computed what the library
+ * says of it (what was given, how far it came, a hint to subtract an offset
+ * from data too fine for single precision), cut to messageSize - 1 bytes
+ * and NUL-terminated; "" otherwise. */
+int QuorvelComputeRegionWithOptions(const float* points, int pointCount, int dimension, const char* notion,
+                                    float alpha, const float* weights, int weightCount,
+                                    QuorvelPhaseProgressCallback progress, void* userData, size_t progressInterval,
+                                    size_t memoryLimit, int threads, char* message, size_t messageSize,
+                                    QuorvelRegion** region);
+
 /* Releases a handle; NULL is ignored. */
 QUORVEL_API void QuorvelReleaseRegion(QuorvelRegion* region);
 
@@ -75,7 +96,10 @@ QUORVEL_API int QuorvelRegionDimension(const QuorvelRegion* region);
 
 /* Facets, in the order of the walk. Facet i has the unit normal
  * normals[i*d .. i*d+d-1], pointing out of the region, and the hyperplane
- * normal . x + constants[i] = 0. polygonal[i] is 1 for a four- or
+ * normal . x + constants[i] = 0: constants[i] is the offset of scipy's
+ * halfspaces, normal . x + offset <= 0 inside, the convention of every front
+ * end (R's and Python's `offset`, the command line's `offset` column).
+ * polygonal[i] is 1 for a four- or
  * six-cornered facet of a three-dimensional region. */
 QUORVEL_API size_t QuorvelRegionFacetCount(const QuorvelRegion* region);
 QUORVEL_API const float* QuorvelRegionNormals(const QuorvelRegion* region);

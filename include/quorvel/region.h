@@ -82,9 +82,11 @@ public:
 
 // The phases of a computation, in the order they come: building the engine
 // (sorting the points, the weights), the walk from facet to facet (redone
-// in double precision or by the tied method when a walk fails), and the
-// vertices of every facet.
-enum class RegionPhase { kSetUp = 0, kWalk = 1, kVertices = 2 };
+// in double precision when a walk fails), the checks of its facets, the
+// vertices of every facet and their checks. Data not in general position
+// go on to the tied method: its walk of the pieces of facets of perturbed
+// points, the merging of the pieces into the region's facets, and the checks.
+enum class RegionPhase { kSetUp = 0, kWalk = 1, kVertices = 2, kChecks = 3, kTiedWalk = 4, kTiedMerge = 5 };
 
 struct RegionOptions {
     // Called on the computing thread with the number of facets found so far,
@@ -96,12 +98,14 @@ struct RegionOptions {
     std::function<int(std::size_t facetsFound)> progress;
     std::size_t progressInterval = 1024;
     // Called as `progress` is, and besides it, in every phase: once as each
-    // phase starts (kSetUp with 0, kWalk with the facets found so far,
-    // kVertices with the number of facets found), during the walk with the facets found so far (the count of
-    // `progress`), and during the vertices with the number of facets whose
-    // vertices are done, every `progressInterval` facets and at least every
-    // 65,536 vertices. A non-zero return cancels in any phase, with the
-    // same outcome.
+    // phase starts (kSetUp with 0, kWalk and kTiedWalk with 0, kVertices,
+    // kChecks and kTiedMerge with the facets, or pieces, found), during the
+    // walk with the facets found so far (the count of `progress`), during the
+    // tied method's walk with the pieces walked, during the vertices with
+    // the number of facets whose vertices are done, every `progressInterval`
+    // facets and at least every 65,536 vertices, and during the checks and
+    // the merging with the facets or pieces done every 4096. A non-zero
+    // return cancels in any phase, with the same outcome.
     std::function<int(RegionPhase phase, std::size_t count)> phaseProgress;
     // 0 (or less): the sequential walks. 1 or more: the double-precision
     // walk on that many threads (at most 256) first; the sequential walks

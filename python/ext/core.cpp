@@ -155,7 +155,8 @@ quorvel::Region RegionOfState(const py::tuple& state) {
 // Computes a region from a (n, d) float32 array. `progress` is None or a
 // callable taking the number of facets found so far.
 quorvel::Region Compute(const FloatArray& points, const std::string& notion, float alpha, const py::object& weights,
-                        const py::object& progress, std::size_t progressInterval, std::size_t memoryLimit) {
+                        const py::object& progress, std::size_t progressInterval, std::size_t memoryLimit,
+                        int threads) {
     if (points.ndim() != 2) throw py::value_error("points must be a two-dimensional array (n, d)");
     const auto n = points.shape(0);
     const auto d = points.shape(1);
@@ -167,6 +168,7 @@ quorvel::Region Compute(const FloatArray& points, const std::string& notion, flo
     quorvel::RegionOptions options;
     options.progressInterval = progressInterval;
     options.memoryLimit = memoryLimit;
+    options.threads = threads;
     options.progress = [&pending, &progress](std::size_t facetsFound) -> int {
         // At shutdown the GIL is not taken: the computation stops.
         if (Finalizing()) return 1;
@@ -325,7 +327,7 @@ PYBIND11_MODULE(_core, m) {
                         [](const py::tuple& state) { return RegionOfState(state); }));
 
     m.def("compute", &Compute, py::arg("points"), py::arg("notion"), py::arg("alpha"), py::arg("weights") = py::none(),
-          py::arg("progress") = py::none(), py::arg("progress_interval") = 256, py::arg("memory_limit") = 0,
+          py::arg("progress") = py::none(), py::arg("progress_interval") = 256, py::arg("memory_limit") = 0, py::arg("threads") = 0,
           "Computes the region of a (n, d) array of points; the region's outcome says whether it was computed.");
     py::class_<quorvel::DistinctVertexTable>(m, "DistinctTable")
         .def_property_readonly("count", &quorvel::DistinctVertexTable::Count);

@@ -57,8 +57,10 @@ def main():
     elif what == "version":
         print(version(root))
     elif what == "python":
+        # The package's modules and its py.typed marker.
         package = os.path.join(PACKAGE, "quorvel")
-        print("\n".join(sorted(os.path.relpath(path, package) for path in glob.glob(os.path.join(package, "*.py")))))
+        files = glob.glob(os.path.join(package, "*.py")) + glob.glob(os.path.join(package, "py.typed"))
+        print("\n".join(sorted(os.path.relpath(path, package) for path in files)))
     else:
         sys.exit(f"unknown request {what!r}")
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <sstream>
 #include <utility>
+#include "driver/offset_hint.h"
 #include "driver/region_engine.h"
 #include "engine/setup/weights.h"
 #include "quorvel/quorvel.h"
@@ -130,6 +131,9 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
             detail::EngineInputOf(notion, alpha, dimension, pointCount, points, std::move(given)), /*useGlobals=*/false,
             CallbacksMarked(options));
         if (!region.Computed() && region.message.empty()) region.message = QuorvelOutcomeMessage(region.outcome);
+        if (region.outcome == QUORVEL_NUMERICAL_BREAKDOWN || region.outcome == QUORVEL_DEGENERATE_DATA) {
+            region.message += detail::OffsetHint(points, pointCount, dimension);
+        }
         return region;
     } catch (const CallbackThrew& callback) {
         std::rethrow_exception(callback.thrown);
