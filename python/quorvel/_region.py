@@ -208,6 +208,7 @@ def region(points: ArrayLike, notion: str = "zonoid", alpha: float = 0.2, weight
 def _given(points):
     """A float64 copy of the points as given; what cannot be one is left for
     _points_array to refuse with its reason."""
+    _refuse_unreal(points, "points")
     try:
         return np.array(points, dtype=np.float64)
     except (TypeError, ValueError):
