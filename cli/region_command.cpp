@@ -356,7 +356,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                 message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)";
             }
             if (region.outcome == QUORVEL_CANCELLED)
-                message = shownInput + ", " + label + ": interrupted; nothing written for it";
+                message = shownInput + ", " + label +
+                          ": interrupted; nothing was written, earlier files stay as they were";
             if (alphas.size() == 1 || region.outcome == QUORVEL_CANCELLED) {
                 throw CliError(ExitStatusOfOutcome(region.outcome), message);
             }
@@ -387,7 +388,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         // Ctrl-C during the measures still stops the region before its files.
         if (InterruptGuard::Interrupted()) {
             throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
-                           shownInput + ", " + label + ": interrupted; nothing written for it");
+                           shownInput + ", " + label +
+                               ": interrupted; nothing was written, earlier files stay as they were");
         }
         progress.SetStep("files, " + facetCount);
         try {

@@ -183,7 +183,8 @@ TEST_F(FaultTest, SignalsWhileWritingLeaveTheEarlierSet) {
             const auto before = Snapshot(folder);
             HeldLock lock(folder);
             const int pid = Start(region ? EveryFile("second.csv") : std::vector<std::string>{"run", "d/data.dat"});
-            ASSERT_TRUE(AwaitTemporaries(folder, region ? 2 : 5)) << "the run did not reach its files";
+            // Every file staged: the run waits for the lock to move them.
+            ASSERT_TRUE(AwaitTemporaries(folder, region ? 21 : 5)) << "the run did not reach its files";
             kill(pid, signal);
             EXPECT_EQ(Wait(pid), signal == SIGINT ? 20 : 128 + SIGTERM);
             const std::string err = Read(".stderr");

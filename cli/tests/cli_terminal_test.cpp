@@ -35,7 +35,8 @@ TEST_F(CliTest, InterruptStopsTheComputationAndShowsNoProgressOffTerminal) {
     kill(pid, SIGINT);
     EXPECT_EQ(Wait(pid), 20);
     const std::string err = Read(".stderr");
-    EXPECT_NE(err.find("interrupted; nothing written"), std::string::npos) << err;
+    EXPECT_NE(err.find("interrupted; nothing was written, earlier files stay as they were"), std::string::npos)
+        << err;
     EXPECT_EQ(err.find('\r'), std::string::npos) << err;
     EXPECT_EQ(err.find("facets,"), std::string::npos) << err;
     EXPECT_EQ(Read(".stdout"), "");
