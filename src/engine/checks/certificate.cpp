@@ -6,14 +6,18 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <numeric>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
 #include "engine/checks/exact_affine_dimension.h"
+#include "geometry/distinct_vertices.h"
+#include "geometry/key_table.h"
 #include "engine/storage/ranges_on_threads.h"
 #include "engine/tied/exact_arithmetic.h"
 #include "engine/walk/splits.h"
@@ -397,6 +401,32 @@ double CertificateTolerance(const ProcessAg& engine) {
                    : kSingleSpread * size.spread + kSingleMagnitude * size.magnitude;
 }
 
+namespace {
+
+// The rounding of a single-precision result is at most half of this below
+// the smallest normal float, where floats are evenly spaced by 2^-149: a
+// tolerance below it cannot be met by any float answer.
+constexpr double kSubnormalRoom = 8.0 * 0x1p-149;
+
+}  // namespace
+
+bool BeyondSubnormalPrecision(const ProcessAg& engine) {
+    const DataSize size = SizeOf(engine);
+    return kCarefulSpread * size.spread + kCarefulMagnitude * size.magnitude < kSubnormalRoom;
+}
+
+std::string SubnormalDataMessage(const ProcessAg& engine) {
+    const DataSize size = SizeOf(engine);
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "The points spread only %.3g about their mean (largest coordinate %.3g): single precision holds "
+                  "numbers below about 1.2e-38 only as subnormals, in steps of 1.4e-45, too coarse for the region's "
+                  "facets and vertices to meet their tolerance of a millionth of the spread. Multiply the data by a "
+                  "power of ten (1e30, say) and divide the region's constants and vertices by it.",
+                  size.spread, size.magnitude);
+    return text;
+}
+
 bool CertifyFacets(ProcessAg& engine, std::string& why) {
     const ProcessAg::PollScope checks(engine, static_cast<int>(quorvel::RegionPhase::kChecks));
     if (engine.cancelled) {
@@ -701,6 +731,71 @@ bool PlaneEdgesMeet(const ProcessAg& e, const std::vector<double>& tolerance, st
 
 }  // namespace
 
+namespace {
+
+// The entry that gives each corner its coordinates in the distinct-vertex
+// table of a region whose entries all have arrangement keys (fewer than
+// 2^32): of the entries of one key, the one of least first coordinate (the
+// lowest of equals), as DistinctVertices takes it.
+class KeyLeads {
+public:
+    KeyLeads(const std::uint64_t* keys, const float* vertices, std::size_t entries, std::size_t d)
+        : keys_(keys), leads_(entries / (d + 1) + 1) {
+        for (std::size_t e = 0; e < entries; ++e) {
+            std::uint32_t& lead = leads_.At(keys[e]);
+            if (lead == quorvel::detail::KeyTable::kNone || vertices[e * d] < vertices[lead * d])
+                lead = static_cast<std::uint32_t>(e);
+        }
+    }
+    // The leading entry of entry e's corner.
+    std::size_t LeadOf(std::size_t e) const { return leads_.Find(keys_[e]); }
+
+private:
+    const std::uint64_t* keys_;
+    quorvel::detail::KeyTable leads_;
+};
+
+// Whether each corner of the distinct-vertex table (DistinctVertices, which
+// the front ends hand out) lies on every facet that lists it: a corner takes
+// the coordinates of one of its entries, which another facet computed. Where
+// entries have no keys, in three dimensions (the tied method) every corner
+// is rounded once from its exact value, so its copies are the same floats,
+// which the edges' check compares bit for bit.
+template <typename OnFacet>
+bool DistinctVerticesOnFacets(const ProcessAg& e, const OnFacet& onFacet) {
+    if (!e.compactFacets) return true;
+    const FacetStore& s = e.finishedFacets;
+    const auto d = static_cast<std::size_t>(e.dimension);
+    const std::size_t entries = d > 0 ? s.vertices.size() / d : 0;
+    if (entries == 0 || s.vertexStarts.size() != s.Size() + 1) return true;
+    const bool keyed = s.vertexKeys.size() == entries && entries < UINT32_MAX &&
+                       std::find(s.vertexKeys.begin(), s.vertexKeys.end(), 0) == s.vertexKeys.end();
+    if (!keyed && d <= 3) return true;
+    std::optional<KeyLeads> leads;
+    quorvel::detail::EntryCorners merged;
+    if (keyed) {
+        leads.emplace(s.vertexKeys.data(), s.vertices.data(), entries, d);
+    } else {
+        merged = quorvel::detail::MergeEntries(s.vertices.data(), entries, d, s.vertexStarts, nullptr);
+    }
+    const auto leadOf = [&](std::size_t entry) {
+        return leads ? leads->LeadOf(entry) : static_cast<std::size_t>(merged.lead[merged.corner[entry]]);
+    };
+    return RangesOnThreads(s.Size(), static_cast<std::size_t>(std::max(e.ReplayThreads(), 1)),
+                           [&](std::size_t begin, std::size_t end, std::size_t) {
+                               for (std::size_t i = begin; i < end; ++i) {
+                                   const Hyperplane h = HyperplaneOf(e, i);
+                                   for (std::size_t v = 0; v < s.VertexCount(i); ++v) {
+                                       if (!onFacet(h, s.vertices.data() + leadOf(s.VertexStart(i) + v) * d))
+                                           return false;
+                                   }
+                               }
+                               return true;
+                           });
+}
+
+}  // namespace
+
 bool CertifyVertices(const ProcessAg& engine, std::string& why) {
     const double tolerance = CertificateTolerance(engine);
     const int d = engine.dimension;
@@ -726,6 +821,10 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
                         });
     if (!allOnFacets) {
         why = "a vertex that is not finite or does not lie on its facet";
+        return false;
+    }
+    if (!DistinctVerticesOnFacets(engine, onFacet)) {
+        why = "a distinct vertex that does not lie on every facet that lists it";
         return false;
     }
     // The tied method's facets have no ridge identities to pair up: their

@@ -11,6 +11,12 @@
 // tighter for the walks that compute in double precision.
 double CertificateTolerance(const ProcessAg& engine);
 
+// Whether the data are so small (below the normal range of single precision)
+// that its even spacing there exceeds the tolerance of the careful walks: no
+// float region could pass; and what to tell the caller then.
+bool BeyondSubnormalPrecision(const ProcessAg& engine);
+std::string SubnormalDataMessage(const ProcessAg& engine);
+
 // Whether the engine's finished facets, with their orders, form the region:
 // every number finite, normals of unit length, each facet's order sorting
 // the points along its normal across every increase of the weights and its

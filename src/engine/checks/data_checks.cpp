@@ -1,4 +1,5 @@
 #include "engine/checks/data_checks.h"
+#include "engine/checks/certificate.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -167,6 +168,7 @@ int ScreenInput(const ProcessAg& engine) {
     if (EqualUpToRounding(engine)) return QUORVEL_SINGLE_POINT;
     if (AffineRank(engine) < engine.dimension) return QUORVEL_DEGENERATE_DATA;
     if (ResolvableRank(engine) < engine.dimension) return QUORVEL_NUMERICAL_BREAKDOWN;
+    if (BeyondSubnormalPrecision(engine)) return QUORVEL_NUMERICAL_BREAKDOWN;
     return QUORVEL_OK;
 }
 

@@ -259,12 +259,14 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // other (the region's points just before and after the edge's normal),
     // summed in double over the centred points.
     std::vector<int> arranged;
+    std::vector<std::uint64_t> endKeys;  // the arrangement key of each end
     std::vector<std::size_t> cornerIndices;
     auto PlaneCorners = [&](const exact::Row& normal, const std::vector<int>& along, const std::vector<int>& starts,
                             const std::vector<int>& sizes, std::vector<double>& ends) {
         const exact::Row edge{-normal[1], normal[0]};
         const exact::ExactProjection onEdge(integerPoints, integerInSixtyFourBits, edge);
         ends.clear();
+        endKeys.clear();
         for (int direction : {-1, 1}) {
             arranged = along;
             for (std::size_t g = 0; g < starts.size(); ++g) {
@@ -278,6 +280,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                 end[1] += static_cast<double>(weights[q]) * x[1];
             }
             ends.insert(ends.end(), end, end + 2);
+            endKeys.push_back(ArrangementKey(arranged));
         }
     };
     // Writes the facet of hyperplane h, if it is one, from the order `start`
@@ -354,6 +357,9 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                     corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * facetCorners[v * du + k]);
                 }
             }
+            // The plane's corners come from double sums in different orders,
+            // which may round to neighbouring floats: their keys tell copies.
+            if (d == 2 && v < endKeys.size()) corner.key = endKeys[v];
             out.vertices.push_back(std::move(corner));
         }
         out.polygonal = d == 3 && count > 3;
