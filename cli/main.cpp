@@ -1,12 +1,15 @@
 // quorvel: the trimmed regions of multivariate data from the command line.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <new>
 #include "commands.h"
 #include "exit_status.h"
+#include "interrupt_guard.h"
 #include "quorvel/outcome.h"
 #include "quorvel/version.h"
+#include "shown_text.h"
 #include "suggestion.h"
 #include "summary.h"
 
@@ -92,9 +95,9 @@ std::string UnknownCommandMessage(const CLI::App& app, const std::string& word) 
 
 int Finish(CommandReport& report, const OutputChoice& output, const std::string& prefix) {
     if (!output.quiet) {
-        for (const std::string& note : report.notes) std::cerr << prefix << ": note: " << note << "\n";
+        for (const std::string& note : report.notes) std::cerr << prefix << ": note: " << Printable(note) << "\n";
     }
-    if (!report.error.empty()) std::cerr << prefix << ": error: " << report.error << "\n";
+    if (!report.error.empty()) std::cerr << prefix << ": error: " << Printable(report.error) << "\n";
     // The --contains table on stdout moves the summary to stderr.
     const bool tableOnStdout =
         (!report.containsCsv.empty() && report.containsFile.empty()) || report.tablesOnStdout;
@@ -158,11 +161,10 @@ int main(int argc, char** argv) {
                      "Walk the facets on N threads (0: one per core); the files are the same for every N")
         ->check(CLI::Range(0, 1024))
         ->type_name("N");
-    regionCommand
-        ->add_option("--memory-limit", region.memoryLimit,
+    CLI::Option* const memoryOption = regionCommand->add_option("--memory-limit", region.memoryLimit,
                      "Stop a region that needs more memory than this (8G, 500M, or none); default: 90% of the "
-                     "memory available")
-        ->type_name("SIZE");
+                     "memory available");
+    memoryOption->type_name("SIZE");
     regionCommand
         ->add_option("--contains", region.contains,
                      "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
@@ -213,6 +215,7 @@ int main(int argc, char** argv) {
     }
 
     region.outGiven = outOption->count() > 0;
+    region.memoryLimitGiven = memoryOption->count() > 0;
     const bool isRun = runCommand->parsed();
     const bool isView = viewCommand->parsed();
     const std::string prefix = isRun ? "quorvel run" : isView ? "quorvel view" : "quorvel region";
@@ -236,5 +239,13 @@ int main(int argc, char** argv) {
         report.error = std::string("unexpected failure: ") + e.what();
         report.exitStatus = kExitInternal;
     }
-    return Finish(report, output, prefix);
+    const int status = Finish(report, output, prefix);
+    // Stopped by SIGTERM: once cleaned up and reported, end as the signal
+    // asked, so that whoever sent it sees it.
+    if (InterruptGuard::Signal() == SIGTERM) {
+        std::cerr.flush();
+        std::signal(SIGTERM, SIG_DFL);
+        std::raise(SIGTERM);
+    }
+    return status;
 }

@@ -18,6 +18,9 @@ struct TableOptions {
     char decimal = '.';                // '.' or ','
     std::vector<std::string> columns;  // names from the header or 1-based numbers; empty: every column
     bool skipMissing = false;          // drop rows with a missing value (NA, NaN, empty) in a coordinate
+    // The longest line read: far beyond any table of numbers, and short of
+    // what would run the memory out; a longer one is refused with its number.
+    std::size_t longestLine = std::size_t{64} << 20;
 };
 
 struct PointTable {

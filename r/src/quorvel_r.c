@@ -7,7 +7,9 @@
 #include <Rinternals.h>
 #include <R_ext/Utils.h>
 #include <stdint.h>
+#include <string.h>
 #include <time.h>
+#include "quorvel/quorvel.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel_r.h"
 
@@ -142,6 +144,16 @@ SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interva
     SET_VECTOR_ELT(out, 3, Rf_mkString(message));
     UNPROTECT(2);
     return out;
+}
+
+/* The file entry point on the data file dir + name; its outcome. */
+SEXP quorvel_compute_file(SEXP name, SEXP dir, SEXP flag) {
+    const char* nameText = CHAR(STRING_ELT(name, 0));
+    const char* dirText = CHAR(STRING_ELT(dir, 0));
+    char* namePointer = strcpy(R_alloc(strlen(nameText) + 1, 1), nameText);
+    char* dirPointer = strcpy(R_alloc(strlen(dirText) + 1, 1), dirText);
+    int selection = Rf_asInteger(flag);
+    return Rf_ScalarInteger(ComputeQuorvel(&namePointer, &dirPointer, &selection));
 }
 
 SEXP quorvel_region_arrays(SEXP pointer) {
