@@ -12,8 +12,11 @@
 #include <vector>
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
+#include "api_region_fixture.h"
+#include "support/check_suite.h"
 #include "support/convex_hull.h"
 #include "support/oracle_weights.h"
+#include "support/region_checks.h"
 #include "support/support_function.h"
 
 namespace {
@@ -138,6 +141,38 @@ TEST(DistinctCornersOffset, SweepOfOffsets) {
                 ExpectCornersKept(c);
             }
         }
+    }
+}
+
+// 25 points of spread 1 at 1e5 in space, where floats are 0.0078 apart: the
+// regions have tens of thousands of facets, many narrower than that spacing,
+// whose corners round to few float points (two corners that are not
+// neighbours can round to one). The walks lose their way on the float grid
+// and the tied method computes them; the oracle (the support function in
+// double on the points as given) judges facets and corners to what the
+// floats hold there: a constant near 1.7e5 is a float 0.0156 apart from its
+// neighbours, and its corners and normal add as much again, so 4e-7 of the
+// coordinates (0.04, the certificate's own allowance).
+TEST(DistinctCornersOffset, SliversBelowTheFloatSpacing) {
+    const struct {
+        std::uint32_t seed;
+        const char* notion;
+        float alpha;
+    } cases[] = {{1, "ECH", 0.2f}, {2, "ECH*", 0.2f}, {1, "geometrical", 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.notion) + " seed " + std::to_string(c.seed));
+        const std::vector<float> points = NormalCloud(c.seed, 25, 3, 1e5, 1.0);
+        const quorvel::Region r = quorvel::ComputeRegion(points.data(), 25, 3, c.notion, c.alpha);
+        ASSERT_TRUE(r.Computed()) << r.message;
+        const qtest::PointList rows = qtest::RowsOf(points, 3);
+        const std::vector<double> w = qtest::OracleWeights(c.notion, c.alpha, 25);
+        const qtest::Region computed = api_test::ToOracleRegion(r);
+        const qtest::Tolerance tolerance = qtest::ToleranceFor(rows, 0.0, 4e-7);
+        const std::vector<qtest::CheckResult> results = {
+            qtest::CheckFacetsSupport(computed, rows, w, tolerance),
+            qtest::CheckVerticesOnFacets(computed, tolerance),
+            qtest::CheckVertexCompleteness(computed, rows, w, qtest::RandomUnitDirections(43, 200, 3), tolerance)};
+        EXPECT_EQ(qtest::FailedChecks(results), "");
     }
 }
 

@@ -551,8 +551,12 @@ const float* VertexOf(const ProcessAg& e, std::size_t i, std::size_t v) {
 // in the last place, or a facet missing, leaves edges without their other
 // side. The corners of an edge shorter than their float spacing round to one
 // point and show as a corner listed twice in a row: such collapsed edges
-// also come in pairs, so every point ends an even number of them. A point
-// listed again apart from its run is refused.
+// also come in pairs, so every point ends an even number of them. A facet
+// narrower than its corners' float spacing (a sliver of data at an offset,
+// where floats are 0.008 apart near 1e5) can have two corners that are not
+// neighbours round to one point: rounding maps every exact edge and its
+// reverse to one float edge and its reverse, so the count holds there too,
+// and such a point is accepted.
 // `range(i)` is facet i's first corner in `corners` and its number of
 // corners; `entries` their total.
 template <typename Index, typename Range>
@@ -601,12 +605,6 @@ bool SpaceEdgesMeetIn(const float* corners, std::size_t facetCount, std::size_t 
             const Index a = runs[r];
             const Index b = runs[(r + 1) % runs.size()];
             edges.push_back(before(at(a), at(b)) ? Edge{a, b, 1} : Edge{b, a, -1});
-        }
-        std::sort(runs.begin(), runs.end(), [&](Index a, Index b) { return before(at(a), at(b)); });
-        if (std::adjacent_find(runs.begin(), runs.end(), [&](Index a, Index b) { return same(at(a), at(b)); }) !=
-            runs.end()) {
-            why = "a facet whose corners repeat a point";
-            return false;
         }
     }
     std::sort(edges.begin(), edges.end(), [&](const Edge& x, const Edge& y) {
