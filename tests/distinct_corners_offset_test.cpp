@@ -64,10 +64,12 @@ long EulerCorners(const quorvel::Region& r) {
     return 2 + static_cast<long>(r.VertexCount()) / 2 - static_cast<long>(r.FacetCount());
 }
 
-void ExpectCornersKept(const Case& c) {
+// The region computed is left in `computed` when given.
+void ExpectCornersKept(const Case& c, quorvel::Region* computed = nullptr) {
     SCOPED_TRACE(c.name);
     const int n = static_cast<int>(c.points.size()) / c.d;
-    const quorvel::Region r = quorvel::ComputeRegion(c.points.data(), n, c.d, c.notion, c.alpha);
+    quorvel::Region region = quorvel::ComputeRegion(c.points.data(), n, c.d, c.notion, c.alpha);
+    const quorvel::Region& r = computed != nullptr ? (*computed = std::move(region)) : region;
     ASSERT_TRUE(r.Computed()) << r.message;
     const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(r);
     const auto d = static_cast<std::size_t>(c.d);
@@ -148,7 +150,8 @@ TEST(DistinctCornersOffset, SweepOfOffsets) {
 // regions have tens of thousands of facets, many narrower than that spacing,
 // whose corners round to few float points (two corners that are not
 // neighbours can round to one). The walks lose their way on the float grid
-// and the tied method computes them; the oracle (the support function in
+// and the tied method computes them. Every corner is a row of the table
+// (identified by its exact coordinates, not its floats); the oracle (the support function in
 // double on the points as given) judges facets and corners to what the
 // floats hold there: a constant near 1.7e5 is a float 0.0156 apart from its
 // neighbours, and its corners and normal add as much again, so 4e-7 of the
@@ -160,9 +163,10 @@ TEST(DistinctCornersOffset, SliversBelowTheFloatSpacing) {
         float alpha;
     } cases[] = {{1, "ECH", 0.2f}, {2, "ECH*", 0.2f}, {1, "geometrical", 0.5f}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.notion) + " seed " + std::to_string(c.seed));
         const std::vector<float> points = NormalCloud(c.seed, 25, 3, 1e5, 1.0);
-        const quorvel::Region r = quorvel::ComputeRegion(points.data(), 25, 3, c.notion, c.alpha);
+        quorvel::Region r;
+        ExpectCornersKept({std::string(c.notion) + " seed " + std::to_string(c.seed), 3, points, c.notion, c.alpha},
+                          &r);
         ASSERT_TRUE(r.Computed()) << r.message;
         const qtest::PointList rows = qtest::RowsOf(points, 3);
         const std::vector<double> w = qtest::OracleWeights(c.notion, c.alpha, 25);

@@ -755,10 +755,10 @@ private:
 
 // Whether each corner of the distinct-vertex table (DistinctVertices, which
 // the front ends hand out) lies on every facet that lists it: a corner takes
-// the coordinates of one of its entries, which another facet computed. Where
-// entries have no keys, in three dimensions (the tied method) every corner
-// is rounded once from its exact value, so its copies are the same floats,
-// which the edges' check compares bit for bit.
+// the coordinates of one of its entries, which another facet computed. In
+// three dimensions the tied method rounds every corner once from its exact
+// value, so its copies are the same floats, which the edges' check compares
+// bit for bit, and its keys are those of the exact values.
 template <typename OnFacet>
 bool DistinctVerticesOnFacets(const ProcessAg& e, const OnFacet& onFacet) {
     if (!e.compactFacets) return true;
