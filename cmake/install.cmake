@@ -10,6 +10,8 @@ set(QUORVEL_PUBLIC_HEADERS
   include/quorvel/quorvel.h
   include/quorvel/quorvel_region.h
   include/quorvel/region.h
+  include/quorvel/depth.h
+  include/quorvel/quorvel_depth.h
   include/quorvel/region_measures.h
   include/quorvel/timing.h
   include/quorvel/vector.h)

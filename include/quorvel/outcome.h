@@ -21,7 +21,8 @@ enum QuorvelOutcome {
         14, /* alpha outside its notion's range: 0 < alpha <= 1, or 0 < alpha < 1 for "geometrical" */
     QUORVEL_UNKNOWN_NOTION = 15, /* the in-memory interface was given a notion word it does not know */
     QUORVEL_WEIGHT_COUNT = 16,   /* "general" with a number of weights other than the number of points */
-    QUORVEL_BAD_WEIGHTS = 17     /* "general" weights that are negative, not finite, or all zero */
+    QUORVEL_BAD_WEIGHTS = 17,    /* "general" weights that are negative, not finite, or all zero */
+    QUORVEL_UNCERTIFIED = 18     /* a depth or membership whose certificate failed its check: no value given */
 };
 
 #endif

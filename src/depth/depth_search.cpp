@@ -1,0 +1,185 @@
+#include "depth/depth_search.h"
+
+#include <utility>
+#include "depth/membership_test.h"
+#include "depth/support_function.h"
+
+namespace quorvel::depth {
+
+namespace {
+
+// The certified bounds of a continuous notion's depth end this close.
+constexpr double kAlphaGap = 1e-9;
+constexpr int kSteps = 200;
+
+// Whether u shows x outside the region of the weights: h(u) with its
+// rounding bound below 0, from u's sorted projections.
+bool Beyond(const SortedProjections& projections, const std::vector<double>& weights) {
+    const BoundedValue h = WeightedSum(projections, weights);
+    return h.value + h.error < 0.0;
+}
+
+struct Bounds {
+    PointAnswer answer;
+    bool done = false;
+};
+
+// The hull and the mean, which settle the depth of points outside the
+// hull (0) and at the mean (1); otherwise the lower bound is the hull's.
+Bounds Ends(const CentredCloud& cloud, const std::vector<double>& hull, const std::vector<double>& mean) {
+    Bounds bounds;
+    PointAnswer& a = bounds.answer;
+    Membership inHull = TestMembership(cloud, hull);
+    if (inHull.verdict == Verdict::kUncertified) {
+        bounds.done = true;
+        return bounds;
+    }
+    if (inHull.verdict == Verdict::kOutside) {
+        a = PointAnswer{true, 0.0, 0.0, 0.0, {}, 0.0, 0.0, std::move(inHull.direction)};
+        bounds.done = true;
+        return bounds;
+    }
+    a.lambda = std::move(inHull.lambda);
+    a.residual = inHull.residual;
+    Membership atMean = TestMembership(cloud, mean);
+    if (atMean.verdict == Verdict::kUncertified) {
+        bounds.done = true;
+        a = PointAnswer{};
+        return bounds;
+    }
+    if (atMean.verdict == Verdict::kInside) {
+        a = PointAnswer{true, 1.0, 1.0, 1.0, std::move(atMean.lambda), atMean.residual, 1.0, {}};
+        bounds.done = true;
+        return bounds;
+    }
+    a.upperAlpha = 1.0;
+    a.direction = std::move(atMean.direction);
+    return bounds;
+}
+
+PointAnswer SearchEch(const CentredCloud& cloud) {
+    const int n = cloud.count;
+    std::vector<double> weights;
+    std::vector<double> hull;
+    std::vector<double> mean;
+    EchWeightsOf(n, n, hull);
+    EchWeightsOf(1, n, mean);
+    Bounds bounds = Ends(cloud, hull, mean);
+    if (bounds.done) return bounds.answer;
+    PointAnswer& a = bounds.answer;
+    // x lies in the region of mInside and outside that of mOutside (a
+    // larger m gives a larger region).
+    int mInside = n;
+    int mOutside = 1;
+    SortedProjections projections;
+    while (mOutside + 1 < mInside) {
+        // The largest m below mInside that the direction still puts x
+        // outside of.
+        ProjectAndSort(cloud, a.direction.data(), projections);
+        int low = mOutside;
+        int high = mInside;
+        while (high - low > 1) {
+            const int m = low + (high - low) / 2;
+            EchWeightsOf(m, n, weights);
+            (Beyond(projections, weights) ? low : high) = m;
+        }
+        mOutside = low;
+        if (mOutside + 1 == mInside) break;
+        EchWeightsOf(mOutside + 1, n, weights);
+        Membership next = TestMembership(cloud, weights);
+        if (next.verdict == Verdict::kUncertified) return {};
+        if (next.verdict == Verdict::kInside) {
+            mInside = mOutside + 1;
+            a.lambda = std::move(next.lambda);
+            a.residual = next.residual;
+        } else {
+            mOutside += 1;
+            a.direction = std::move(next.direction);
+        }
+    }
+    // The depths of ECH are 1/m: below 1/mOutside means at most 1/mInside.
+    a.certified = true;
+    a.value = 1.0 / mInside;
+    a.upper = a.value;
+    a.lowerAlpha = a.value;
+    a.upperAlpha = 1.0 / mOutside;
+    return a;
+}
+
+PointAnswer SearchContinuous(Notion notion, const CentredCloud& cloud) {
+    const int n = cloud.count;
+    std::vector<double> weights;
+    std::vector<double> hull;
+    std::vector<double> mean;
+    WeightsAt(notion, 0.0, n, hull);
+    WeightsAt(notion, 1.0, n, mean);
+    Bounds bounds = Ends(cloud, hull, mean);
+    if (bounds.done) return bounds.answer;
+    PointAnswer& a = bounds.answer;
+    double lo = 0.0;  // x lies in its region
+    double hi = 1.0;  // the direction puts x outside its region and above
+    bool fresh = true;
+    SortedProjections projections;
+    for (int step = 0; step < kSteps && hi - lo > kAlphaGap; ++step) {
+        double test = 0.5 * (lo + hi);
+        if (fresh) {
+            // The lowest level the direction still shows x outside of.
+            ProjectAndSort(cloud, a.direction.data(), projections);
+            double low = lo;
+            double high = hi;
+            while (high - low > 0.2 * kAlphaGap) {
+                const double mid = 0.5 * (low + high);
+                WeightsAt(notion, mid, n, weights);
+                (Beyond(projections, weights) ? high : low) = mid;
+            }
+            hi = high;
+            if (hi - lo <= kAlphaGap) break;
+            // Just below it, unless that barely moves from the lower bound.
+            if (low - lo > 0.1 * (hi - lo)) test = low;
+        }
+        WeightsAt(notion, test, n, weights);
+        Membership next = TestMembership(cloud, weights);
+        if (next.verdict == Verdict::kUncertified) return {};
+        if (next.verdict == Verdict::kInside) {
+            lo = test;
+            a.lambda = std::move(next.lambda);
+            a.residual = next.residual;
+            fresh = false;
+        } else {
+            hi = test;
+            a.direction = std::move(next.direction);
+            fresh = true;
+        }
+    }
+    if (hi - lo > kAlphaGap) return {};
+    a.certified = true;
+    a.value = lo;
+    a.upper = hi;
+    a.lowerAlpha = lo;
+    a.upperAlpha = hi;
+    return a;
+}
+
+}  // namespace
+
+PointAnswer SearchDepth(Notion notion, const CentredCloud& cloud) {
+    return notion == Notion::kEch ? SearchEch(cloud) : SearchContinuous(notion, cloud);
+}
+
+PointAnswer MembershipOf(const CentredCloud& cloud, const std::vector<double>& weights) {
+    Membership test = TestMembership(cloud, weights);
+    PointAnswer a;
+    if (test.verdict == Verdict::kUncertified) return a;
+    a.certified = true;
+    if (test.verdict == Verdict::kInside) {
+        a.value = 1.0;
+        a.lambda = std::move(test.lambda);
+        a.residual = test.residual;
+    } else {
+        a.value = 0.0;
+        a.direction = std::move(test.direction);
+    }
+    return a;
+}
+
+}  // namespace quorvel::depth

@@ -1,0 +1,38 @@
+#include "depth/glpk_problem.h"
+
+namespace quorvel::depth {
+
+namespace {
+
+glp_smcp Settings(bool dual) {
+    glp_smcp settings;
+    glp_init_smcp(&settings);
+    settings.msg_lev = GLP_MSG_OFF;
+    // The dual simplex with the long-step ratio test passes many bound
+    // flips of the zonoid program in one iteration.
+    settings.meth = dual ? GLP_DUALP : GLP_PRIMAL;
+    if (dual) settings.r_test = GLP_RT_FLIP;
+    // The certificates need feasibility far below the default 1e-7.
+    settings.tol_bnd = 1e-10;
+    settings.tol_dj = 1e-10;
+    return settings;
+}
+
+bool Optimal(glp_prob* problem, int code) { return code == 0 && glp_get_status(problem) == GLP_OPT; }
+
+}  // namespace
+
+bool SolveLp(glp_prob* problem, bool exact, bool dual) {
+    glp_smcp settings = Settings(dual);
+    if (exact) return Optimal(problem, glp_exact(problem, &settings));
+    int code = glp_simplex(problem, &settings);
+    if (code == GLP_EBADB || code == GLP_ESING || code == GLP_ECOND) {
+        glp_adv_basis(problem, 0);
+        code = glp_simplex(problem, &settings);
+    }
+    return Optimal(problem, code);
+}
+
+void ReleaseSolverThread() { glp_free_env(); }
+
+}  // namespace quorvel::depth
