@@ -149,9 +149,13 @@ void Fill(DepthResult& result, std::vector<depth::PointAnswer>& answers, bool me
         }
     }
     result.outcome = uncertified == 0 ? QUORVEL_OK : QUORVEL_UNCERTIFIED;
-    result.message = QuorvelOutcomeMessage(result.outcome);
-    if (uncertified > 0) result.message += " " + std::to_string(uncertified) + " of " + std::to_string(count) +
-                                           " points have no value.";
+    const std::string what = membership ? "memberships" : "depths";
+    if (uncertified == 0) {
+        result.message = "The " + what + " of all " + std::to_string(count) + " points were computed and certified.";
+    } else {
+        result.message = std::string(QuorvelOutcomeMessage(result.outcome)) + " " + std::to_string(uncertified) +
+                         " of " + std::to_string(count) + " points have no value.";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "depth/depth_search.h"
 
+#include <algorithm>
 #include <utility>
 #include "depth/membership_test.h"
 #include "depth/support_function.h"
@@ -10,7 +11,11 @@ namespace {
 
 // The certified bounds of a continuous notion's depth end this close.
 constexpr double kAlphaGap = 1e-9;
+// Where levels near the depth cannot be settled, bounds this far apart are
+// still given (with the upper one).
+constexpr double kWidestGap = 1e-6;
 constexpr int kSteps = 200;
+constexpr int kUnsettled = 12;
 
 // Whether u shows x outside the region of the weights: h(u) with its
 // rounding bound below 0, from u's sorted projections.
@@ -26,10 +31,10 @@ struct Bounds {
 
 // The hull and the mean, which settle the depth of points outside the
 // hull (0) and at the mean (1); otherwise the lower bound is the hull's.
-Bounds Ends(const CentredCloud& cloud, const std::vector<double>& hull, const std::vector<double>& mean) {
+Bounds Ends(MembershipSolver& solver, const std::vector<double>& hull, const std::vector<double>& mean) {
     Bounds bounds;
     PointAnswer& a = bounds.answer;
-    Membership inHull = TestMembership(cloud, hull);
+    Membership inHull = solver.Test(hull);
     if (inHull.verdict == Verdict::kUncertified) {
         bounds.done = true;
         return bounds;
@@ -41,7 +46,7 @@ Bounds Ends(const CentredCloud& cloud, const std::vector<double>& hull, const st
     }
     a.lambda = std::move(inHull.lambda);
     a.residual = inHull.residual;
-    Membership atMean = TestMembership(cloud, mean);
+    Membership atMean = solver.Test(mean, /*deepest=*/true);
     if (atMean.verdict == Verdict::kUncertified) {
         bounds.done = true;
         a = PointAnswer{};
@@ -64,7 +69,8 @@ PointAnswer SearchEch(const CentredCloud& cloud) {
     std::vector<double> mean;
     EchWeightsOf(n, n, hull);
     EchWeightsOf(1, n, mean);
-    Bounds bounds = Ends(cloud, hull, mean);
+    MembershipSolver solver(cloud);
+    Bounds bounds = Ends(solver, hull, mean);
     if (bounds.done) return bounds.answer;
     PointAnswer& a = bounds.answer;
     // x lies in the region of mInside and outside that of mOutside (a
@@ -86,7 +92,7 @@ PointAnswer SearchEch(const CentredCloud& cloud) {
         mOutside = low;
         if (mOutside + 1 == mInside) break;
         EchWeightsOf(mOutside + 1, n, weights);
-        Membership next = TestMembership(cloud, weights);
+        Membership next = solver.Test(weights, /*deepest=*/true);
         if (next.verdict == Verdict::kUncertified) return {};
         if (next.verdict == Verdict::kInside) {
             mInside = mOutside + 1;
@@ -113,12 +119,15 @@ PointAnswer SearchContinuous(Notion notion, const CentredCloud& cloud) {
     std::vector<double> mean;
     WeightsAt(notion, 0.0, n, hull);
     WeightsAt(notion, 1.0, n, mean);
-    Bounds bounds = Ends(cloud, hull, mean);
+    MembershipSolver solver(cloud);
+    Bounds bounds = Ends(solver, hull, mean);
     if (bounds.done) return bounds.answer;
     PointAnswer& a = bounds.answer;
     double lo = 0.0;  // x lies in its region
     double hi = 1.0;  // the direction puts x outside its region and above
     bool fresh = true;
+    double retreat = 0.0;  // how far below hi to test, after unsettled levels
+    int unsettled = 0;
     SortedProjections projections;
     for (int step = 0; step < kSteps && hi - lo > kAlphaGap; ++step) {
         double test = 0.5 * (lo + hi);
@@ -137,21 +146,30 @@ PointAnswer SearchContinuous(Notion notion, const CentredCloud& cloud) {
             // Just below it, unless that barely moves from the lower bound.
             if (low - lo > 0.1 * (hi - lo)) test = low;
         }
+        if (retreat > 0.0) test = std::max(0.5 * (lo + hi), hi - retreat);
         WeightsAt(notion, test, n, weights);
-        Membership next = TestMembership(cloud, weights);
-        if (next.verdict == Verdict::kUncertified) return {};
+        Membership next = solver.Test(weights, /*deepest=*/true);
+        if (next.verdict == Verdict::kUncertified) {
+            // A level too close to the region's boundary at x for either
+            // certificate: try one farther below the upper bound.
+            if (++unsettled > kUnsettled) break;
+            retreat = std::max(4.0 * (hi - test), retreat * 4.0);
+            continue;
+        }
         if (next.verdict == Verdict::kInside) {
             lo = test;
             a.lambda = std::move(next.lambda);
             a.residual = next.residual;
             fresh = false;
+            retreat = 0.0;
         } else {
             hi = test;
             a.direction = std::move(next.direction);
             fresh = true;
+            retreat = 0.0;
         }
     }
-    if (hi - lo > kAlphaGap) return {};
+    if (hi - lo > kWidestGap) return {};
     a.certified = true;
     a.value = lo;
     a.upper = hi;

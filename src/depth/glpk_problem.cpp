@@ -23,6 +23,9 @@ bool Optimal(glp_prob* problem, int code) { return code == 0 && glp_get_status(p
 }  // namespace
 
 bool SolveLp(glp_prob* problem, bool exact, bool dual) {
+    // The solver's messages (glp_adv_basis writes some) would reach the
+    // host's standard output.
+    glp_term_out(GLP_OFF);
     glp_smcp settings = Settings(dual);
     if (exact) return Optimal(problem, glp_exact(problem, &settings));
     int code = glp_simplex(problem, &settings);

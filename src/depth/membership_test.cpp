@@ -23,11 +23,38 @@ constexpr double kImproving = 1e-9;
 constexpr double kImprovingExact = 1e-14;
 // Rounds without progress of the objective before the master goes exact.
 constexpr int kStalled = 30;
+// Columns kept from one test to the next; beyond, the master starts anew
+// from the columns of its last basis.
+constexpr std::size_t kColumnLimit = 256;
 
-class Master {
+}  // namespace
+
+class MembershipSolver::Master {
 public:
-    Master(const CentredCloud& cloud, const std::vector<double>& weights) : cloud_(cloud), weights_(weights) {
-        const int d = cloud.dimension;
+    explicit Master(const CentredCloud& cloud) : cloud_(cloud) { Build(); }
+
+    Membership Test(const std::vector<double>& weights, bool deepest) {
+        weights_ = &weights;
+        if (orders_.size() > kColumnLimit) KeepBasicColumns();
+        // The orderings found so far give points of this region too.
+        for (std::size_t c = 0; c < orders_.size(); ++c) SetColumn(artificials_ + 1 + static_cast<int>(c), orders_[c]);
+        const int d = cloud_.dimension;
+        if (orders_.empty()) {
+            std::vector<double> u(static_cast<std::size_t>(d), 0.0);
+            for (int j = 0; j < d; ++j) {
+                for (const double sign : {1.0, -1.0}) {
+                    u.assign(static_cast<std::size_t>(d), 0.0);
+                    u[static_cast<std::size_t>(j)] = sign;
+                    AddSupportPoint(u);
+                }
+            }
+        }
+        return Run(deepest);
+    }
+
+private:
+    void Build() {
+        const int d = cloud_.dimension;
         glp_prob* lp = problem_.get();
         glp_set_obj_dir(lp, GLP_MIN);
         glp_add_rows(lp, d + 1);
@@ -48,49 +75,71 @@ public:
         artificials_ = 2 * (d + 1);
     }
 
-    // Adds the support point in direction u; returns u . point.
+    // The point of the region of the current weights that belongs to an
+    // ordering, written into `column`.
+    void SetColumn(int column, const std::vector<int>& order) {
+        const int d = cloud_.dimension;
+        point_.assign(static_cast<std::size_t>(d), 0.0);
+        const std::vector<double>& w = *weights_;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (w[k] == 0.0) continue;
+            const double* z = cloud_.Row(order[k]);
+            for (int j = 0; j < d; ++j) point_[static_cast<std::size_t>(j)] += w[k] * z[j];
+        }
+        index_.resize(static_cast<std::size_t>(d) + 2);
+        value_.resize(static_cast<std::size_t>(d) + 2);
+        for (int j = 0; j < d; ++j) {
+            index_[static_cast<std::size_t>(j) + 1] = j + 1;
+            value_[static_cast<std::size_t>(j) + 1] = point_[static_cast<std::size_t>(j)];
+        }
+        index_[static_cast<std::size_t>(d) + 1] = d + 1;
+        value_[static_cast<std::size_t>(d) + 1] = 1.0;
+        glp_set_mat_col(problem_.get(), column, d + 1, index_.data(), value_.data());
+    }
+
+    // Adds the support point in direction u; returns u . point, its
+    // support function there.
     double AddSupportPoint(const std::vector<double>& u) {
         ProjectAndSort(cloud_, u.data(), projections_);
-        const int d = cloud_.dimension;
-        std::vector<double> point(static_cast<std::size_t>(d), 0.0);
         std::vector<int> order(static_cast<std::size_t>(cloud_.count));
-        for (int k = 0; k < cloud_.count; ++k) {
-            const int i = projections_.values[static_cast<std::size_t>(k)].second;
-            order[static_cast<std::size_t>(k)] = i;
-            const double w = weights_[static_cast<std::size_t>(k)];
-            if (w == 0.0) continue;
-            const double* z = cloud_.Row(i);
-            for (int j = 0; j < d; ++j) point[static_cast<std::size_t>(j)] += w * z[j];
-        }
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = projections_.values[k].second;
         glp_prob* lp = problem_.get();
         const int column = glp_add_cols(lp, 1);
-        std::vector<int> index(static_cast<std::size_t>(d) + 2);
-        std::vector<double> value(static_cast<std::size_t>(d) + 2);
-        for (int j = 0; j < d; ++j) {
-            index[static_cast<std::size_t>(j) + 1] = j + 1;
-            value[static_cast<std::size_t>(j) + 1] = point[static_cast<std::size_t>(j)];
-        }
-        index[static_cast<std::size_t>(d) + 1] = d + 1;
-        value[static_cast<std::size_t>(d) + 1] = 1.0;
-        glp_set_mat_col(lp, column, d + 1, index.data(), value.data());
+        SetColumn(column, order);
         glp_set_col_bnds(lp, column, GLP_LO, 0.0, 0.0);
         orders_.push_back(std::move(order));
         double along = 0.0;
-        for (int j = 0; j < d; ++j) along += u[static_cast<std::size_t>(j)] * point[static_cast<std::size_t>(j)];
+        for (std::size_t j = 0; j < u.size(); ++j) along += u[j] * point_[j];
         return along;
     }
 
-    Membership Run() {
+    void RemoveLastColumn() {
+        glp_prob* lp = problem_.get();
+        int index[2] = {0, glp_get_num_cols(lp)};
+        glp_del_cols(lp, 1, index);
+        orders_.pop_back();
+    }
+
+    void KeepBasicColumns() {
+        glp_prob* lp = problem_.get();
+        std::vector<int> remove{0};
+        std::vector<std::vector<int>> kept;
+        for (std::size_t c = 0; c < orders_.size(); ++c) {
+            const int column = artificials_ + 1 + static_cast<int>(c);
+            if (glp_get_col_stat(lp, column) == GLP_BS) {
+                kept.push_back(std::move(orders_[c]));
+            } else {
+                remove.push_back(column);
+            }
+        }
+        if (remove.size() > 1) glp_del_cols(lp, static_cast<int>(remove.size()) - 1, remove.data());
+        orders_ = std::move(kept);
+    }
+
+    Membership Run(bool deepest) {
         const int d = cloud_.dimension;
         glp_prob* lp = problem_.get();
         std::vector<double> u(static_cast<std::size_t>(d), 0.0);
-        for (int j = 0; j < d; ++j) {
-            for (const double sign : {1.0, -1.0}) {
-                u.assign(static_cast<std::size_t>(d), 0.0);
-                u[static_cast<std::size_t>(j)] = sign;
-                AddSupportPoint(u);
-            }
-        }
         bool exact = false;
         const int rounds = 400 + 100 * d;
         double best = std::numeric_limits<double>::infinity();
@@ -110,47 +159,51 @@ public:
                 exact = true;
                 stalled = 0;
             }
+            // A nearly feasible master may already give a lambda that
+            // checks, optimal or not.
+            if (objective <= kFeasible) {
+                Membership answer;
+                answer.lambda = Lambda();
+                if (InsideHolds(cloud_, *weights_, answer.lambda, kInsideTolerance, &answer.residual)) {
+                    answer.verdict = Verdict::kInside;
+                    return answer;
+                }
+            }
             for (int r = 1; r <= d; ++r) u[static_cast<std::size_t>(r) - 1] = glp_get_row_dual(lp, r);
             const double offset = glp_get_row_dual(lp, d + 1);
             // The support point farthest along the duals' direction prices
             // out best; when it does not improve, the master is optimal.
-            const std::size_t columnsBefore = orders_.size();
             const double along = AddSupportPoint(u);
-            if (along + offset > (exact ? kImprovingExact : kImproving)) continue;
-            RemoveLastColumn(columnsBefore);
-            Membership answer;
-            if (objective <= kFeasible) {
-                answer.lambda = Lambda();
-                if (InsideHolds(cloud_, weights_, answer.lambda, kInsideTolerance, &answer.residual)) {
-                    answer.verdict = Verdict::kInside;
-                    return answer;
-                }
-            } else if (OutsideHolds(cloud_, weights_, u)) {
+            const bool optimal = along + offset <= (exact ? kImprovingExact : kImproving);
+            if (optimal) RemoveLastColumn();
+            if (along < 0.0 && (optimal || !deepest) && OutsideHolds(cloud_, *weights_, u)) {
+                if (!optimal) RemoveLastColumn();
+                Membership answer;
                 answer.verdict = Verdict::kOutside;
                 answer.direction = u;
                 return answer;
             }
-            // The double-precision master could not be confirmed: solve it
+            if (!optimal) continue;
+            // Optimal, yet neither certificate holds: solve the master
             // exactly from its basis, and price once more.
             if (exact) break;
             exact = true;
         }
-        return {};
+        // No optimum (the master stalled on degenerate columns): the last
+        // direction may still show 0 outside.
+        Membership answer;
+        if (OutsideHolds(cloud_, *weights_, u)) {
+            answer.verdict = Verdict::kOutside;
+            answer.direction = u;
+        }
+        return answer;
     }
 
-private:
-    void RemoveLastColumn(std::size_t keep) {
-        if (orders_.size() == keep) return;
-        glp_prob* lp = problem_.get();
-        int index[2] = {0, glp_get_num_cols(lp)};
-        glp_del_cols(lp, 1, index);
-        orders_.pop_back();
-    }
-
-    // lambda_i: the weight each support point in the master's solution
-    // gives data point i, mixed by the solution.
+    // lambda_i: the weight each ordering in the master's solution gives
+    // data point i, mixed by the solution.
     std::vector<double> Lambda() const {
         glp_prob* lp = problem_.get();
+        const std::vector<double>& w = *weights_;
         std::vector<double> lambda(static_cast<std::size_t>(cloud_.count), 0.0);
         double total = 0.0;
         std::vector<double> mix(orders_.size());
@@ -163,26 +216,32 @@ private:
             if (mix[c] == 0.0) continue;
             const double share = mix[c] / total;
             const std::vector<int>& order = orders_[c];
-            for (std::size_t k = 0; k < order.size(); ++k) {
-                lambda[static_cast<std::size_t>(order[k])] += share * weights_[k];
-            }
+            for (std::size_t k = 0; k < order.size(); ++k) lambda[static_cast<std::size_t>(order[k])] += share * w[k];
         }
         return lambda;
     }
 
     const CentredCloud& cloud_;
-    const std::vector<double>& weights_;
+    const std::vector<double>* weights_ = nullptr;
     LpProblem problem_;
     int artificials_ = 0;
     std::vector<std::vector<int>> orders_;
     SortedProjections projections_;
+    std::vector<double> point_;
+    std::vector<int> index_;
+    std::vector<double> value_;
 };
 
-}  // namespace
+MembershipSolver::MembershipSolver(const CentredCloud& cloud) : master_(std::make_unique<Master>(cloud)) {}
+MembershipSolver::~MembershipSolver() = default;
+
+Membership MembershipSolver::Test(const std::vector<double>& weights, bool deepest) {
+    return master_->Test(weights, deepest);
+}
 
 Membership TestMembership(const CentredCloud& cloud, const std::vector<double>& weights) {
-    Master master(cloud, weights);
-    return master.Run();
+    MembershipSolver solver(cloud);
+    return solver.Test(weights);
 }
 
 }  // namespace quorvel::depth
