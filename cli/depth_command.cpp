@@ -93,7 +93,7 @@ Request Prepare(const DepthArguments& arguments) {
             throw InputError(QUORVEL_BAD_SIZE, DisplayName(arguments.points) + ": no query points");
         }
         if (request.points.dimension != request.data.dimension) {
-            throw InputError(QUORVEL_BAD_SIZE, DisplayName(arguments.points) + ": " +
+            throw InputError(QUORVEL_MALFORMED_CONTENT, DisplayName(arguments.points) + ": " +
                                                    std::to_string(request.points.dimension) +
                                                    " coordinates per point, but the data " +
                                                    DisplayName(arguments.data) + " have " +

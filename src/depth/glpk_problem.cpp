@@ -4,7 +4,7 @@ namespace quorvel::depth {
 
 namespace {
 
-glp_smcp Settings(bool dual) {
+glp_smcp Settings(glp_prob* problem, bool dual) {
     glp_smcp settings;
     glp_init_smcp(&settings);
     settings.msg_lev = GLP_MSG_OFF;
@@ -15,6 +15,10 @@ glp_smcp Settings(bool dual) {
     // The certificates need feasibility far below the default 1e-7.
     settings.tol_bnd = 1e-10;
     settings.tol_dj = 1e-10;
+    // A degenerate program may make the simplex cycle: a bound on its
+    // iterations (a count, not a time, so that answers do not depend on
+    // the machine's load) turns that into a failure the caller handles.
+    settings.it_lim = 20000 + 20 * (glp_get_num_rows(problem) + glp_get_num_cols(problem));
     return settings;
 }
 
@@ -26,7 +30,7 @@ bool SolveLp(glp_prob* problem, bool exact, bool dual) {
     // The solver's messages (glp_adv_basis writes some) would reach the
     // host's standard output.
     glp_term_out(GLP_OFF);
-    glp_smcp settings = Settings(dual);
+    glp_smcp settings = Settings(problem, dual);
     if (exact) return Optimal(problem, glp_exact(problem, &settings));
     int code = glp_simplex(problem, &settings);
     if (code == GLP_EBADB || code == GLP_ESING || code == GLP_ECOND) {
