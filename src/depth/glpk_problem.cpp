@@ -27,15 +27,16 @@ bool Optimal(glp_prob* problem, int code) { return code == 0 && glp_get_status(p
 }  // namespace
 
 bool SolveLp(glp_prob* problem, bool exact, bool dual) {
-    // The solver's messages (glp_adv_basis writes some) would reach the
-    // host's standard output.
+    // The solver's messages would reach the host's standard output.
     glp_term_out(GLP_OFF);
     glp_smcp settings = Settings(problem, dual);
-    if (exact) return Optimal(problem, glp_exact(problem, &settings));
-    int code = glp_simplex(problem, &settings);
+    const auto solve = [&] { return exact ? glp_exact(problem, &settings) : glp_simplex(problem, &settings); };
+    int code = solve();
     if (code == GLP_EBADB || code == GLP_ESING || code == GLP_ECOND) {
-        glp_adv_basis(problem, 0);
-        code = glp_simplex(problem, &settings);
+        // A basis that changed columns made singular: the standard basis of
+        // the rows' own variables always factorises.
+        glp_std_basis(problem);
+        code = solve();
     }
     return Optimal(problem, code);
 }

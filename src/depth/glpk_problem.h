@@ -18,8 +18,8 @@ private:
     glp_prob* problem_;
 };
 
-// Solves with the double-precision simplex from the current basis (an
-// advanced basis when that one cannot be factorised), primal or dual, or
+// Solves with the double-precision simplex from the current basis (the
+// standard basis when that one cannot be factorised), primal or dual, or
 // with the exact rational simplex; true when an optimum was found.
 bool SolveLp(glp_prob* problem, bool exact, bool dual = false);
 
