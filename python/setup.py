@@ -2,7 +2,7 @@
 library's own sources (../src) together with the binding (ext/core.cpp).
 
 Needs Debian's python3-pybind11, python3-numpy and python3-setuptools,
-libboost-dev and libqhull-dev; nothing from a Python package index:
+libboost-dev, libqhull-dev and libglpk-dev; nothing from a Python package index:
     pip install --no-build-isolation ./python
 """
 import glob
@@ -18,7 +18,7 @@ ROOT = os.path.dirname(HERE)
 
 
 def library_sources():
-    subsystems = ("driver", "geometry", "engine", "vertices", "output")
+    subsystems = ("driver", "geometry", "engine", "vertices", "output", "depth")
     sources = []
     for subsystem in subsystems:
         sources += sorted(glob.glob(os.path.join(ROOT, "src", subsystem, "**", "*.cpp"), recursive=True))
@@ -63,9 +63,9 @@ class ParallelBuildExt(build_ext):
 
 extension = Extension(
     "quorvel._core",
-    sources=[os.path.join(HERE, "ext", "core.cpp")] + library_sources(),
+    sources=[os.path.join(HERE, "ext", "core.cpp"), os.path.join(HERE, "ext", "depth_binding.cpp")] + library_sources(),
     include_dirs=[os.path.join(ROOT, "include"), os.path.join(ROOT, "src"), pybind11_include(), numpy_include()],
-    libraries=["qhull_r"],
+    libraries=["qhull_r", "glpk"],
     language="c++",
     # The library's numeric contract: no fused multiply-adds, no fast-math.
     extra_compile_args=["-std=c++17", "-O2", "-ffp-contract=off", "-fno-fast-math", "-fvisibility=hidden",

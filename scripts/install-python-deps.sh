@@ -8,7 +8,7 @@ set -euo pipefail
 # shellcheck source=debian-packages.sh
 source "$(dirname "${BASH_SOURCE[0]}")/debian-packages.sh"
 
-packages=(python3 python3-dev python3-pip python3-setuptools python3-numpy python3-pybind11 pybind11-dev
+packages=(python3 python3-dev python3-pip python3-setuptools python3-numpy python3-pybind11 pybind11-dev libglpk-dev
           python3-matplotlib python3-scipy python3-pytest python3-dask python3-distributed)
 
 missing=()

@@ -14,7 +14,7 @@ cp -R "$root/r/." "$dest/"
 rm -rf "$dest/docs"   # pictures for the README, not part of the package
 
 mkdir -p "$dest/src/lib" "$dest/src/include" "$dest/inst/extdata"
-for part in driver engine geometry output vertices; do
+for part in driver engine geometry output vertices depth; do
     cp -R "$root/src/$part" "$dest/src/lib/$part"
 done
 cp -R "$root/include/quorvel" "$dest/src/include/quorvel"

@@ -24,6 +24,48 @@ bool Beyond(const SortedProjections& projections, const std::vector<double>& wei
     return h.value + h.error < 0.0;
 }
 
+// How far the direction's support function (with its rounding bound) lies
+// above 0 at a level: below 0 where the direction shows x outside.
+double Margin(Notion notion, double alpha, const SortedProjections& projections, std::vector<double>& weights) {
+    WeightsAt(notion, alpha, static_cast<int>(projections.values.size()), weights);
+    const BoundedValue h = WeightedSum(projections, weights);
+    return h.value + h.error;
+}
+
+// Narrows [low, high] (the margin at least 0 at low, below 0 at high) to
+// within a fifth of the gap around the level where the margin crosses 0:
+// regula falsi with the Illinois step (the margin is smooth in alpha), with
+// halving where it stalls.
+void LowestBeyond(Notion notion, const SortedProjections& projections, std::vector<double>& weights, double& low,
+                  double& high) {
+    double atLow = Margin(notion, low, projections, weights);
+    double atHigh = Margin(notion, high, projections, weights);
+    if (!(atHigh < 0.0)) return;
+    if (!(atLow >= 0.0)) {
+        high = low;
+        return;
+    }
+    int side = 0;
+    while (high - low > 0.2 * kAlphaGap) {
+        double next = high - atHigh * (high - low) / (atHigh - atLow);
+        // Keep the step inside the bracket and off its ends.
+        const double width = high - low;
+        if (!(next > low + 0.01 * width && next < high - 0.01 * width)) next = 0.5 * (low + high);
+        const double at = Margin(notion, next, projections, weights);
+        if (at < 0.0) {
+            high = next;
+            atHigh = at;
+            if (side == -1) atLow *= 0.5;
+            side = -1;
+        } else {
+            low = next;
+            atLow = at;
+            if (side == 1) atHigh *= 0.5;
+            side = 1;
+        }
+    }
+}
+
 struct Bounds {
     PointAnswer answer;
     bool done = false;
@@ -136,11 +178,7 @@ PointAnswer SearchContinuous(Notion notion, const CentredCloud& cloud) {
             ProjectAndSort(cloud, a.direction.data(), projections);
             double low = lo;
             double high = hi;
-            while (high - low > 0.2 * kAlphaGap) {
-                const double mid = 0.5 * (low + high);
-                WeightsAt(notion, mid, n, weights);
-                (Beyond(projections, weights) ? high : low) = mid;
-            }
+            LowestBeyond(notion, projections, weights, low, high);
             hi = high;
             if (hi - lo <= kAlphaGap) break;
             // Just below it, unless that barely moves from the lower bound.

@@ -39,20 +39,23 @@ void ZonoidAt(double alpha, int n, std::vector<double>& w) {
     if (whole < n) w[static_cast<std::size_t>(n - 1 - whole)] = (t - whole) / t;
 }
 
-// ((i+1)/n)^e - (i/n)^e, as ((i+1)/n)^e (1 - (i/(i+1))^e) to keep the
-// digits of the difference.
+// ((i+1)/n)^e - (i/n)^e: one power per position, each difference of
+// neighbours good to the rounding of numbers at most 1.
 void EchStarAt(double alpha, int n, std::vector<double>& w) {
     if (alpha <= 0.0) return Hull(n, w);
     const double e = 1.0 / alpha;
     w.resize(static_cast<std::size_t>(n));
     const double count = n;
+    double below = 0.0;
     for (int i = 0; i < n; ++i) {
         const double upper = std::pow((i + 1) / count, e);
-        w[static_cast<std::size_t>(i)] = i == 0 ? upper : -upper * std::expm1(e * std::log1p(-1.0 / (i + 1)));
+        w[static_cast<std::size_t>(i)] = upper - below;
+        below = upper;
     }
 }
 
-// alpha^(n-1-i) (1 - alpha) / (1 - alpha^n); 1/n each at alpha 1.
+// alpha^(n-1-i) (1 - alpha) / (1 - alpha^n), from the last position down by
+// one product each; 1/n each at alpha 1.
 void GeometricalAt(double alpha, int n, std::vector<double>& w) {
     if (alpha <= 0.0) return Hull(n, w);
     w.resize(static_cast<std::size_t>(n));
@@ -61,8 +64,11 @@ void GeometricalAt(double alpha, int n, std::vector<double>& w) {
         return;
     }
     const double logAlpha = std::log(alpha);
-    const double c = -std::expm1(logAlpha) / -std::expm1(n * logAlpha);
-    for (int i = 0; i < n; ++i) w[static_cast<std::size_t>(i)] = std::exp((n - 1 - i) * logAlpha) * c;
+    double weight = -std::expm1(logAlpha) / -std::expm1(n * logAlpha);
+    for (int i = n - 1; i >= 0; --i) {
+        w[static_cast<std::size_t>(i)] = weight;
+        weight *= alpha;
+    }
 }
 
 }  // namespace
