@@ -76,3 +76,16 @@ def test_errors_name_the_problem():
         quorvel.depth(np.zeros((0, 2)), data)
     with pytest.raises(ValueError, match="domain|range"):
         quorvel.depth([[0.0, 0.0]], data, "geometrical", alpha=1.0)
+
+
+def test_zonoid_depth_equals_its_linear_program():
+    """scipy's HiGHS on the classic program, max sum(mu) with mu in [0, 1]^n
+    and sum mu_i (x_i - x) = 0, over n: an oracle independent of GLPK."""
+    from scipy.optimize import linprog
+    data = cloud(300, 3, 8).astype(np.float32).astype(np.float64)
+    query = cloud(40, 3, 9).astype(np.float32).astype(np.float64)
+    values = quorvel.depth(query, data)
+    for x, value in zip(query, values):
+        result = linprog(-np.ones(len(data)), A_eq=(data - x).T, b_eq=np.zeros(3), bounds=(0, 1), method="highs")
+        assert result.status == 0
+        assert value == pytest.approx(-result.fun / len(data), abs=1e-10)
