@@ -35,11 +35,12 @@ TSAN_TESTS ?= Parallel|ApiConcurrency|OnThreads|OutputThreads
 # The address sanitizer refuses libraries opened with RTLD_DEEPBIND, which
 # the first test needs, and programs built outside the tree against the
 # installed library (the install test) lack its runtime; both run in
-# `make test`.
+# `make test`. The embedding test builds the library its own way, without
+# the sanitizers.
 # The real tables' largest regions (a million facets, minutes under the
 # sanitizers) are left to the plain build; smaller tied regions in three
 # dimensions take the same paths under the sanitizers.
-SANITIZE_EXCLUDE ?= ^(Exports\.GlobalsHaveTheirValuesAtLoad|install_test|Tables/RealTableTest\.IsTheExactRegion/rock_0_1_3_.*|TiedTables\.TheLargestRegionsCertify)$$
+SANITIZE_EXCLUDE ?= ^(Exports\.GlobalsHaveTheirValuesAtLoad|install_test|embed_test|Tables/RealTableTest\.IsTheExactRegion/rock_0_1_3_.*|TiedTables\.TheLargestRegionsCertify)$$
 FUZZ_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 60
@@ -50,8 +51,13 @@ PREFIX ?= /usr/local
 
 all: build
 
-deps:
+# The Debian packages are checked once per build directory, and again when
+# the list of them changes.
+DEPS_STAMP := $(BUILD_DIR)/.debian-packages-checked
+deps: $(DEPS_STAMP)
+$(DEPS_STAMP): scripts/install-deps.sh scripts/debian-packages.sh
 	@bash scripts/install-deps.sh
+	@mkdir -p $(BUILD_DIR) && touch $@
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
@@ -81,9 +87,13 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The viewer's pages in headless chromium (installed when missing, with node).
+# The tests run from a copy beside the npm packages the build installed in
+# the build tree.
+VIEWER_BUNDLE := $(BUILD_DIR)/viewer/bundle
 viewer-test: build
 	@bash scripts/install-viewer-deps.sh
-	cd viewer && QUORVEL_BIN=$(abspath $(BUILD_DIR))/quorvel node --test tests/
+	rm -rf $(VIEWER_BUNDLE)/tests && cp -R viewer/tests $(VIEWER_BUNDLE)/tests
+	cd $(VIEWER_BUNDLE) && QUORVEL_BIN=$(abspath $(BUILD_DIR))/quorvel QUORVEL_SOURCE_DIR=$(abspath .) node --test tests/
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_SANITIZE=ON $(CMAKE_ARGS)
@@ -116,10 +126,13 @@ BENCH_ARGS ?=
 bench: build
 	$(BUILD_DIR)/bench/quorvel_bench $(BENCH_ARGS)
 
-# The Python package, built from the library's sources with Debian's Python;
-# pip installs it without reaching any package index.
+# The Python package, built from the library's sources by meson-python with
+# Debian's Python; pip installs it without reaching any package index.
+# `make python-test` also builds its sdist and installs that into a fresh
+# virtual environment.
 PYTHON ?= /usr/bin/python3
-PIP_INSTALL ?= $(PYTHON) -m pip install --no-index --no-build-isolation --break-system-packages
+PIP_INSTALL ?= $(PYTHON) -m pip install --no-index --no-build-isolation --break-system-packages \
+	--config-settings=compile-args=-j$(JOBS)
 .PHONY: python-deps python-install python-test
 python-deps: deps
 	@bash scripts/install-python-deps.sh
@@ -129,25 +142,28 @@ python-install: python-deps
 
 python-test: python-install
 	$(PYTHON) -m pytest -q -p no:cacheprovider python/tests
+	@bash scripts/test-python-sdist.sh $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)
 
 # The R package (r/): `make r-install` installs R and the Debian packages it
-# needs, gathers the library's sources into a staged copy of the package and
-# installs it into R's site library; `make r-test` installs it into a
-# temporary library and runs its testthat tests; `make r-check` runs
-# R CMD check on the built package.
-R_STAGE ?= $(BUILD_DIR)/r-package/quorvel
-.PHONY: r-deps r-stage r-install r-test r-check
+# needs and installs the package built by `R CMD build r/` into R's site
+# library; `make r-test` installs r/ from a copy of the clone
+# (`R CMD INSTALL r/`) and the built package into temporary libraries and
+# runs its testthat tests; `make r-check` runs R CMD check on the built
+# package.
+R_BUILD_DIR ?= $(BUILD_DIR)/r-package
+.PHONY: r-deps r-build r-install r-test r-check
 r-deps:
 	@bash scripts/install-r-deps.sh
-r-stage: r-deps
-	@bash scripts/stage-r-package.sh $(R_STAGE)
-r-install: r-stage
-	MAKEFLAGS=-j$(JOBS) R CMD INSTALL $(R_STAGE)
-r-test: r-stage
-	@bash scripts/test-r-package.sh $(R_STAGE)
-r-check: r-stage
-	cd $(dir $(R_STAGE)) && R CMD build --no-manual quorvel && MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual quorvel_*.tar.gz \
+r-build: r-deps
+	@rm -rf $(R_BUILD_DIR) && mkdir -p $(R_BUILD_DIR)
+	cd $(R_BUILD_DIR) && R CMD build --no-manual $(abspath r)
+r-install: r-build
+	MAKEFLAGS=-j$(JOBS) R CMD INSTALL $(R_BUILD_DIR)/quorvel_*.tar.gz
+r-test: r-build
+	@JOBS=$(JOBS) QUORVEL_BIN=$(abspath $(BUILD_DIR))/quorvel bash scripts/test-r-package.sh $(R_BUILD_DIR)/quorvel_*.tar.gz
+r-check: r-build
+	cd $(R_BUILD_DIR) && MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false R CMD check --no-manual quorvel_*.tar.gz \
 		&& ! grep -qE '^Status:.*(ERROR|WARNING)' quorvel.Rcheck/00check.log

@@ -12,8 +12,11 @@ struct ContainsColumn {
     std::vector<unsigned char> inside;
 };
 
-// CSV: a header row "point,<column headers>", then per point its number
-// (1 for the first point of the file) and its flags.
-std::string ContainsCsv(std::size_t pointCount, const std::vector<ContainsColumn>& columns);
+// CSV: a header row "point,<column headers>", then per row of the table its
+// number (1 for the first row of the file) and its flags; the rows left out
+// for a missing value (`skippedRows`, ascending positions among all rows)
+// keep their numbers and get NA.
+std::string ContainsCsv(std::size_t pointCount, const std::vector<ContainsColumn>& columns,
+                        const std::vector<std::size_t>& skippedRows = {});
 
 }  // namespace quorvel_cli

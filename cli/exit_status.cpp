@@ -31,6 +31,7 @@ const char* OutcomeName(int outcome) {
         case QUORVEL_UNKNOWN_NOTION: return "QUORVEL_UNKNOWN_NOTION";
         case QUORVEL_WEIGHT_COUNT: return "QUORVEL_WEIGHT_COUNT";
         case QUORVEL_BAD_WEIGHTS: return "QUORVEL_BAD_WEIGHTS";
+        case QUORVEL_INTERNAL_ERROR: return "QUORVEL_INTERNAL_ERROR";
         case QUORVEL_UNCERTIFIED: return "QUORVEL_UNCERTIFIED";
         default: return "unknown";
     }

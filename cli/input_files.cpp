@@ -68,17 +68,22 @@ void MakeDirectory(const std::string& path, const std::string& what) {
     }
 }
 
-void WriteTextFile(const std::string& path, const std::string& text, const std::string& what) {
+void WriteStreamedFile(const std::string& path, const std::string& what,
+                       const std::function<void(std::ostream&)>& write) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) MakeDirectory(parent.string(), "the directory of the " + what);
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << text;
+    if (out) write(out);
     if (out) out.close();
     if (!out) {
         const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
         throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write " + what + " " + path + ": " + reason);
     }
+}
+
+void WriteTextFile(const std::string& path, const std::string& text, const std::string& what) {
+    WriteStreamedFile(path, what, [&text](std::ostream& out) { out << text; });
 }
 
 }  // namespace quorvel_cli

@@ -1,6 +1,8 @@
 #pragma once
 // Opening the user's files with messages that say what is wrong.
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,5 +30,8 @@ void MakeDirectory(const std::string& path, const std::string& what);
 
 // Writes text to a file, replacing it; throws CliError when that fails.
 void WriteTextFile(const std::string& path, const std::string& text, const std::string& what);
+// The same for text that `write` puts on the file's stream as it goes.
+void WriteStreamedFile(const std::string& path, const std::string& what,
+                       const std::function<void(std::ostream&)>& write);
 
 }  // namespace quorvel_cli

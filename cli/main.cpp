@@ -7,6 +7,7 @@
 #include "depth_command.h"
 #include "exit_status.h"
 #include "quorvel/outcome.h"
+#include "quorvel/version.h"
 #include "suggestion.h"
 #include "summary.h"
 
@@ -25,7 +26,8 @@ const char* const kExitStatusHelp =
     "      17 numerical breakdown, 18 out of memory, 19 output failed, 20 interrupted,\n"
     "      21 invalid argument, 23 points in a lower-dimensional subspace,\n"
     "      24 alpha outside its notion's range, 26 a weight count other than the point count,\n"
-    "      27 negative or all-zero weights, 28 a depth whose certificate failed (its row reads NA)\n"
+    "      27 negative or all-zero weights, 28 a fault inside the library,\n"
+    "      29 a depth whose certificate failed (its row reads NA)\n"
     "With several alphas, a region that fails leaves the others to be computed and written;\n"
     "the status is then that of the first region that failed.\n";
 
@@ -73,13 +75,31 @@ std::string UnknownOptionHint(const CLI::App& command, int argc, char** argv) {
     return "";
 }
 
+// "unknown command 'regoin' (did you mean region?); the commands are ..."
+// when `word` names no command of `app`, "" when it names one.
+std::string UnknownCommandMessage(const CLI::App& app, const std::string& word) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == word) return "";
+        names.push_back(command->get_name());
+    }
+    const std::string nearest = NearestWord(word, names);
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    }
+    return "unknown command '" + word + "'" + (nearest.empty() ? std::string() : " (did you mean " + nearest + "?)") +
+           "; the commands are " + list;
+}
+
 int Finish(CommandReport& report, const OutputChoice& output, const std::string& prefix) {
     if (!output.quiet) {
         for (const std::string& note : report.notes) std::cerr << prefix << ": note: " << note << "\n";
     }
     if (!report.error.empty()) std::cerr << prefix << ": error: " << report.error << "\n";
     // The --contains table on stdout moves the summary to stderr.
-    const bool tableOnStdout = !report.containsCsv.empty() && report.containsFile.empty();
+    const bool tableOnStdout =
+        (!report.containsCsv.empty() && report.containsFile.empty()) || report.tablesOnStdout;
     if (tableOnStdout) std::cout << report.containsCsv;
     std::ostream& summary = tableOnStdout ? std::cerr : std::cout;
     if (output.json) {
@@ -96,7 +116,8 @@ int Finish(CommandReport& report, const OutputChoice& output, const std::string&
 
 int main(int argc, char** argv) {
     CLI::App app{"Computes the trimmed regions of multivariate data exactly, facet by facet.", "quorvel"};
-    app.set_version_flag("--version", "quorvel " QUORVEL_VERSION);
+    // The version of the library the command runs with.
+    app.set_version_flag("--version", std::string("quorvel ") + QuorvelVersion());
     app.require_subcommand(1);
     app.footer(kExitStatusHelp);
 
@@ -126,7 +147,7 @@ int main(int argc, char** argv) {
         ->type_name("A[,A...]");
     regionCommand->add_option("--weights", region.weights, "For general: one weight per point")->type_name("FILE");
     CLI::Option* outOption =
-        regionCommand->add_option("--out", region.out, "Directory of the result files, created if missing")
+        regionCommand->add_option("--out", region.out, "Directory of the result files, created if missing; - writes the --format table to stdout instead")
             ->capture_default_str()
             ->type_name("DIR");
     regionCommand->add_option("--flag", region.flag, "Selects the facets of the bound files: 1 or -1")
@@ -187,6 +208,16 @@ int main(int argc, char** argv) {
     viewCommand->add_option("--html", view.html, "The page to write (default DIR/view.html)")->type_name("FILE.html");
     AddOutputOptions(*viewCommand, output);
 
+    // A word where the command belongs that names none is an error, also
+    // with --help after it (which would otherwise print the main help).
+    if (argc > 1 && argv[1][0] != '-') {
+        const std::string unknown = UnknownCommandMessage(app, argv[1]);
+        if (!unknown.empty()) {
+            std::cerr << "quorvel: error: " << unknown << "\n"
+                      << "Try 'quorvel --help' for more information.\n";
+            return kExitUsage;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -203,10 +234,6 @@ int main(int argc, char** argv) {
                                                           : nullptr;
         const std::string name = failed != nullptr ? "quorvel " + failed->get_name() : "quorvel";
         std::string message = e.what();
-        // A word where the command belongs is most likely a misspelt command.
-        if (failed == nullptr && argc > 1 && argv[1][0] != '-') {
-            message = std::string("unknown command '") + argv[1] + "'; the commands are run, region, depth and view";
-        }
         if (failed != nullptr) {
             const std::string unknown = UnknownOptionHint(*failed, argc, argv);
             if (!unknown.empty()) message = unknown;

@@ -422,6 +422,7 @@ PointTable ReadPointTable(std::istream& in, const std::string& sourceName, const
                                             firstLine && !haveHeader, fields, statuses));
         }
         if (skip) {
+            table.skippedRowIndices.push_back(table.RowCount() + table.skippedRows);
             ++table.skippedRows;
             continue;
         }

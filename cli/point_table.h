@@ -26,6 +26,8 @@ struct PointTable {
     std::vector<std::string> columnNames;  // of the coordinates, from the header row; empty without one
     bool commaSeparated = false;
     std::size_t skippedRows = 0;     // rows dropped for a missing value
+    // The positions of the dropped rows among all the table's rows (from 0).
+    std::vector<std::size_t> skippedRowIndices;
     std::vector<std::string> notes;  // what the reader left out and why
 
     std::size_t RowCount() const {

@@ -66,6 +66,18 @@ void ProgressLine::Draw(std::chrono::steady_clock::duration elapsed) {
                 std::fprintf(stderr, "\rquorvel: %s: vertices, %zu of %zu facets done, %.1f s\033[K", label, facets,
                              found, seconds);
                 break;
+            case Phase::kChecks:
+                std::fprintf(stderr, "\rquorvel: %s: checks, %zu of %zu facets done, %.1f s\033[K", label, facets,
+                             found, seconds);
+                break;
+            case Phase::kTiedWalk:
+                std::fprintf(stderr, "\rquorvel: %s: tied method, walk, %zu pieces of facets, %.1f s\033[K", label,
+                             facets, seconds);
+                break;
+            case Phase::kTiedMerge:
+                std::fprintf(stderr, "\rquorvel: %s: tied method, merging, %zu of %zu pieces done, %.1f s\033[K",
+                             label, facets, found, seconds);
+                break;
             default: std::fprintf(stderr, "\rquorvel: %s: writing, %zu facets, %.1f s\033[K", label, found, seconds);
         }
     } else if (!step_.empty()) {

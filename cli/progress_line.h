@@ -29,12 +29,15 @@ public:
     void SetFacets(std::size_t facets) { facets_.store(facets, std::memory_order_relaxed); }
 
     // The phase the line names, with the counts it shows: reading and set-up
-    // none, the walk the facets found, the vertices the facets done of all
-    // found, writing the facets found. Safe from any thread at any rate.
-    enum class Phase { kNone, kReading, kSetUp, kWalk, kVertices, kWriting };
+    // none, the walk the facets found, the vertices and the checks the
+    // facets done of all found, the tied method's walk the pieces walked,
+    // its merging the pieces done of all walked, writing the facets found.
+    // Safe from any thread at any rate.
+    enum class Phase { kNone, kReading, kSetUp, kWalk, kVertices, kWriting, kChecks, kTiedWalk, kTiedMerge };
     void SetPhase(Phase phase, std::size_t facets = 0) {
-        if (phase == Phase::kVertices || phase == Phase::kWriting) found_.store(facets, std::memory_order_relaxed);
-        facets_.store(phase == Phase::kVertices ? 0 : facets, std::memory_order_relaxed);
+        const bool ofAll = phase == Phase::kVertices || phase == Phase::kChecks || phase == Phase::kTiedMerge;
+        if (ofAll || phase == Phase::kWriting) found_.store(facets, std::memory_order_relaxed);
+        facets_.store(ofAll ? 0 : facets, std::memory_order_relaxed);
         phase_.store(phase, std::memory_order_relaxed);
     }
 

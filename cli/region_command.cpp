@@ -1,6 +1,7 @@
 // `quorvel region`: the trimmed regions of a table of points, computed in
 // memory through the library's region interface, one per alpha.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -35,6 +36,21 @@ constexpr std::size_t kProgressInterval = 64;
 constexpr std::size_t kLargestDistinctCount = 1000000;
 
 // The alphas to compute, checked against the notion's domain.
+// What the library's message of a failed region says beyond the outcome's
+// own words (a hint to subtract an offset, say), with its leading space.
+std::string MessageDetail(const quorvel::Region& region) {
+    const std::string words = QuorvelOutcomeMessage(region.outcome);
+    if (region.message.size() <= words.size() || region.message.compare(0, words.size(), words) != 0) return "";
+    return region.message.substr(words.size());
+}
+
+// Under --decimal , the comma of --alpha 0,3 still separates two values.
+std::string DecimalCommaHint(const RegionArguments& arguments) {
+    if (arguments.decimal != "," || arguments.alphas.size() < 2) return "";
+    return " (--decimal , applies to the tables only: in --alpha the comma separates values, so write "
+           "--alpha " + arguments.alphas[0] + "." + arguments.alphas[1] + " for one alpha)";
+}
+
 std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
     const std::string& notion = arguments.notion;
     if (UsesWeightFile(notion)) {
@@ -65,13 +81,16 @@ std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
         const NumberStatus status = ParseFloat(text, alpha);
         if (status != NumberStatus::kOk) {
             throw CliError(kExitUsage, "--alpha \"" + text + "\" " + DescribeNumberStatus(status) +
-                                           "; expected a number such as 0.25");
+                                           "; expected a number such as 0.25" + DecimalCommaHint(arguments));
         }
         if (!AlphaInDomain(notion, alpha)) {
             throw InputError(QUORVEL_ALPHA_OUT_OF_RANGE, "--alpha " + text + " is outside the domain of --notion " +
-                                                             notion + ": " + AlphaDomain(notion));
+                                                             notion + ": " + AlphaDomain(notion) +
+                                                             DecimalCommaHint(arguments));
         }
-        if (!seen.insert(alpha).second) throw CliError(kExitUsage, "--alpha " + text + " is given twice");
+        if (!seen.insert(alpha).second) {
+            throw CliError(kExitUsage, "--alpha " + text + " is given twice" + DecimalCommaHint(arguments));
+        }
         alphas.push_back(alpha);
     }
     if (alphas.empty()) alphas.push_back(1.0f);  // "general": alpha is not used
@@ -97,6 +116,18 @@ PointTable ReadPoints(const std::string& source, const TableOptions& options) {
     return ReadPointTable(in, source, options);
 }
 
+ProgressLine::Phase LinePhase(quorvel::RegionPhase phase) {
+    switch (phase) {
+        case quorvel::RegionPhase::kSetUp: return ProgressLine::Phase::kSetUp;
+        case quorvel::RegionPhase::kWalk: return ProgressLine::Phase::kWalk;
+        case quorvel::RegionPhase::kVertices: return ProgressLine::Phase::kVertices;
+        case quorvel::RegionPhase::kChecks: return ProgressLine::Phase::kChecks;
+        case quorvel::RegionPhase::kTiedWalk: return ProgressLine::Phase::kTiedWalk;
+        case quorvel::RegionPhase::kTiedMerge: return ProgressLine::Phase::kTiedMerge;
+    }
+    return ProgressLine::Phase::kWalk;
+}
+
 // Shows the phases of the library's computation on the progress line; a
 // Ctrl-C cancels in any of them.
 std::function<int(quorvel::RegionPhase, std::size_t)> FollowPhases(ProgressLine& progress) {
@@ -104,10 +135,7 @@ std::function<int(quorvel::RegionPhase, std::size_t)> FollowPhases(ProgressLine&
     return [&progress, last](quorvel::RegionPhase phase, std::size_t count) {
         if (static_cast<int>(phase) != *last) {
             *last = static_cast<int>(phase);
-            progress.SetPhase(phase == quorvel::RegionPhase::kSetUp  ? ProgressLine::Phase::kSetUp
-                              : phase == quorvel::RegionPhase::kWalk ? ProgressLine::Phase::kWalk
-                                                                     : ProgressLine::Phase::kVertices,
-                              count);
+            progress.SetPhase(LinePhase(phase), count);
         } else {
             progress.SetFacets(count);
         }
@@ -142,6 +170,27 @@ std::vector<PlanePoint> OutlineOf(const quorvel::Region& region) {
     return ConvexPolygon(std::move(vertices));
 }
 
+// Subdirectories alpha_* of `out` that this run did not write are an
+// earlier run's: `quorvel view` would show them with this run's regions.
+void NoteEarlierRegions(const std::string& out, CommandReport& report) {
+    std::set<std::string> written;
+    for (const RegionReport& entry : report.regions) written.insert(BaseName(entry.directory));
+    std::vector<std::string> earlier;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(out, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("alpha_", 0) == 0 && entry.is_directory(error) && written.count(name) == 0) {
+            earlier.push_back(name);
+        }
+    }
+    if (earlier.empty()) return;
+    std::sort(earlier.begin(), earlier.end());
+    std::string list;
+    for (const std::string& name : earlier) list += (list.empty() ? "" : ", ") + name;
+    report.notes.push_back(out + " also holds " + list + " from an earlier run; quorvel view " + out +
+                           " would show them with this run's regions");
+}
+
 std::string PageTitle(const RegionArguments& arguments, std::size_t n) {
     return arguments.notion + " trimmed regions of " +
            (arguments.points == "-" ? std::string("standard input") : BaseName(arguments.points)) +
@@ -156,6 +205,22 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     CheckNotion(arguments.notion);
     const std::vector<float> alphas = CheckedAlphas(arguments);
     const TableFormat format = arguments.format.empty() ? TableFormat::kNone : ParseTableFormat(arguments.format);
+    // --out - sends the region's table to stdout, and writes no files.
+    const bool tablesOnStdout = arguments.out == "-";
+    if (tablesOnStdout) {
+        if (format == TableFormat::kNone) {
+            throw CliError(kExitUsage, "--out - writes the region's table to standard output: add --format csv "
+                                       "(the facets) or --format json (the region document)");
+        }
+        if (format == TableFormat::kJson && alphas.size() > 1) {
+            throw CliError(kExitUsage, "--out - --format json writes one region document: give one alpha, or "
+                                       "use --format csv for a facet table of every alpha");
+        }
+        if (!arguments.contains.empty()) {
+            throw CliError(kExitUsage, "--contains and --out - would both write to standard output; give --out DIR "
+                                       "to write the --contains table to DIR/contains.csv");
+        }
+    }
     if (arguments.points == "-" && arguments.weights == "-") {
         throw CliError(kExitUsage, "the points and the weights cannot both come from standard input");
     }
@@ -196,8 +261,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         // The points to test are read with the same separator and decimal mark.
         TableOptions probeOptions = TableOptionsOf(arguments);
         probeOptions.columns.clear();
-        probeOptions.skipMissing = false;
         probes = ReadPoints(arguments.contains, probeOptions);
+        report.notes.insert(report.notes.end(), probes.notes.begin(), probes.notes.end());
         if (probes.RowCount() > 0 && probes.dimension != d) {
             throw InputError(QUORVEL_MALFORMED_CONTENT, DisplayName(arguments.contains) + ": --contains points have " +
                                                             std::to_string(probes.dimension) + " columns; expected " +
@@ -208,7 +273,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     // Ctrl-C stops the computations from here on; the output directory
     // appears only once it does.
     InterruptGuard interruptible;
-    MakeDirectory(arguments.out, "output directory");
+    if (!tablesOnStdout) MakeDirectory(arguments.out, "output directory");
+    report.tablesOnStdout = tablesOnStdout;
     // With several alphas, a region that fails is reported and the others
     // are still computed; the first failure sets the exit status.
     int firstFailure = QUORVEL_OK;
@@ -221,7 +287,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         entry.pointCount = static_cast<long long>(n);
         entry.dimension = d;
         entry.clock = "wall";
-        entry.directory = alphas.size() > 1 ? JoinPath(arguments.out, "alpha_" + ShortestText(alpha)) : arguments.out;
+        entry.directory = alphas.size() > 1 && !tablesOnStdout
+                              ? JoinPath(arguments.out, "alpha_" + ShortestText(alpha))
+                              : arguments.out;
         const std::string label =
             UsesWeightFile(arguments.notion) ? arguments.notion : arguments.notion + ", alpha " + ShortestText(alpha);
 
@@ -250,7 +318,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         if (region.Computed() && InterruptGuard::Interrupted()) region.outcome = QUORVEL_CANCELLED;
         report.outcome = region.outcome;
         if (!region.Computed()) {
-            std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome);
+            std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome) +
+                                  MessageDetail(region);
             if (region.outcome == QUORVEL_OUT_OF_MEMORY && !region.message.empty()) {
                 message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)";
             }
@@ -268,7 +337,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             continue;
         }
 
-        progress.SetPhase(ProgressLine::Phase::kWriting, region.FacetCount());
+        const std::string facetCount = std::to_string(region.FacetCount()) + " facets";
+        progress.SetStep("measures, " + facetCount);
         // Merging the vertex entries into distinct vertices takes time in
         // proportion to the entries times the corners of a facet: a region of
         // millions of entries gets its distinct count only when --format asks
@@ -282,7 +352,20 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         const quorvel::RegionMeasures measures = !measure        ? quorvel::RegionMeasures{}
                                                  : countDistinct ? quorvel::MeasureRegion(region, distinct)
                                                                  : quorvel::MeasureRegion(region);
+        // Ctrl-C during the measures still stops the region before its files.
+        if (InterruptGuard::Interrupted()) {
+            throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
+                           shownInput + ", " + label + ": interrupted; nothing written for it");
+        }
+        progress.SetStep("files, " + facetCount);
         try {
+            if (tablesOnStdout) {
+                WriteRegionTablesTo(region, distinct, measures,
+                                    RegionTableInfo{arguments.notion, alpha, table.columnNames}, format,
+                                    report.regions.empty(), alphas.size() > 1, std::cout);
+                std::cout.flush();
+                if (!std::cout) throw CliError(ExitStatusOfOutcome(QUORVEL_OUTPUT_FAILED), "cannot write to standard output");
+            } else {
             MakeDirectory(entry.directory, "output directory");
             const int written =
                 quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag, threads);
@@ -296,6 +379,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                                   RegionTableInfo{arguments.notion, alpha, table.columnNames}, entry.directory, format);
                 for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
             }
+            }
         } catch (const CliError& e) {
             // The files of one alpha that cannot be written leave the others to do.
             if (alphas.size() == 1) throw;
@@ -305,6 +389,13 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             entry.failure = e.what();
             report.regions.push_back(std::move(entry));
             continue;
+        }
+        // Ctrl-C while the files were written: they are whole, and the
+        // command stops there.
+        if (InterruptGuard::Interrupted()) {
+            throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
+                           shownInput + ", " + label + ": interrupted as its files were written (they are " +
+                               "complete, in " + entry.directory + "); nothing after it was computed");
         }
         entry.outcome = region.outcome;
         entry.facets = region.FacetCount();
@@ -333,10 +424,11 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         page.Add(region, entry, RegionLabel(entry.notion, entry.alpha), RegionDetail(entry));
         report.regions.push_back(std::move(entry));
     }
+    if (alphas.size() > 1 && !tablesOnStdout) NoteEarlierRegions(arguments.out, report);
     page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, report);
 
     if (!arguments.contains.empty()) {
-        report.containsCsv = ContainsCsv(probes.RowCount(), containsColumns);
+        report.containsCsv = ContainsCsv(probes.RowCount(), containsColumns, probes.skippedRowIndices);
         if (arguments.outGiven) {
             report.containsFile = JoinPath(arguments.out, "contains.csv");
             WriteTextFile(report.containsFile, report.containsCsv, "--contains table");

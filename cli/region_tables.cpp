@@ -1,8 +1,9 @@
 #include "region_tables.h"
 
 #include <charconv>
+#include <cmath>
+#include <ostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include "exit_status.h"
 #include "input_files.h"
 #include "notions.h"
@@ -18,10 +19,6 @@ std::string DoubleText(double value) {
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc() ? std::string(buffer, end) : std::string("NaN");
 }
-
-// The double nearest the float's shortest decimal: a JSON reader that parses
-// it into a float gets the region's float back.
-double JsonNumber(float value) { return std::stod(ShortestText(value)); }
 
 // A CSV field: quoted when it holds a separator, a quote or a line break.
 std::string CsvField(const std::string& text) {
@@ -42,88 +39,104 @@ std::string AlphaText(const RegionTableInfo& info) {
     return UsesWeightFile(info.notion) ? std::string("NA") : ShortestText(info.alpha);
 }
 
+// The facet table: facet, normal_<column>..., offset (normal . x + offset <= 0
+// inside), after a first column `alpha` when `withAlpha`.
+void StreamFacetCsv(const quorvel::Region& region, const RegionTableInfo& info, bool withAlpha, bool withHeader,
+                    std::ostream& out) {
+    const auto d = static_cast<std::size_t>(region.dimension);
+    if (withHeader) {
+        if (withAlpha) out << "alpha,";
+        out << "facet";
+        for (const std::string& name : CoordinateNames(info, region.dimension)) out << "," << CsvField("normal_" + name);
+        out << ",offset\n";
+    }
+    const std::string alpha = withAlpha ? AlphaText(info) + "," : std::string();
+    for (std::size_t i = 0; i < region.FacetCount(); ++i) {
+        out << alpha << i + 1;
+        for (std::size_t k = 0; k < d; ++k) out << "," << ShortestText(region.normals[i * d + k]);
+        out << "," << ShortestText(region.constants[i]) << "\n";
+    }
+}
+
 void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
               const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory) {
     const auto d = static_cast<std::size_t>(region.dimension);
     const std::vector<std::string> names = CoordinateNames(info, region.dimension);
 
-    std::ostringstream facets;
-    facets << "facet";
-    for (const std::string& name : names) facets << "," << CsvField("normal_" + name);
-    facets << ",constant\n";
-    for (std::size_t i = 0; i < region.FacetCount(); ++i) {
-        facets << i + 1;
-        for (std::size_t k = 0; k < d; ++k) facets << "," << ShortestText(region.normals[i * d + k]);
-        facets << "," << ShortestText(region.constants[i]) << "\n";
-    }
-
-    std::ostringstream vertices;
-    vertices << "vertex";
-    for (const std::string& name : names) vertices << "," << CsvField(name);
-    vertices << "\n";
-    for (std::size_t v = 0; v < distinct.Count(); ++v) {
-        vertices << v + 1;
-        for (std::size_t k = 0; k < d; ++k) vertices << "," << ShortestText(distinct.coordinates[v * d + k]);
-        vertices << "\n";
-    }
-
-    std::ostringstream corners;
-    corners << "facet,corner,vertex\n";
-    for (std::size_t i = 0; i < region.FacetCount(); ++i) {
-        for (std::size_t e = region.vertexStarts[i]; e < region.vertexStarts[i + 1]; ++e) {
-            corners << i + 1 << "," << e - region.vertexStarts[i] + 1 << "," << distinct.entryIndex[e] + 1 << "\n";
+    WriteStreamedFile(JoinPath(directory, "region_facets.csv"), "facet table",
+                      [&](std::ostream& out) { StreamFacetCsv(region, info, false, true, out); });
+    WriteStreamedFile(JoinPath(directory, "region_vertices.csv"), "vertex table", [&](std::ostream& out) {
+        out << "vertex";
+        for (const std::string& name : names) out << "," << CsvField(name);
+        out << "\n";
+        for (std::size_t v = 0; v < distinct.Count(); ++v) {
+            out << v + 1;
+            for (std::size_t k = 0; k < d; ++k) out << "," << ShortestText(distinct.coordinates[v * d + k]);
+            out << "\n";
         }
-    }
+    });
+    WriteStreamedFile(JoinPath(directory, "region_facet_vertices.csv"), "facet-vertex table", [&](std::ostream& out) {
+        out << "facet,corner,vertex\n";
+        for (std::size_t i = 0; i < region.FacetCount(); ++i) {
+            for (std::size_t e = region.vertexStarts[i]; e < region.vertexStarts[i + 1]; ++e) {
+                out << i + 1 << "," << e - region.vertexStarts[i] + 1 << "," << distinct.entryIndex[e] + 1 << "\n";
+            }
+        }
+    });
+    WriteStreamedFile(JoinPath(directory, "region_measures.csv"), "measures table", [&](std::ostream& out) {
+        out << "notion,alpha,facets,vertices,vertex_entries,volume,surface";
+        for (const std::string& name : names) out << "," << CsvField("barycenter_" + name);
+        out << "\n"
+            << CsvField(info.notion) << "," << AlphaText(info) << "," << region.FacetCount() << ","
+            << distinct.Count() << "," << region.VertexCount() << "," << DoubleText(measures.volume) << ","
+            << DoubleText(measures.surface);
+        for (std::size_t k = 0; k < d; ++k) {
+            out << "," << (k < measures.barycenter.size() ? DoubleText(measures.barycenter[k]) : std::string("NA"));
+        }
+        out << "\n";
+    });
+}
 
-    std::ostringstream summary;
-    summary << "notion,alpha,facets,vertices,vertex_entries,volume,surface";
-    for (const std::string& name : names) summary << "," << CsvField("barycenter_" + name);
-    summary << "\n"
-            << CsvField(info.notion) << "," << AlphaText(info) << "," << region.FacetCount() << "," << distinct.Count()
-            << "," << region.VertexCount() << "," << DoubleText(measures.volume) << "," << DoubleText(measures.surface);
-    for (std::size_t k = 0; k < d; ++k) {
-        summary << "," << (k < measures.barycenter.size() ? DoubleText(measures.barycenter[k]) : std::string("NA"));
-    }
-    summary << "\n";
+// A float as a JSON number: the shortest decimal that reads back as it.
+std::string JsonFloat(float value) { return std::isfinite(value) ? ShortestText(value) : std::string("null"); }
+std::string JsonDouble(double value) { return std::isfinite(value) ? DoubleText(value) : std::string("null"); }
 
-    WriteTextFile(JoinPath(directory, "region_facets.csv"), facets.str(), "facet table");
-    WriteTextFile(JoinPath(directory, "region_vertices.csv"), vertices.str(), "vertex table");
-    WriteTextFile(JoinPath(directory, "region_facet_vertices.csv"), corners.str(), "facet-vertex table");
-    WriteTextFile(JoinPath(directory, "region_measures.csv"), summary.str(), "measures table");
+// The region document, written as it goes: one line per vertex and per
+// facet, so that its memory does not grow with the region.
+void StreamJson(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
+                const quorvel::RegionMeasures& measures, const RegionTableInfo& info, std::ostream& out) {
+    const auto d = static_cast<std::size_t>(region.dimension);
+    out << "{\n \"notion\": " << nlohmann::json(info.notion).dump() << ",\n \"alpha\": "
+        << (UsesWeightFile(info.notion) ? std::string("null") : JsonFloat(info.alpha)) << ",\n \"dimension\": "
+        << region.dimension << ",\n \"columns\": " << nlohmann::json(CoordinateNames(info, region.dimension)).dump()
+        << ",\n \"volume\": " << JsonDouble(measures.volume) << ",\n \"surface\": " << JsonDouble(measures.surface)
+        << ",\n \"barycenter\": [";
+    for (std::size_t k = 0; k < measures.barycenter.size(); ++k) {
+        out << (k == 0 ? "" : ", ") << JsonDouble(measures.barycenter[k]);
+    }
+    out << "],\n \"vertex_entries\": " << region.VertexCount() << ",\n \"vertices\": [";
+    for (std::size_t v = 0; v < distinct.Count(); ++v) {
+        out << (v == 0 ? "\n  [" : ",\n  [");
+        for (std::size_t k = 0; k < d; ++k) out << (k == 0 ? "" : ", ") << JsonFloat(distinct.coordinates[v * d + k]);
+        out << "]";
+    }
+    out << (distinct.Count() == 0 ? "" : "\n ") << "],\n \"facets\": [";
+    for (std::size_t i = 0; i < region.FacetCount(); ++i) {
+        out << (i == 0 ? "\n  " : ",\n  ") << "{\"normal\": [";
+        for (std::size_t k = 0; k < d; ++k) out << (k == 0 ? "" : ", ") << JsonFloat(region.normals[i * d + k]);
+        out << "], \"offset\": " << JsonFloat(region.constants[i]) << ", \"vertices\": [";
+        for (std::size_t e = region.vertexStarts[i]; e < region.vertexStarts[i + 1]; ++e) {
+            out << (e == region.vertexStarts[i] ? "" : ", ") << distinct.entryIndex[e] + 1;
+        }
+        out << "]}";
+    }
+    out << (region.FacetCount() == 0 ? "" : "\n ") << "]\n}\n";
 }
 
 void WriteJson(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
                const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory) {
-    const auto d = static_cast<std::size_t>(region.dimension);
-    nlohmann::json vertices = nlohmann::json::array();
-    for (std::size_t v = 0; v < distinct.Count(); ++v) {
-        nlohmann::json row = nlohmann::json::array();
-        for (std::size_t k = 0; k < d; ++k) row.push_back(JsonNumber(distinct.coordinates[v * d + k]));
-        vertices.push_back(std::move(row));
-    }
-    nlohmann::json facets = nlohmann::json::array();
-    for (std::size_t i = 0; i < region.FacetCount(); ++i) {
-        nlohmann::json normal = nlohmann::json::array();
-        for (std::size_t k = 0; k < d; ++k) normal.push_back(JsonNumber(region.normals[i * d + k]));
-        nlohmann::json corners = nlohmann::json::array();
-        for (std::size_t e = region.vertexStarts[i]; e < region.vertexStarts[i + 1]; ++e) {
-            corners.push_back(distinct.entryIndex[e] + 1);
-        }
-        facets.push_back({{"normal", normal}, {"constant", JsonNumber(region.constants[i])}, {"vertices", corners}});
-    }
-    nlohmann::json document{
-        {"notion", info.notion},
-        {"alpha", UsesWeightFile(info.notion) ? nlohmann::json(nullptr) : nlohmann::json(JsonNumber(info.alpha))},
-        {"dimension", region.dimension},
-        {"columns", CoordinateNames(info, region.dimension)},
-        {"volume", measures.volume},
-        {"surface", measures.surface},
-        {"barycenter", measures.barycenter},
-        {"vertex_entries", region.VertexCount()},
-        {"vertices", vertices},
-        {"facets", facets},
-    };
-    WriteTextFile(JoinPath(directory, "region.json"), document.dump(1) + "\n", "region document");
+    WriteStreamedFile(JoinPath(directory, "region.json"), "region document",
+                      [&](std::ostream& out) { StreamJson(region, distinct, measures, info, out); });
 }
 
 }  // namespace
@@ -147,6 +160,17 @@ void WriteRegionTables(const quorvel::Region& region, const quorvel::DistinctVer
                        const std::string& directory, TableFormat format) {
     if (format == TableFormat::kCsv) WriteCsv(region, distinct, measures, info, directory);
     if (format == TableFormat::kJson) WriteJson(region, distinct, measures, info, directory);
+}
+
+}  // namespace quorvel_cli
+
+namespace quorvel_cli {
+
+void WriteRegionTablesTo(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
+                         const quorvel::RegionMeasures& measures, const RegionTableInfo& info, TableFormat format,
+                         bool first, bool withAlpha, std::ostream& out) {
+    if (format == TableFormat::kCsv) StreamFacetCsv(region, info, withAlpha, first, out);
+    if (format == TableFormat::kJson) StreamJson(region, distinct, measures, info, out);
 }
 
 }  // namespace quorvel_cli

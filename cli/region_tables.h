@@ -1,6 +1,7 @@
 #pragma once
 // The region in full precision for the analysis that follows: as CSV tables
 // that load into a data frame with one call, or as one JSON document.
+#include <ostream>
 #include <string>
 #include <vector>
 #include "quorvel/region.h"
@@ -24,7 +25,8 @@ struct RegionTableInfo {
 std::vector<std::string> RegionTableNames(TableFormat format);
 
 // Writes into `directory`, for kCsv:
-//   region_facets.csv          facet, normal_<column>..., constant
+//   region_facets.csv          facet, normal_<column>..., offset (normal . x + offset <= 0
+//                              inside, as scipy writes halfspaces)
 //   region_vertices.csv        vertex, <column>...: each distinct vertex once
 //   region_facet_vertices.csv  facet, corner, vertex: each facet's corners in
 //                              order (cyclic in 2D and 3D)
@@ -38,5 +40,12 @@ std::vector<std::string> RegionTableNames(TableFormat format);
 void WriteRegionTables(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
                        const quorvel::RegionMeasures& measures, const RegionTableInfo& info,
                        const std::string& directory, TableFormat format);
+
+// The same on a stream (`--out -`): for kCsv the facet table, its header
+// only when `first`, after a column `alpha` when `withAlpha`; for kJson the
+// region document.
+void WriteRegionTablesTo(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
+                         const quorvel::RegionMeasures& measures, const RegionTableInfo& info, TableFormat format,
+                         bool first, bool withAlpha, std::ostream& out);
 
 }  // namespace quorvel_cli

@@ -46,6 +46,7 @@ struct CommandReport {
     // it went to (empty: it goes to stdout, and the summary to stderr).
     std::string containsCsv;
     std::string containsFile;
+    bool tablesOnStdout = false;  // --out -: the region's table went to stdout, the summary goes to stderr
 };
 
 }  // namespace quorvel_cli

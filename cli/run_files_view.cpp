@@ -62,7 +62,7 @@ std::vector<Corner> ReadCorners(const fs::path& path, std::size_t width) {
 
 // The facets of the segment file: each facet's segments run c1-c2, c2-c3,
 // ..., ck-c1, so a facet ends with the segment that returns to its first corner.
-ViewRegion FacetsFromSegments(const fs::path& path, const std::string& label) {
+ViewRegion FacetsFromSegments(const fs::path& path, const std::string& label, const std::string& detail) {
     const std::vector<Corner> ends = ReadCorners(path, 3);
     if (ends.size() % 2 != 0) {
         throw InputError(QUORVEL_MALFORMED_CONTENT, path.string() + ": " + std::to_string(ends.size()) +
@@ -92,7 +92,24 @@ ViewRegion FacetsFromSegments(const fs::path& path, const std::string& label) {
     if (!facet.empty()) {
         throw InputError(QUORVEL_MALFORMED_CONTENT, path.string() + ": ends inside a facet's outline");
     }
-    return builder.Take(label, std::to_string(facetCount) + " facets");
+    return builder.Take(label, detail.empty() ? std::to_string(facetCount) + " facets" : detail);
+}
+
+// "N facets" from the region's hyperplane file, one line per facet; "" when
+// the directory has none.
+std::string FacetCountOf(const fs::path& directory) {
+    std::error_code error;
+    if (!fs::is_regular_file(directory / "TRegion.dat", error)) return "";
+    const std::size_t facets = LineCount((directory / "TRegion.dat").string());
+    return facets == 0 ? std::string("a single point") : std::to_string(facets) + " facets";
+}
+
+// The whole text of a small file ("" when it cannot be read).
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 bool HoldsResults(const fs::path& directory) {
@@ -148,7 +165,7 @@ std::vector<RegionDirectory> RegionDirectories(const fs::path& directory) {
 
 }  // namespace
 
-ViewScene ReadRunFiles(const std::string& directoryName) {
+ViewScene ReadRunFiles(const std::string& directoryName, std::vector<std::string>* notes) {
     const fs::path directory(directoryName);
     std::error_code error;
     if (!fs::is_directory(directory, error)) {
@@ -175,15 +192,30 @@ ViewScene ReadRunFiles(const std::string& directoryName) {
                                                             : "alpha = " + ShortestText(data.alpha))
                              : std::string("region");
         }
+        const std::string facets = FacetCountOf(part.path);
         if (threeD) {
-            scene.regions.push_back(FacetsFromSegments(part.path / "tmp_vis_rg.dat", label));
+            scene.regions.push_back(FacetsFromSegments(part.path / "tmp_vis_rg.dat", label, facets));
         } else {
             std::vector<PlanePoint> vertices;
             for (const Corner& c : ReadCorners(part.path / "tmp_vrtheap.dat", 2)) vertices.push_back({c[0], c[1]});
             const std::vector<PlanePoint> polygon = ConvexPolygon(std::move(vertices));
             scene.regions.push_back(ViewOfPolygon(
                 polygon, label,
-                polygon.size() == 1 ? std::string("a single point") : std::to_string(polygon.size()) + " corners"));
+                !facets.empty()        ? facets
+                : polygon.size() == 1 ? std::string("a single point")
+                                      : std::to_string(polygon.size()) + " corners"));
+        }
+    }
+    // Regions of other data, left by an earlier run in the same directory:
+    // in 3D their data files differ.
+    if (notes != nullptr && parts.size() > 1) {
+        const std::string firstData = threeD ? Contents(parts.front().path / "tmp_vis_dt.dat") : std::string();
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            if (threeD && Contents(parts[i].path / "tmp_vis_dt.dat") != firstData) {
+                notes->push_back(parts[i].path.filename().string() + " holds a region of other data than " +
+                                 parts.front().path.filename().string() +
+                                 " (an earlier run into the same directory?); the page shows them together");
+            }
         }
     }
 

@@ -77,6 +77,10 @@ void PrintTextSummary(const CommandReport& report, std::ostream& out) {
         const bool whole = region.clock == "processor";
         out << "  walk       first facet after " << FormatSeconds(region.firstFacetSeconds, whole)
             << ", all facets after " << FormatSeconds(region.walkSeconds, whole) << " (" << region.clock << " time)\n";
+        if (region.directory == "-") {
+            out << "  table      on standard output\n";
+            continue;
+        }
         out << "  files      " << (region.directory.empty() ? std::string(".") : region.directory) << "/:";
         for (const std::string& file : region.files) out << " " << file;
         out << "\n";

@@ -9,7 +9,7 @@ namespace quorvel_cli {
 void ViewRunFiles(const ViewArguments& arguments, CommandReport& report) {
     report.command = "view";
     report.input = arguments.directory;
-    const ViewScene scene = ReadRunFiles(arguments.directory);
+    const ViewScene scene = ReadRunFiles(arguments.directory, &report.notes);
     const std::string page = arguments.html.empty() ? JoinPath(arguments.directory, "view.html") : arguments.html;
     WriteViewerPage(page, scene);
     report.page = page;

@@ -5,6 +5,7 @@
 include(CMakePackageConfigHelpers)
 
 set(QUORVEL_PUBLIC_HEADERS
+  include/quorvel/export.h
   include/quorvel/outcome.h
   include/quorvel/point.h
   include/quorvel/quorvel.h
@@ -14,16 +15,20 @@ set(QUORVEL_PUBLIC_HEADERS
   include/quorvel/quorvel_depth.h
   include/quorvel/region_measures.h
   include/quorvel/timing.h
-  include/quorvel/vector.h)
+  include/quorvel/vector.h
+  include/quorvel/version.h)
 set(QUORVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quorvel)
 
-# The installed command finds the library beside it.
-set_target_properties(quorvel_cli PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 
 install(TARGETS quorvel EXPORT quorvelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(TARGETS quorvel_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET quorvel_cli)
+  # The installed command finds the library beside it.
+  set_target_properties(quorvel_cli PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  install(TARGETS quorvel_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${QUORVEL_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvel)
 install(EXPORT quorvelTargets NAMESPACE quorvel:: DESTINATION ${QUORVEL_CMAKE_DIR})
 

@@ -218,6 +218,39 @@ TEST(ApiArguments, RefusalsSayWhatWasGiven) {
     EXPECT_TRUE(quorvel::ComputeRegion(kPoints.data(), 5, 2, "zonoid", 0.5f).message.empty());
 }
 
+// The C call with options hands out the library's message of a region that
+// was not computed, cut to the buffer; "" for a region. Epoch seconds (a
+// day's spread at 1.7e9, where floats are 128 apart) get the hint to
+// subtract an offset.
+TEST(ApiArgumentsC, OptionsCallGivesTheMessage) {
+    char message[1024] = "unchanged";
+    QuorvelRegion* region = nullptr;
+    EXPECT_EQ(QuorvelComputeRegionWithOptions(kPoints.data(), 5, 2, "ECH", 1.5f, nullptr, 0, nullptr, nullptr, 0, 0, 0,
+                                              message, sizeof message, &region),
+              QUORVEL_ALPHA_OUT_OF_RANGE);
+    EXPECT_EQ(region, nullptr);
+    EXPECT_NE(std::string(message).find("alpha 1.5 for ECH"), std::string::npos) << message;
+    char small[8];
+    QuorvelComputeRegionWithOptions(kPoints.data(), 5, 2, "ECH", 1.5f, nullptr, 0, nullptr, nullptr, 0, 0, 0, small,
+                                    sizeof small, &region);
+    EXPECT_EQ(std::string(small), std::string(message).substr(0, 7));
+    std::vector<float> epoch;
+    const float times[] = {1.7e9f, 1.700003e9f, 1.700007e9f, 1.700011e9f, 1.70002e9f, 1.700024e9f, 1.700031e9f,
+                           1.700042e9f};
+    const float values[] = {0.3f, 1.2f, -0.4f, 0.8f, 0.1f, -1.1f, 0.6f, 1.4f};
+    for (int i = 0; i < 8; ++i) epoch.insert(epoch.end(), {times[i], values[i]});
+    EXPECT_EQ(QuorvelComputeRegionWithOptions(epoch.data(), 8, 2, "zonoid", 0.4f, nullptr, 0, nullptr, nullptr, 0, 0, 0,
+                                              message, sizeof message, &region),
+              QUORVEL_NUMERICAL_BREAKDOWN);
+    EXPECT_NE(std::string(message).find("Column 1 holds values near 1.7e+09"), std::string::npos) << message;
+    EXPECT_NE(std::string(message).find("subtract an offset"), std::string::npos) << message;
+    ASSERT_EQ(QuorvelComputeRegionWithOptions(kPoints.data(), 5, 2, "zonoid", 0.4f, nullptr, 0, nullptr, nullptr, 0, 0,
+                                              0, message, sizeof message, &region),
+              QUORVEL_OK);
+    EXPECT_STREQ(message, "");
+    QuorvelReleaseRegion(region);
+}
+
 TEST(ApiArgumentsC, MissingNotionOrHandlePointer) {
     QuorvelRegion* region = nullptr;
     EXPECT_EQ(QuorvelComputeRegion(kPoints.data(), 5, 2, nullptr, 0.4f, nullptr, 0, nullptr, nullptr, 0, &region),

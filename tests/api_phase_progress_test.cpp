@@ -3,6 +3,7 @@
 // cancel in each phase; in C++ and in C.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -71,7 +72,8 @@ void ExpectWellOrdered(const std::vector<Call>& calls, const std::string& what) 
         }
         if (p == RegionPhase::kVertices) {
             if (phase != RegionPhase::kVertices) {
-                EXPECT_EQ(phase, RegionPhase::kWalk) << "vertices without a walk before, call " << i;
+                // The walk's facets are checked before their vertices.
+                EXPECT_EQ(phase, RegionPhase::kChecks) << "vertices without a checked walk before, call " << i;
                 facetsFound = count;
                 verticesDone = 0;
             } else {
@@ -101,8 +103,10 @@ TEST(ApiPhaseProgress, EveryPhaseInOrderAndTheRegionAsWithout) {
         const std::size_t facets = plain.FacetCount();
         std::vector<Call> expected{{RegionPhase::kSetUp, 0}, {RegionPhase::kWalk, 0}};
         for (std::size_t k = interval; k <= facets; k += interval) expected.emplace_back(RegionPhase::kWalk, k);
+        expected.emplace_back(RegionPhase::kChecks, facets);
         expected.emplace_back(RegionPhase::kVertices, facets);
         for (std::size_t k = interval; k <= facets; k += interval) expected.emplace_back(RegionPhase::kVertices, k);
+        expected.emplace_back(RegionPhase::kChecks, facets);
         EXPECT_EQ(calls, expected) << "interval " << interval;
     }
 }
@@ -142,6 +146,77 @@ TEST(ApiPhaseProgress, CancelsInEveryPhase) {
     }
 }
 
+// A lattice with every point given twice: the walks break down and the tied
+// method computes the region.
+qtest::DataSet DoubledLattice() {
+    qtest::DataSet data;
+    data.notion = "zonoid";
+    data.alpha = 0.2f;
+    data.dimension = 3;
+    for (int copy = 0; copy < 2; ++copy)
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                for (int k = 0; k < 3; ++k) data.points.push_back({float(i), float(j), float(k)});
+    return data;
+}
+
+// The tied method names its own phases: its walk counts pieces of facets,
+// not facets, its merging counts the pieces done up to those walked, and
+// its region is checked; a cancel in the merging or the checks, even one
+// that is not repeated, ends the computation there.
+TEST(ApiPhaseProgress, TheTiedMethodCountsPiecesAndCancelsInEveryPhase) {
+    const qtest::DataSet data = DoubledLattice();
+    quorvel::Region region;
+    const std::vector<Call> calls = Record(data, 16, &region);
+    ASSERT_EQ(region.outcome, QUORVEL_OK_ROBUST) << region.message;
+    std::vector<RegionPhase> order;
+    std::size_t walked = 0;
+    std::size_t merged = 0;
+    for (const auto& [phase, count] : calls) {
+        const bool starts = order.empty() || order.back() != phase;
+        if (starts) order.push_back(phase);
+        if (phase == RegionPhase::kTiedWalk) walked = std::max(walked, count);
+        if (phase != RegionPhase::kTiedMerge) continue;
+        if (starts) {
+            // It starts with every piece walked: past the last count reported.
+            EXPECT_GE(count, walked);
+            EXPECT_LT(count, walked + 16);
+            merged = count;
+        } else {
+            EXPECT_LE(count, merged);
+        }
+    }
+    const auto tied = std::find(order.begin(), order.end(), RegionPhase::kTiedWalk);
+    ASSERT_NE(tied, order.end()) << "the tied method was not used; the case no longer shows it";
+    EXPECT_EQ(std::vector<RegionPhase>(tied, order.end()),
+              (std::vector<RegionPhase>{RegionPhase::kTiedWalk, RegionPhase::kTiedMerge, RegionPhase::kChecks}));
+    EXPECT_GT(walked, region.FacetCount());
+
+    for (const RegionPhase stopIn : {RegionPhase::kTiedMerge, RegionPhase::kChecks}) {
+        bool merging = false;
+        bool stopped = false;
+        std::size_t callsAfter = 0;
+        quorvel::RegionOptions options;
+        options.progressInterval = 16;
+        // Returns 1 once: at the merging's first call, or at the first call
+        // of the checks after it.
+        options.phaseProgress = [&](RegionPhase phase, std::size_t) {
+            if (stopped) {
+                ++callsAfter;
+                return 0;
+            }
+            if (phase == RegionPhase::kTiedMerge) merging = true;
+            stopped = merging && phase == stopIn;
+            return stopped ? 1 : 0;
+        };
+        const quorvel::Region cancelled = api_test::Compute(data, options);
+        EXPECT_TRUE(stopped) << static_cast<int>(stopIn);
+        EXPECT_EQ(cancelled.outcome, QUORVEL_CANCELLED) << static_cast<int>(stopIn);
+        EXPECT_EQ(cancelled.FacetCount(), 0u);
+        EXPECT_EQ(callsAfter, 0u) << "called again after a cancel, phase " << static_cast<int>(stopIn);
+    }
+}
+
 struct PhaseLog {
     std::vector<std::pair<int, std::size_t>> calls;
     int stopPhase = -1;
@@ -170,7 +245,8 @@ TEST(ApiPhaseProgress, CCallbackNamesThePhaseAndCancelsTheVertices) {
     QuorvelReleaseRegion(region);
     ASSERT_FALSE(all.calls.empty());
     EXPECT_EQ(all.calls.front(), std::make_pair(QUORVEL_PHASE_SET_UP, std::size_t{0}));
-    EXPECT_EQ(all.calls.back(), std::make_pair(QUORVEL_PHASE_VERTICES, facets / 4 * 4));
+    EXPECT_EQ(all.calls.back(), std::make_pair(QUORVEL_PHASE_CHECKS, facets));
+    EXPECT_EQ(all.calls[all.calls.size() - 2], std::make_pair(QUORVEL_PHASE_VERTICES, facets / 4 * 4));
 
     PhaseLog stop;
     stop.stopPhase = QUORVEL_PHASE_VERTICES;

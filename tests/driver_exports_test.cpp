@@ -1,10 +1,15 @@
 // What a host finds in the built library by name, and the globals' values
 // when the library is loaded.
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <list>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include "driver_test_files.h"
@@ -39,13 +44,113 @@ const char* const kExportedNames[] = {"ComputeQuorvel", "StartTiming", "RecordTi
                                       "summtimes",      "cumulcount",  "resumecount",   "stopcount",
                                       "keys",           "active",      "stat_direction"};
 
+// The C interface of the public headers, beside the names above.
+const char* const kInterfaceNames[] = {"QuorvelOutcomeMessage",
+                                       "QuorvelVersion",
+                                       "QuorvelComputeRegion",
+                                       "QuorvelComputeRegionWithPhases",
+                                       "QuorvelReleaseRegion",
+                                       "QuorvelRegionOutcome",
+                                       "QuorvelRegionDimension",
+                                       "QuorvelRegionFacetCount",
+                                       "QuorvelRegionNormals",
+                                       "QuorvelRegionConstants",
+                                       "QuorvelRegionPolygonal",
+                                       "QuorvelRegionVertexCount",
+                                       "QuorvelRegionVertexStarts",
+                                       "QuorvelRegionVertices",
+                                       "QuorvelRegionFacetVertexCount",
+                                       "QuorvelRegionFacetVertices",
+                                       "QuorvelRegionPointCount",
+                                       "QuorvelRegionSortedPoints",
+                                       "QuorvelRegionMean",
+                                       "QuorvelRegionFirstFacetSeconds",
+                                       "QuorvelRegionWalkSeconds",
+                                       "QuorvelWriteRegionFiles",
+                                       "QuorvelRegionMeasures",
+                                       "QuorvelRegionDistinctVertexCount",
+                                       "QuorvelRegionDistinctVertices",
+                                       "QuorvelRegionVertexIndices",
+                                       "QuorvelRegionContains"};
+
+// The C++ names a host may use: the interface of namespace quorvel, the
+// vector functions of the public headers, and the members of the classes the
+// library documents by name.
+const char* const kClassPrefixes[] = {
+    "quorvel::",   "Point::", "Vector::",      "InputAg::", "ResultAg::",     "ProcessAg::",
+    "HashTable::", "kFace::", "Permutation::", "Facet::",   "ExtremePoint::", "DataVector::"};
+const char* const kFunctions[] = {"ScalarProduct(Vector, Vector)", "Normalize(Vector&)"};
+
+// Methods the documentation names, found by their demangled names.
+const char* const kNamedMethods[] = {"InputAg::Receive",
+                                     "InputAg::StartComputing",
+                                     "ProcessAg::ComputeHyperplanes",
+                                     "ProcessAg::CalculateAllVertices",
+                                     "ProcessAg::GetCriticalVectors",
+                                     "ProcessAg::FindRotDirection",
+                                     "ProcessAg::RemoveOneDoF",
+                                     "kFace::SolveLinearSystem",
+                                     "Permutation::StaticPointOrder",
+                                     "Facet::CalculateAbsoluteMemberH",
+                                     "ResultAg::PrintResults",
+                                     "ResultAg::PrintResultsHyperplanes",
+                                     "ResultAg::GLSceneToExport",
+                                     "Vector::CreateVector",
+                                     "quorvel::ComputeRegion"};
+
+std::string Demangled(const std::string& name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && text ? std::string(text.get()) : name;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The names the library defines in its dynamic symbol table, as nm lists
+// them (nm comes with the compiler's binutils).
+std::vector<std::string> DefinedDynamicSymbols(const std::string& library) {
+    std::vector<std::string> names;
+    const std::string command = "nm -D --defined-only --format=posix '" + library + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return names;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        const std::string text(line);
+        names.push_back(text.substr(0, text.find(' ')));
+    }
+    pclose(pipe);
+    return names;
+}
+
 TEST(Exports, EveryNameIsFoundUndecorated) {
     const Library library(QUORVEL_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(library.ok()) << dlerror();
     for (const char* name : kExportedNames) EXPECT_NE(library.Find(name), nullptr) << name;
-    // The functions are those this binary is linked with.
-    EXPECT_EQ(library.Find("ComputeQuorvel"), reinterpret_cast<void*>(&ComputeQuorvel));
-    EXPECT_EQ(library.Find("StopCumulTime"), reinterpret_cast<void*>(&StopCumulTime));
+    for (const char* name : kInterfaceNames) EXPECT_NE(library.Find(name), nullptr) << name;
+    // Each is the library's own, not a name it takes from elsewhere.
+    Dl_info info{};
+    ASSERT_NE(dladdr(library.Find("ComputeQuorvel"), &info), 0);
+    EXPECT_TRUE(std::filesystem::equivalent(info.dli_fname, QUORVEL_LIBRARY_PATH)) << info.dli_fname;
+}
+
+TEST(Exports, NothingButTheInterfaceAndTheDocumentedNames) {
+    const std::vector<std::string> symbols = DefinedDynamicSymbols(QUORVEL_LIBRARY_PATH);
+    ASSERT_FALSE(symbols.empty()) << "nm listed no symbol of " << QUORVEL_LIBRARY_PATH;
+    std::set<std::string> plain(std::begin(kExportedNames), std::end(kExportedNames));
+    plain.insert(std::begin(kInterfaceNames), std::end(kInterfaceNames));
+    const std::set<std::string> functions(std::begin(kFunctions), std::end(kFunctions));
+    std::set<std::string> found;
+    for (const std::string& symbol : symbols) {
+        const std::string name = Demangled(symbol);
+        found.insert(name.substr(0, name.find('(')));
+        if (plain.count(symbol) != 0 || functions.count(name) != 0) continue;
+        bool member = false;
+        for (const char* prefix : kClassPrefixes) member = member || StartsWith(name, prefix);
+        EXPECT_TRUE(member) << "exported but not part of the interface: " << name;
+    }
+    for (const std::string& name : plain) EXPECT_EQ(found.count(name), 1u) << "not exported: " << name;
+    for (const char* name : kNamedMethods) EXPECT_EQ(found.count(name), 1u) << "not exported: " << name;
 }
 
 TEST(Exports, GlobalsHaveTheirValuesAtLoad) {

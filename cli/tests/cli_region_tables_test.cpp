@@ -96,7 +96,7 @@ TEST_P(FormatTest, CsvHoldsTheLibrarysValues) {
     const Rows facets = ReadCsv(Read("o/region_facets.csv"), &header);
     ASSERT_EQ(header.size(), d + 2);
     EXPECT_EQ(header.front(), "facet");
-    EXPECT_EQ(header.back(), "constant");
+    EXPECT_EQ(header.back(), "offset");
     ASSERT_EQ(facets.size(), e.region.FacetCount());
     for (std::size_t i = 0; i < facets.size(); ++i) {
         ASSERT_EQ(facets[i].size(), d + 2);
@@ -170,7 +170,7 @@ TEST_P(FormatTest, JsonHoldsTheLibrarysValues) {
         const auto& facet = document["facets"][i];
         for (std::size_t k = 0; k < d; ++k)
             EXPECT_EQ(Bits(facet["normal"][k].get<float>()), Bits(e.region.normals[i * d + k]));
-        EXPECT_EQ(Bits(facet["constant"].get<float>()), Bits(e.region.constants[i]));
+        EXPECT_EQ(Bits(facet["offset"].get<float>()), Bits(e.region.constants[i]));
         std::vector<std::size_t> expected;
         for (std::size_t entry = e.region.vertexStarts[i]; entry < e.region.vertexStarts[i + 1]; ++entry) {
             expected.push_back(e.distinct.entryIndex[entry] + 1);

@@ -18,12 +18,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 400 points in three dimensions: their zonoid region at alpha 0.3 has over
-// a hundred thousand facets, a walk of seconds.
+// 700 points in three dimensions: their zonoid region at alpha 0.3 has
+// hundreds of thousands of facets, a walk of seconds in an optimised build.
 std::string LargeCloud() {
     std::uint64_t state = 12345;
     std::string text;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 700; ++i) {
         for (int c = 0; c < 3; ++c) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
             const long value = static_cast<long>((state >> 33) % 20001) - 10000;

@@ -110,6 +110,37 @@ TEST_F(CliTest, ViewOfRegionDirectoriesMatchesTheRegionPage) {
     EXPECT_EQ(viewed["points"].size(), direct["points"].size());
 }
 
+// The legend's counts are the regions' own (their hyperplane files), not
+// those of the six-digit scene files; a run into a directory that holds
+// regions of other data is noted, by both commands.
+TEST_F(CliTest, ViewCountsTheRegionsFacetsAndNotesRegionsOfOtherData) {
+    const Invocation first = Run({"region", SourcePath("examples/cloud_3d.csv"), "--notion", "zonoid", "--alpha",
+                                  "0.2,0.6", "--out", "out", "-q"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    Write("other.txt", "0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1\n0.3 0.6 0.2\n0.7 0.1 0.9\n");
+    const Invocation second =
+        Run({"region", "other.txt", "--notion", "zonoid", "--alpha", "0.3,0.5", "--out", "out"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.err.find("out also holds alpha_0.2, alpha_0.6 from an earlier run"), std::string::npos)
+        << second.err;
+    const Invocation view = Run({"view", "out"});
+    ASSERT_EQ(view.status, 0) << view.err;
+    EXPECT_NE(view.err.find("holds a region of other data than alpha_0.2"), std::string::npos) << view.err;
+    const nlohmann::json scene = SceneOf(Read("out/view.html"));
+    ASSERT_EQ(scene["regions"].size(), 4u);
+    std::vector<std::string> details;
+    for (const auto& region : scene["regions"]) details.push_back(region["detail"]);
+    std::vector<std::string> expected;
+    for (const char* alpha : {"0.2", "0.3", "0.5", "0.6"}) {
+        const std::string hyperplanes = Read(std::string("out/alpha_") + alpha + "/TRegion.dat");
+        const auto lines = static_cast<std::size_t>(std::count(hyperplanes.begin(), hyperplanes.end(), '\n'));
+        expected.push_back(lines == 0 ? "a single point" : std::to_string(lines) + " facets");
+    }
+    std::sort(details.begin(), details.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(details, expected);
+}
+
 TEST_F(CliTest, ViewOf2DRunUsesItsDataFile) {
     Copy("examples/zonoid_2d.dat", "zonoid_2d.dat");
     ASSERT_EQ(Run({"run", "zonoid_2d.dat", "-q"}).status, 0);

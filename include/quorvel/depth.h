@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "quorvel/export.h"
 #include "quorvel/outcome.h"
 
 namespace quorvel {
@@ -93,8 +94,8 @@ struct DepthResult {
 // an alpha outside its notion's range or not finite; QUORVEL_WEIGHT_COUNT
 // and QUORVEL_BAD_WEIGHTS for "general". Data in a lower-dimensional
 // affine subspace are fine: depth within the subspace, 0 off it.
-DepthResult Depth(const float* points, int pointCount, const float* data, int dataCount, int dimension,
-                  const std::string& notion, const DepthOptions& options = {});
+QUORVEL_API DepthResult Depth(const float* points, int pointCount, const float* data, int dataCount, int dimension,
+                              const std::string& notion, const DepthOptions& options = {});
 
 // The checks a certificate passes before its value is given, for data
 // points `data` (dataCount rows) and the region of `weights` (one per data
@@ -103,11 +104,11 @@ DepthResult Depth(const float* points, int pointCount, const float* data, int da
 // Inside: lambda is non-negative, sums to 1, is majorised by the weights,
 // and sum lambda_i data_i lies within `tolerance` (times the data's spread)
 // of x in every coordinate.
-bool CheckInsideCertificate(const float* data, int dataCount, int dimension, const float* x,
+QUORVEL_API bool CheckInsideCertificate(const float* data, int dataCount, int dimension, const float* x,
                             const std::vector<double>& weights, const std::vector<double>& lambda, double tolerance);
 // Outside: <u, x> exceeds the support function h(u), the weighted sum of the
 // data's sorted projections on u, by more than its rounding.
-bool CheckOutsideCertificate(const float* data, int dataCount, int dimension, const float* x,
+QUORVEL_API bool CheckOutsideCertificate(const float* data, int dataCount, int dimension, const float* x,
                              const std::vector<double>& weights, const std::vector<double>& direction);
 
 }  // namespace quorvel

@@ -1,8 +1,9 @@
 #pragma once
 #include <vector>
+#include "quorvel/export.h"
 
 // A data point (or the mean of the data): `dimension` coordinates in single precision.
-class Point {
+class QUORVEL_API Point {
 public:
     int dimension;
     std::vector<float> coordinates;

@@ -6,6 +6,7 @@
 #define QUORVEL_QUORVEL_DEPTH_H
 
 #include <stddef.h>
+#include "quorvel/export.h"
 #include "quorvel/outcome.h"
 #include "quorvel/quorvel.h" /* QuorvelOutcomeMessage */
 
@@ -31,7 +32,7 @@ typedef struct QuorvelDepthOptions {
 
 /* Sets the defaults: depth, one thread, the default memory limit, no
  * progress. */
-void QuorvelDepthOptionsInit(QuorvelDepthOptions* options);
+QUORVEL_API void QuorvelDepthOptionsInit(QuorvelDepthOptions* options);
 
 /* The depth (or, with membership or for "general", 1 inside and 0 outside)
  * of pointCount query points in dataCount data points, both of `dimension`
@@ -42,7 +43,7 @@ void QuorvelDepthOptionsInit(QuorvelDepthOptions* options);
  * QUORVEL_UNCERTIFIED when some point has no value, or why nothing was
  * computed (then the arrays are untouched); the C++ Depth describes the
  * argument checks. */
-int QuorvelDepth(const float* points, int pointCount, const float* data, int dataCount, int dimension,
+QUORVEL_API int QuorvelDepth(const float* points, int pointCount, const float* data, int dataCount, int dimension,
                  const char* notion, const QuorvelDepthOptions* options, double* values, double* upper, int* status);
 
 #ifdef __cplusplus

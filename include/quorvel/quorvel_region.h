@@ -36,16 +36,22 @@ typedef int (*QuorvelProgressCallback)(size_t facetsFound, void* userData);
  * coordinate, weight or alpha that is not finite; QUORVEL_BAD_SIZE for
  * pointCount < 1, dimension < 1 or a "general" weight count other than
  * pointCount. QuorvelOutcomeMessage describes every outcome. */
-int QuorvelComputeRegion(const float* points, int pointCount, int dimension, const char* notion, float alpha,
-                         const float* weights, int weightCount, QuorvelProgressCallback progress, void* userData,
-                         size_t progressInterval, QuorvelRegion** region);
+QUORVEL_API int QuorvelComputeRegion(const float* points, int pointCount, int dimension, const char* notion,
+                                     float alpha, const float* weights, int weightCount,
+                                     QuorvelProgressCallback progress, void* userData, size_t progressInterval,
+                                     QuorvelRegion** region);
 
 /* The phases reported to a QuorvelPhaseProgressCallback, in their order:
  * building the engine, the walk from facet to facet (redone when a walk
- * fails), and the vertices of every facet. */
+ * fails), the checks, the vertices of every facet; for data not in general
+ * position then the tied method's walk of pieces of facets and their merging
+ * into facets (RegionPhase in quorvel/region.h says more). */
 #define QUORVEL_PHASE_SET_UP 0
 #define QUORVEL_PHASE_WALK 1
 #define QUORVEL_PHASE_VERTICES 2
+#define QUORVEL_PHASE_CHECKS 3
+#define QUORVEL_PHASE_TIED_WALK 4
+#define QUORVEL_PHASE_TIED_MERGE 5
 
 /* Called on the computing thread in every phase: as each phase starts
  * (set-up with 0, the walk with the facets found so far, the vertices with
@@ -58,68 +64,88 @@ typedef int (*QuorvelPhaseProgressCallback)(int phase, size_t count, void* userD
 /* QuorvelComputeRegion with a progress callback that names the phase; it is
  * called every progressInterval facets of the walk and of the vertices (0:
  * every 1024), and at least every 65,536 vertices. */
-int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion, float alpha,
-                                   const float* weights, int weightCount, QuorvelPhaseProgressCallback progress,
-                                   void* userData, size_t progressInterval, QuorvelRegion** region);
+QUORVEL_API int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion,
+                                               float alpha, const float* weights, int weightCount,
+                                               QuorvelPhaseProgressCallback progress, void* userData,
+                                               size_t progressInterval, QuorvelRegion** region);
+
+/* QuorvelComputeRegionWithPhases with the memory limit and the threads of
+ * the walk: memoryLimit bytes the computation may add to the process's
+ * resident memory (0: nine tenths of the memory available as it starts,
+ * SIZE_MAX: none; past it QUORVEL_OUT_OF_MEMORY), threads 0 for the
+ * sequential walks, 1 to 256 for the double-precision walk on that many
+ * threads first (the region is the same for any number). `message`, when
+ * not NULL, receives for a region that was not computed what the library
+ * says of it (what was given, how far it came, a hint to subtract an offset
+ * from data too fine for single precision), cut to messageSize - 1 bytes
+ * and NUL-terminated; "" otherwise. */
+int QuorvelComputeRegionWithOptions(const float* points, int pointCount, int dimension, const char* notion,
+                                    float alpha, const float* weights, int weightCount,
+                                    QuorvelPhaseProgressCallback progress, void* userData, size_t progressInterval,
+                                    size_t memoryLimit, int threads, char* message, size_t messageSize,
+                                    QuorvelRegion** region);
 
 /* Releases a handle; NULL is ignored. */
-void QuorvelReleaseRegion(QuorvelRegion* region);
+QUORVEL_API void QuorvelReleaseRegion(QuorvelRegion* region);
 
 /* The accessors return 0 or NULL for a NULL handle or a facet index out of
  * range. Arrays stay valid until the handle is released; an array whose
  * count is 0 may be NULL. */
-int QuorvelRegionOutcome(const QuorvelRegion* region);
-int QuorvelRegionDimension(const QuorvelRegion* region);
+QUORVEL_API int QuorvelRegionOutcome(const QuorvelRegion* region);
+QUORVEL_API int QuorvelRegionDimension(const QuorvelRegion* region);
 
 /* Facets, in the order of the walk. Facet i has the unit normal
  * normals[i*d .. i*d+d-1], pointing out of the region, and the hyperplane
- * normal . x + constants[i] = 0. polygonal[i] is 1 for a four- or
+ * normal . x + constants[i] = 0: constants[i] is the offset of scipy's
+ * halfspaces, normal . x + offset <= 0 inside, the convention of every front
+ * end (R's and Python's `offset`, the command line's `offset` column).
+ * polygonal[i] is 1 for a four- or
  * six-cornered facet of a three-dimensional region. */
-size_t QuorvelRegionFacetCount(const QuorvelRegion* region);
-const float* QuorvelRegionNormals(const QuorvelRegion* region);
-const float* QuorvelRegionConstants(const QuorvelRegion* region);
-const unsigned char* QuorvelRegionPolygonal(const QuorvelRegion* region);
+QUORVEL_API size_t QuorvelRegionFacetCount(const QuorvelRegion* region);
+QUORVEL_API const float* QuorvelRegionNormals(const QuorvelRegion* region);
+QUORVEL_API const float* QuorvelRegionConstants(const QuorvelRegion* region);
+QUORVEL_API const unsigned char* QuorvelRegionPolygonal(const QuorvelRegion* region);
 
 /* Vertices, facet after facet, d coordinates each: facet i owns the vertices
  * vertexStarts[i] to vertexStarts[i+1] - 1 (facetCount + 1 entries). */
-size_t QuorvelRegionVertexCount(const QuorvelRegion* region);
-const size_t* QuorvelRegionVertexStarts(const QuorvelRegion* region);
-const float* QuorvelRegionVertices(const QuorvelRegion* region);
+QUORVEL_API size_t QuorvelRegionVertexCount(const QuorvelRegion* region);
+QUORVEL_API const size_t* QuorvelRegionVertexStarts(const QuorvelRegion* region);
+QUORVEL_API const float* QuorvelRegionVertices(const QuorvelRegion* region);
 /* The same for one facet: its vertex count and its first vertex. */
-size_t QuorvelRegionFacetVertexCount(const QuorvelRegion* region, size_t facet);
-const float* QuorvelRegionFacetVertices(const QuorvelRegion* region, size_t facet);
+QUORVEL_API size_t QuorvelRegionFacetVertexCount(const QuorvelRegion* region, size_t facet);
+QUORVEL_API const float* QuorvelRegionFacetVertices(const QuorvelRegion* region, size_t facet);
 
 /* The points sorted by ascending coordinate sum (pointCount rows of d), and
  * their mean (d coordinates). */
-size_t QuorvelRegionPointCount(const QuorvelRegion* region);
-const float* QuorvelRegionSortedPoints(const QuorvelRegion* region);
-const float* QuorvelRegionMean(const QuorvelRegion* region);
+QUORVEL_API size_t QuorvelRegionPointCount(const QuorvelRegion* region);
+QUORVEL_API const float* QuorvelRegionSortedPoints(const QuorvelRegion* region);
+QUORVEL_API const float* QuorvelRegionMean(const QuorvelRegion* region);
 
 /* Seconds from the start of the walk to its first facet, and to its end. */
-double QuorvelRegionFirstFacetSeconds(const QuorvelRegion* region);
-double QuorvelRegionWalkSeconds(const QuorvelRegion* region);
+QUORVEL_API double QuorvelRegionFirstFacetSeconds(const QuorvelRegion* region);
+QUORVEL_API double QuorvelRegionWalkSeconds(const QuorvelRegion* region);
 
 /* Writes the region's result files under the prefix dirPath, as the file
  * entry point does; flag selects the facets of the bound files. The files
  * appear together or not at all. QUORVEL_OK, QUORVEL_OUTPUT_FAILED (no file
  * of the call left), QUORVEL_OUT_OF_MEMORY, or QUORVEL_INVALID_ARGUMENT for a
  * NULL handle or directory. */
-int QuorvelWriteRegionFiles(const QuorvelRegion* region, const char* dirPath, int flag);
+QUORVEL_API int QuorvelWriteRegionFiles(const QuorvelRegion* region, const char* dirPath, int flag);
 
 /* Measures of the region, computed once when the handle is created.
  * volume (d-dimensional) and surface (sum of the facet (d-1)-volumes) may be
  * NULL; barycenter (of the region as a solid) is NULL or has room for d
  * doubles. A single-point region has volume 0, surface 0 and the point as
  * barycenter. QUORVEL_OK, or QUORVEL_INVALID_ARGUMENT for a NULL handle. */
-int QuorvelRegionMeasures(const QuorvelRegion* region, double* volume, double* surface, double* barycenter);
+QUORVEL_API int QuorvelRegionMeasures(const QuorvelRegion* region, double* volume, double* surface, double* barycenter);
 
 /* The distinct vertices of the region, each corner once (count rows of d
  * coordinates), and for each vertex entry (as QuorvelRegionVertices lists
  * them, facet after facet) the index of its distinct vertex: facet i's
  * corners are indices[vertexStarts[i] .. vertexStarts[i+1]-1]. */
-size_t QuorvelRegionDistinctVertexCount(const QuorvelRegion* region);
-const float* QuorvelRegionDistinctVertices(const QuorvelRegion* region);
-const size_t* QuorvelRegionVertexIndices(const QuorvelRegion* region);
+QUORVEL_API size_t QuorvelRegionDistinctVertexCount(const QuorvelRegion* region);
+QUORVEL_API const float* QuorvelRegionDistinctVertices(const QuorvelRegion* region);
+QUORVEL_API const size_t* QuorvelRegionVertexIndices(const QuorvelRegion* region);
 
 /* For each of `count` points (row after row, d coordinates), inside[i] = 1
  * when the point satisfies every facet, normal . p + constant <= tolerance *
@@ -127,8 +153,8 @@ const size_t* QuorvelRegionVertexIndices(const QuorvelRegion* region);
  * computed from, 1 when that is 0), 0 otherwise. QUORVEL_OK, or
  * QUORVEL_INVALID_ARGUMENT for a NULL handle, points or inside, or a
  * tolerance that is negative or not finite (then inside is untouched). */
-int QuorvelRegionContains(const QuorvelRegion* region, const float* points, size_t count, double tolerance,
-                          unsigned char* inside);
+QUORVEL_API int QuorvelRegionContains(const QuorvelRegion* region, const float* points, size_t count, double tolerance,
+                                      unsigned char* inside);
 
 #ifdef __cplusplus
 }

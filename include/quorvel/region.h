@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "quorvel/export.h"
 #include "quorvel/outcome.h"
 
 namespace quorvel {
@@ -26,7 +27,7 @@ struct FacetView {
 // The result of one computation. The facets are kept in the order the walk
 // stored them, in parallel flat arrays, so that foreign callers can take them
 // without copying.
-class Region {
+class QUORVEL_API Region {
 public:
     // QUORVEL_OK, QUORVEL_OK_ROBUST or QUORVEL_SINGLE_POINT when the region
     // was computed (a single point has no facet); otherwise why not.
@@ -81,9 +82,11 @@ public:
 
 // The phases of a computation, in the order they come: building the engine
 // (sorting the points, the weights), the walk from facet to facet (redone
-// in double precision or by the tied method when a walk fails), and the
-// vertices of every facet.
-enum class RegionPhase { kSetUp = 0, kWalk = 1, kVertices = 2 };
+// in double precision when a walk fails), the checks of its facets, the
+// vertices of every facet and their checks. Data not in general position
+// go on to the tied method: its walk of the pieces of facets of perturbed
+// points, the merging of the pieces into the region's facets, and the checks.
+enum class RegionPhase { kSetUp = 0, kWalk = 1, kVertices = 2, kChecks = 3, kTiedWalk = 4, kTiedMerge = 5 };
 
 struct RegionOptions {
     // Called on the computing thread with the number of facets found so far,
@@ -95,12 +98,14 @@ struct RegionOptions {
     std::function<int(std::size_t facetsFound)> progress;
     std::size_t progressInterval = 1024;
     // Called as `progress` is, and besides it, in every phase: once as each
-    // phase starts (kSetUp with 0, kWalk with the facets found so far,
-    // kVertices with the number of facets found), during the walk with the facets found so far (the count of
-    // `progress`), and during the vertices with the number of facets whose
-    // vertices are done, every `progressInterval` facets and at least every
-    // 65,536 vertices. A non-zero return cancels in any phase, with the
-    // same outcome.
+    // phase starts (kSetUp with 0, kWalk and kTiedWalk with 0, kVertices,
+    // kChecks and kTiedMerge with the facets, or pieces, found), during the
+    // walk with the facets found so far (the count of `progress`), during the
+    // tied method's walk with the pieces walked, during the vertices with
+    // the number of facets whose vertices are done, every `progressInterval`
+    // facets and at least every 65,536 vertices, and during the checks and
+    // the merging with the facets or pieces done every 4096. A non-zero
+    // return cancels in any phase, with the same outcome.
     std::function<int(RegionPhase phase, std::size_t count)> phaseProgress;
     // 0 (or less): the sequential walks. 1 or more: the double-precision
     // walk on that many threads (at most 256) first; the sequential walks
@@ -133,10 +138,12 @@ struct RegionOptions {
 //   QUORVEL_INVALID_ARGUMENT   a coordinate or weight that is not finite;
 //   QUORVEL_BAD_WEIGHTS        a negative weight, or all weights 0.
 // The region's `message` then says what was given.
-// Running out of memory gives QUORVEL_OUT_OF_MEMORY; nothing else is thrown
-// except what the progress callback throws.
-Region ComputeRegion(const float* points, int pointCount, int dimension, const std::string& notion, float alpha,
-                     const float* weights = nullptr, int weightCount = 0, const RegionOptions& options = {});
+// Running out of memory gives QUORVEL_OUT_OF_MEMORY, and a fault inside the
+// library QUORVEL_INTERNAL_ERROR with the fault's description in `message`;
+// nothing is thrown except what a progress callback throws.
+QUORVEL_API Region ComputeRegion(const float* points, int pointCount, int dimension, const std::string& notion,
+                                 float alpha, const float* weights = nullptr, int weightCount = 0,
+                                 const RegionOptions& options = {});
 
 // Writes the region's result files under the prefix dirPath (a directory with
 // its trailing separator, or any path prefix): "tmp_vrtheap.dat",
@@ -151,9 +158,9 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
 // written (then no file of the run is left, and earlier files of these names
 // are as they were), QUORVEL_OUT_OF_MEMORY, or QUORVEL_INVALID_ARGUMENT
 // (nothing written) for a region whose arrays do not fit together.
-int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag);
+QUORVEL_API int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag);
 // The same with the files' text formatted on `threads` threads (0 or 1: the
 // calling thread alone): the files are the same for any number.
-int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads);
+QUORVEL_API int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads);
 
 }  // namespace quorvel

@@ -34,7 +34,7 @@ struct DistinctVertexTable {
     std::vector<std::size_t> entryIndex;  // region.VertexCount() entries
     std::size_t Count() const { return dimension > 0 ? coordinates.size() / static_cast<std::size_t>(dimension) : 0; }
 };
-DistinctVertexTable DistinctVertices(const Region& region);
+QUORVEL_API DistinctVertexTable DistinctVertices(const Region& region);
 
 // In four or more dimensions the measures take each facet's area in closed
 // form from the region's tie records (Region::ties) when it has them for
@@ -43,14 +43,14 @@ DistinctVertexTable DistinctVertices(const Region& region);
 // vertices: MeasureRegion(region) finds them itself, the second form takes
 // them from a table the caller has (DistinctVertices of the same region)
 // instead of finding them once more.
-RegionMeasures MeasureRegion(const Region& region);
-RegionMeasures MeasureRegion(const Region& region, const DistinctVertexTable& table);
+QUORVEL_API RegionMeasures MeasureRegion(const Region& region);
+QUORVEL_API RegionMeasures MeasureRegion(const Region& region, const DistinctVertexTable& table);
 
 // For each of `count` points (row after row, region.dimension coordinates): 1
 // when the point satisfies every facet, normal . p + constant <= tolerance *
 // scale, scale = the data's spread (largest coordinate range of
 // region.sortedPoints; 1 when that is 0); 0 otherwise.
-std::vector<unsigned char> Contains(const Region& region, const float* points, std::size_t count,
-                                    double tolerance = 1e-6);
+QUORVEL_API std::vector<unsigned char> Contains(const Region& region, const float* points, std::size_t count,
+                                                double tolerance = 1e-6);
 
 }  // namespace quorvel

@@ -7,9 +7,9 @@
 
 extern "C" {
 // Measurements in seconds, newest first.
-extern std::list<double> timestamps;
+QUORVEL_API extern std::list<double> timestamps;
 // Kept for hosts that read it; nothing fills it.
-extern std::vector<double> summtimes;
+QUORVEL_API extern std::vector<double> summtimes;
 // The direction along which Permutation::StaticPointOrder orders points.
-extern Vector stat_direction;
+QUORVEL_API extern Vector stat_direction;
 }

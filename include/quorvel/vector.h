@@ -1,10 +1,11 @@
 #pragma once
 #include <vector>
+#include "quorvel/export.h"
 
 class Point;
 
 // A direction: a facet normal, a rotation direction, a row of a linear system.
-class Vector {
+class QUORVEL_API Vector {
 public:
     int dimension;
     std::vector<float> coordinates;
@@ -18,11 +19,11 @@ public:
 
 // Single-precision scalar product over the shorter of the two dimensions,
 // accumulated in index order; 0 when either dimension is not positive.
-float ScalarProduct(Vector a, Vector b);
+QUORVEL_API float ScalarProduct(Vector a, Vector b);
 
 // Scales v to unit length: single-precision square, double-precision root
 // rounded to single, multiplication by the single-precision reciprocal.
-void Normalize(Vector& v);
+QUORVEL_API void Normalize(Vector& v);
 
 // The same scalar product on raw coordinate arrays, for the inner loops that
 // must not copy; identical arithmetic and order (also in double precision,

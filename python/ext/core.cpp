@@ -119,7 +119,8 @@ quorvel::Region RegionOfState(const py::tuple& state) {
 // Computes a region from a (n, d) float32 array. `progress` is None or a
 // callable taking the number of facets found so far.
 quorvel::Region Compute(const FloatArray& points, const std::string& notion, float alpha, const py::object& weights,
-                        const py::object& progress, std::size_t progressInterval, std::size_t memoryLimit) {
+                        const py::object& progress, std::size_t progressInterval, std::size_t memoryLimit,
+                        int threads) {
     if (points.ndim() != 2) throw py::value_error("points must be a two-dimensional array (n, d)");
     const auto n = points.shape(0);
     const auto d = points.shape(1);
@@ -131,6 +132,7 @@ quorvel::Region Compute(const FloatArray& points, const std::string& notion, flo
     quorvel::RegionOptions options;
     options.progressInterval = progressInterval;
     options.memoryLimit = memoryLimit;
+    options.threads = threads;
     options.progress = [&pending, &progress](std::size_t facetsFound) -> int {
         py::gil_scoped_acquire gil;
         if (pending.Set()) return 1;
@@ -291,7 +293,7 @@ PYBIND11_MODULE(_core, m) {
                         [](const py::tuple& state) { return RegionOfState(state); }));
 
     m.def("compute", &Compute, py::arg("points"), py::arg("notion"), py::arg("alpha"), py::arg("weights") = py::none(),
-          py::arg("progress") = py::none(), py::arg("progress_interval") = 256, py::arg("memory_limit") = 0,
+          py::arg("progress") = py::none(), py::arg("progress_interval") = 256, py::arg("memory_limit") = 0, py::arg("threads") = 0,
           "Computes the region of a (n, d) array of points; the region's outcome says whether it was computed.");
     py::class_<quorvel::DistinctVertexTable>(m, "DistinctTable")
         .def_property_readonly("count", &quorvel::DistinctVertexTable::Count);
@@ -304,6 +306,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("contains", &ContainsPoints, py::arg("region"), py::arg("points"), py::arg("tolerance") = 1e-6,
           "For each row of points: whether it satisfies every facet within tolerance times the data's spread.");
     m.def("outcome_message", [](int outcome) { return std::string(QuorvelOutcomeMessage(outcome)); });
+    m.def("library_version", [] { return std::string(QuorvelVersion()); });
     m.def("compute_file", &ComputeFile, py::arg("file_name"), py::arg("dir_path"), py::arg("flag") = 0,
           "Runs the file entry point on dir_path + file_name; the result files are written with the prefix dir_path.");
     m.def(

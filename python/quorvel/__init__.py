@@ -9,4 +9,7 @@ from .plotting import plot_regions
 
 __all__ = ["NOTIONS", "Region", "region", "regions", "depth", "UncertifiedError", "map_regions", "plot_regions", "QuorvelError",
            "InvalidArgumentError", "DegenerateDataError", "NumericalError", "OutOfMemoryError", "CancelledError"]
-__version__ = "0.1.0"
+from . import _core
+
+# The version of the library compiled into the package (quorvel/version.h).
+__version__ = _core.library_version()

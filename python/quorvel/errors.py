@@ -1,13 +1,20 @@
 """Exceptions raised for the library's outcomes."""
+from __future__ import annotations
+
 from . import _core
 
 
 class QuorvelError(Exception):
     """A region could not be computed; `outcome` is the library's outcome code."""
 
-    def __init__(self, message, outcome):
+    def __init__(self, message: str, outcome: int):
         super().__init__(message)
         self.outcome = outcome
+
+    # Pickled with both arguments, so that an error raised in a worker
+    # process or on a cluster arrives with its class and outcome.
+    def __reduce__(self):
+        return type(self), (str(self), self.outcome), self.__dict__
 
 
 class InvalidArgumentError(QuorvelError, ValueError):

@@ -1,6 +1,30 @@
 """Drawing regions with matplotlib: 2D polygons over the data points, 3D
 translucent facets (Poly3DCollection), nested regions with a legend."""
+from __future__ import annotations
+
 import numpy as np
+
+# Axes whose data ranges differ by more than this get a scale each.
+_EQUAL_SCALE_RATIO = 4.0
+
+
+def _equal_scales(data, equal_scales):
+    """Whether to draw one scale on every axis: as asked, or by default when
+    the data's ranges differ by at most _EQUAL_SCALE_RATIO."""
+    if equal_scales is not None:
+        return bool(equal_scales)
+    ranges = np.ptp(data, axis=0)
+    return bool(ranges.min() > 0 and ranges.max() <= _EQUAL_SCALE_RATIO * ranges.min())
+
+
+def _label_axes(ax, region):
+    names = region.columns if region.columns is not None and len(region.columns) == region.d else None
+    if names is None:
+        return
+    ax.set_xlabel(names[0])
+    ax.set_ylabel(names[1])
+    if region.d == 3:
+        ax.set_zlabel(names[2])
 
 
 def _corners_in_order(corners, normal=None):
@@ -33,11 +57,31 @@ def _colors(count, cmap):
     return [colormap(x) for x in np.linspace(0.15, 0.85, count)] if count > 1 else [colormap(0.5)]
 
 
-def plot_regions(regions, ax=None, points=True, labels=None, cmap="viridis", fill_alpha=None, legend=None):
-    """Draws regions of one dimension (2 or 3) into `ax` (made when None) and
-    returns it. `points` draws the first region's data points; `labels` names
-    each region (default: notion and alpha); a legend is drawn for two or more
-    regions, or when `legend` is True."""
+def plot_regions(regions, ax=None, points=True, labels=None, cmap="viridis", fill_alpha=None, legend=None,
+                 equal_scales=None):
+    """Draws regions of one dimension (2 or 3) and returns the axes.
+
+    Parameters
+    ----------
+    regions : iterable of Region
+    ax : matplotlib Axes, optional
+        Made when None (3D axes for three-dimensional regions).
+    points : bool
+        Draw the first region's data points.
+    labels : list of str, optional
+        One per region (default: notion and alpha).
+    legend : bool, optional
+        Default: a legend for two or more regions.
+    equal_scales : bool, optional
+        One scale on every axis (True), a scale per axis fitted to its data
+        (False), or by default one scale unless the data's ranges differ by
+        more than four times (a latitude span of 28 beside depths of 640).
+
+    Notes
+    -----
+    The axes are labelled with the column names of a DataFrame given as the
+    points.
+    """
     regions = list(regions)
     if not regions:
         raise ValueError("no region to plot")
@@ -51,12 +95,18 @@ def plot_regions(regions, ax=None, points=True, labels=None, cmap="viridis", fil
         raise ValueError(f"{len(labels)} labels for {len(regions)} regions")
     colors = _colors(len(regions), cmap)
     show_legend = len(regions) > 1 if legend is None else legend
+    equal = _equal_scales(regions[0].points, equal_scales)
     if d == 2:
-        return _plot_2d(regions, ax, points, labels, colors, 0.3 if fill_alpha is None else fill_alpha, show_legend)
-    return _plot_3d(regions, ax, points, labels, colors, 0.2 if fill_alpha is None else fill_alpha, show_legend)
+        ax = _plot_2d(regions, ax, points, labels, colors, 0.3 if fill_alpha is None else fill_alpha, show_legend,
+                      equal)
+    else:
+        ax = _plot_3d(regions, ax, points, labels, colors, 0.2 if fill_alpha is None else fill_alpha, show_legend,
+                      equal)
+    _label_axes(ax, regions[0])
+    return ax
 
 
-def _plot_2d(regions, ax, points, labels, colors, fill_alpha, show_legend):
+def _plot_2d(regions, ax, points, labels, colors, fill_alpha, show_legend, equal):
     import matplotlib.pyplot as plt
     if ax is None:
         _, ax = plt.subplots()
@@ -71,13 +121,13 @@ def _plot_2d(regions, ax, points, labels, colors, fill_alpha, show_legend):
         ax.fill(corners[:, 0], corners[:, 1], facecolor=color, alpha=fill_alpha, edgecolor="none")
         closed = np.vstack([corners, corners[:1]])
         ax.plot(closed[:, 0], closed[:, 1], color=color, linewidth=1.2, label=label)
-    ax.set_aspect("equal", adjustable="datalim")
+    ax.set_aspect("equal" if equal else "auto", adjustable="datalim")
     if show_legend:
         ax.legend(loc="best", fontsize="small")
     return ax
 
 
-def _plot_3d(regions, ax, points, labels, colors, fill_alpha, show_legend):
+def _plot_3d(regions, ax, points, labels, colors, fill_alpha, show_legend, equal):
     import matplotlib.pyplot as plt
     from matplotlib.patches import Patch
     from mpl_toolkits.mplot3d.art3d import Poly3DCollection
@@ -103,7 +153,7 @@ def _plot_3d(regions, ax, points, labels, colors, fill_alpha, show_legend):
     ax.set_xlim(low[0], high[0])
     ax.set_ylim(low[1], high[1])
     ax.set_zlim(low[2], high[2])
-    ax.set_box_aspect(tuple(np.maximum(high - low, 1e-12)))
+    ax.set_box_aspect(tuple(np.maximum(high - low, 1e-12)) if equal else (1, 1, 1))
     if show_legend:
         ax.legend(handles=handles, loc="upper left", fontsize="small")
     return ax

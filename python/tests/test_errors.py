@@ -34,7 +34,9 @@ BAD = [  # keyword arguments of quorvel.region, exception class, words of the me
      "weight 7 is not finite"),
     (dict(points=CLOUD, progress=5), quorvel.InvalidArgumentError, "progress must be callable"),
     (dict(points=CLOUD, memory_limit=0), quorvel.InvalidArgumentError, "memory_limit must be a positive"),
-    (dict(points=CLOUD, memory_limit="8G"), quorvel.InvalidArgumentError, "memory_limit must be a positive"),
+    (dict(points=CLOUD, memory_limit="8GB"), quorvel.InvalidArgumentError, "is not a size"),
+    (dict(points=CLOUD, memory_limit=0.5), quorvel.InvalidArgumentError, "memory_limit must be a positive"),
+    (dict(points=CLOUD, threads=-1), quorvel.InvalidArgumentError, "threads must be None or a whole number"),
     (dict(points=[[0, 0, 0], [1, 1, 1], [2, 2, 2], [3, 3, 3.5]], alpha=0.5), quorvel.DegenerateDataError,
      "lower-dimensional"),
 ]

@@ -78,7 +78,7 @@ def test_region_against_support_function_and_qhull(notion, alpha, n, d, seed):
         assert -float(offset) == pytest.approx(support_value(points, weights, normal), abs=2e-5 * scale)
     # Each vertex lies on its facet and is one of the distinct vertices (the
     # entries of one corner from different facets differ by rounding only).
-    vertices = region.vertices.astype(np.float64)
+    vertices = region.vertex_points.astype(np.float64)
     same_corner = 64 * np.finfo(np.float32).eps * np.abs(vertices).max()
     for i, corners in enumerate(region.facet_vertices):
         assert len(corners) >= d
@@ -132,7 +132,7 @@ def test_nested_regions_shrink_as_alpha_grows():
     volumes = [r.volume for r in nested]
     assert volumes[0] > volumes[1] > volumes[2] > 0
     for outer, inner in zip(nested, nested[1:]):
-        assert outer.contains(inner.vertices, tolerance=1e-5).all()
+        assert outer.contains(inner.vertex_points, tolerance=1e-5).all()
 
 
 def test_single_point_region():
@@ -149,4 +149,5 @@ def test_float64_input_is_taken_in_single_precision():
     from_double = quorvel.region(points, alpha=0.3)
     from_single = quorvel.region(points.astype(np.float32).tolist(), alpha=0.3)
     assert np.array_equal(from_double.equations, from_single.equations)
-    assert from_double.equations.dtype == np.float32
+    assert from_double.equations.dtype == np.float64
+    assert np.array_equal(from_double.equations, from_double.equations.astype(np.float32))

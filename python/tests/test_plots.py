@@ -28,7 +28,7 @@ def test_nested_plane_regions_with_legend():
     assert len(outlines) == 3
     for line, region in zip(outlines, nested):
         drawn = np.unique(np.round(line.get_xydata(), 5), axis=0)
-        corners = np.unique(np.round(region.vertices.astype(np.float64), 5), axis=0)
+        corners = np.unique(np.round(region.vertex_points.astype(np.float64), 5), axis=0)
         assert np.array_equal(drawn, corners)
     assert [t.get_text() for t in ax.get_legend().get_texts()][-3:] == [line.get_label() for line in outlines]
     assert rendered(ax.figure)[:4] == b"\x89PNG"
@@ -56,3 +56,26 @@ def test_single_point_and_refused_dimensions():
     with pytest.raises(ValueError, match="3D axes"):
         quorvel.region(np.random.default_rng(55).normal(size=(10, 3)), alpha=0.5).plot(ax=flat)
     plt.close("all")
+
+
+def test_axes_of_different_ranges_get_a_scale_each_and_column_names():
+    # A latitude span of 28 beside depths of 640, as in the quakes table.
+    rng = np.random.default_rng(56)
+    frame_like = np.column_stack([rng.uniform(-38, -10, 60), rng.uniform(40, 680, 60)])
+    region = quorvel.region(frame_like, "zonoid", 0.3)
+    region.columns = ["lat", "depth"]
+    ax = region.plot()
+    assert ax.get_aspect() == "auto"
+    assert (ax.get_xlabel(), ax.get_ylabel()) == ("lat", "depth")
+    low, high = ax.get_ylim()
+    assert high - low < 2 * np.ptp(frame_like[:, 1])  # the depths fill the view
+    assert len(ax.get_xticks()) > 2 and len(ax.get_yticks()) > 2
+    plt.close(ax.figure)
+    ax = region.plot(equal_scales=True)
+    assert ax.get_aspect() == 1.0
+    plt.close(ax.figure)
+    space = quorvel.region(np.column_stack([frame_like, rng.uniform(4, 6.4, 60)]), "zonoid", 0.3)
+    ax = space.plot()
+    aspect = np.asarray(ax.get_box_aspect())
+    assert aspect.max() == pytest.approx(aspect.min(), rel=1e-6)  # a cube, not a needle
+    plt.close(ax.figure)

@@ -1,9 +1,6 @@
 # The depth of points in data, and their membership in one region, without
 # listing the region.
 
-#' @noRd
-.outcome_uncertified <- 18L
-
 depth <- function(x, data, notion = "zonoid", alpha = NULL, weights = NULL, threads = 1L) {
     data <- .point_matrix(data)
     if (is.data.frame(x)) x <- as.matrix(x)
@@ -23,14 +20,14 @@ depth <- function(x, data, notion = "zonoid", alpha = NULL, weights = NULL, thre
     }
     if (notion == "general" && is.null(weights)) stop("`notion = \"general\"` needs `weights`", call. = FALSE)
     storage.mode(x) <- "double"
-    result <- .Call("quorvel_depth", as.double(t(x)), as.double(t(data)), ncol(data), notion,
+    result <- .Call(quorvel_depth, as.double(t(x)), as.double(t(data)), ncol(data), notion,
                     if (is.null(alpha)) NA_real_ else as.double(alpha),
-                    if (is.null(weights)) NULL else as.double(weights), as.integer(threads), PACKAGE = "quorvel")
+                    if (is.null(weights)) NULL else as.double(weights), as.integer(threads))
     if (isTRUE(result$interrupted)) stop("interrupted", call. = FALSE)
-    if (result$outcome == .outcome_uncertified) {
+    if (result$outcome == .outcome("UNCERTIFIED")) {
         warning(sprintf("%d point(s) have no certified value: NA", sum(is.na(result$values))), call. = FALSE)
-    } else if (result$outcome != .outcome_ok) {
-        stop(.Call("quorvel_outcome_message", result$outcome, PACKAGE = "quorvel"), call. = FALSE)
+    } else if (result$outcome != .outcome("OK")) {
+        stop(.Call(quorvel_outcome_message, result$outcome), call. = FALSE)
     }
     values <- result$values
     values[is.nan(values)] <- NA_real_

@@ -3,7 +3,8 @@
 .result_files <- c("tmp_vrtheap.dat", "TRegion.dat", "TRegion_bound.dat", "TRegion_vertices.dat",
                    "TRegion_vertices_bound.dat", "tmp_vis_dt.dat", "tmp_vis_fc.dat", "tmp_vis_rg.dat")
 
-compute_quorvel_file <- function(file, flag = 0L) {
+# flag 1 by default, as the command line's --flag.
+compute_quorvel_file <- function(file, flag = 1L) {
     if (!is.character(file) || length(file) != 1 || is.na(file)) stop("`file` must be one path", call. = FALSE)
     if (!file.exists(file)) stop(sprintf("`file`: no data file '%s'", file), call. = FALSE)
     if (!is.numeric(flag) || length(flag) != 1 || is.na(flag)) stop("`flag` must be one integer", call. = FALSE)

@@ -1,19 +1,22 @@
 # The region's measures, all computed by the library: volume, surface,
 # barycenter, distinct vertices and the test of points against the facets.
 
-volume <- function(region, ...) UseMethod("volume")
+# Named so that no common package masks them (dplyr's contains, spatstat's
+# volume).
+region_volume <- function(region, ...) UseMethod("region_volume")
 barycenter <- function(region, ...) UseMethod("barycenter")
-contains <- function(region, points, ...) UseMethod("contains")
+in_region <- function(region, points, ...) UseMethod("in_region")
 distinct_vertices <- function(region, ...) UseMethod("distinct_vertices")
 
 # The d-dimensional volume of the region (the area in the plane); with
-# surface = TRUE the sum of its facets' (d-1)-volumes instead.
-volume.quorvel_region <- function(region, surface = FALSE, ...) {
+# surface = TRUE the sum of its facets' (d-1)-volumes (the perimeter in the
+# plane) instead, as scipy's volume and area.
+region_volume.quorvel_region <- function(region, surface = FALSE, ...) {
     if (isTRUE(surface)) region$surface else region$volume
 }
 
-volume.quorvel_regions <- function(region, surface = FALSE, ...) {
-    stats::setNames(vapply(region, volume, numeric(1), surface = surface), .alpha_names(region))
+region_volume.quorvel_regions <- function(region, surface = FALSE, ...) {
+    stats::setNames(vapply(region, region_volume, numeric(1), surface = surface), .alpha_names(region))
 }
 
 barycenter.quorvel_region <- function(region, ...) region$barycenter
@@ -55,13 +58,15 @@ distinct_vertices.quorvel_region <- function(region, ...) region$distinct_vertic
 # file (saveRDS/readRDS) has lost it, and is computed again from its data.
 .live_handle <- function(region) {
     if (.Call(quorvel_handle_valid, region$handle)) return(region$handle)
-    again <- .compute_region(region$data, region$notion, region$alpha, region$weights)
+    again <- .compute_region(region$data, region$notion, region$alpha, region$weights,
+                             if (is.null(region$options)) list(progress = FALSE, memory_limit = 0, threads = 0L)
+                             else region$options)
     again$handle
 }
 
-# TRUE for each point that satisfies every facet, normal . p <= constant,
+# TRUE for each point that satisfies every facet, normal . p + offset <= 0,
 # within tolerance times the data's spread (its largest coordinate range).
-contains.quorvel_region <- function(region, points, tolerance = 1e-6, ...) {
+in_region.quorvel_region <- function(region, points, tolerance = 1e-6, ...) {
     points <- .query_points(points, region)
     if (!is.numeric(tolerance) || length(tolerance) != 1 || !is.finite(tolerance) || tolerance < 0) {
         stop("`tolerance` must be one finite number >= 0", call. = FALSE)
@@ -69,8 +74,8 @@ contains.quorvel_region <- function(region, points, tolerance = 1e-6, ...) {
     .Call(quorvel_contains, .live_handle(region), points, as.double(tolerance))
 }
 
-contains.quorvel_regions <- function(region, points, tolerance = 1e-6, ...) {
-    inside <- vapply(region, contains, logical(nrow(.query_points(points, region[[1]]))), points = points,
+in_region.quorvel_regions <- function(region, points, tolerance = 1e-6, ...) {
+    inside <- vapply(region, in_region, logical(nrow(.query_points(points, region[[1]]))), points = points,
                      tolerance = tolerance)
     inside <- matrix(inside, ncol = length(region))
     colnames(inside) <- .alpha_names(region)

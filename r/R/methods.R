@@ -15,7 +15,7 @@ print.quorvel_region <- function(x, ...) {
         cat("  a single point: ", paste(format(x$mean), collapse = " "), "\n", sep = "")
     } else {
         cat(sprintf("  %d facets, %d vertices\n", nrow(x$facets), nrow(x$distinct_vertices)))
-        cat(sprintf("  %s: %s\n", .volume_word(x$d), format(x$volume)))
+        cat(sprintf("  volume: %s, surface: %s\n", format(x$volume), format(x$surface)))
     }
     cat(sprintf("  outcome: %s\n", x$outcome_message))
     cat(sprintf("  walk: %.3g s\n", x$walk_seconds))
@@ -50,8 +50,10 @@ print.summary.quorvel_region <- function(x, ...) {
     cat(x$title, "\n", sep = "")
     cat(sprintf("  facets:   %d\n", x$facets))
     cat(sprintf("  vertices: %d (%d facet corners)\n", x$vertices, x$corners))
-    cat(sprintf("  %-9s %s\n", paste0(.volume_word(x$d), ":"), format(x$volume)))
-    cat(sprintf("  %-9s %s\n", paste0(.surface_word(x$d), ":"), format(x$surface)))
+    cat(sprintf("  volume:   %s (the %d-volume%s)\n", format(x$volume), x$d,
+                if (x$d == 2) ", the area in the plane" else ""))
+    cat(sprintf("  surface:  %s (the facets' (d-1)-volumes%s)\n", format(x$surface),
+                if (x$d == 2) ", the perimeter in the plane" else ""))
     cat("  barycenter:\n")
     print(x$barycenter)
     cat(sprintf("  outcome:  %s\n", x$outcome))
@@ -79,7 +81,7 @@ print.summary.quorvel_regions <- function(x, ...) {
     invisible(x)
 }
 
-# One row per facet: the normal, the constant (normal . x <= constant), the
+# One row per facet: the normal, the offset (normal . x + offset <= 0), the
 # number of vertices and whether the facet's corners are in order around it.
 as.data.frame.quorvel_region <- function(x, row.names = NULL, optional = FALSE, ...) {
     table <- as.data.frame(x$facets, row.names = row.names, optional = optional)
@@ -98,5 +100,3 @@ as.data.frame.quorvel_regions <- function(x, row.names = NULL, optional = FALSE,
     table
 }
 
-.volume_word <- function(d) if (d == 1) "length" else if (d == 2) "area" else "volume"
-.surface_word <- function(d) if (d == 2) "perimeter" else "surface"

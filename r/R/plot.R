@@ -41,13 +41,14 @@ plot.quorvel_region <- function(x, ...) {
     plot(structure(list(x), class = "quorvel_regions"), ...)
 }
 
-plot.quorvel_regions <- function(x, points = TRUE, col = NULL, legend = TRUE, main = NULL, ...) {
+plot.quorvel_regions <- function(x, points = TRUE, col = NULL, legend = TRUE, main = NULL, equal_scales = NULL,
+                                 ...) {
     regions <- unclass(x)
     d <- regions[[1]]$d
     if (is.null(col)) col <- .region_colours(length(regions))
     col <- rep_len(col, length(regions))
     if (d == 2) return(invisible(.plot_plane(regions, points, col, legend, main, ...)))
-    if (d == 3) return(invisible(.plot_space(regions, points, col, main, ...)))
+    if (d == 3) return(invisible(.plot_space(regions, points, col, main, equal_scales, ...)))
     stop(sprintf("plot draws regions in 2 or 3 dimensions; this one has %d", d), call. = FALSE)
 }
 
@@ -78,7 +79,9 @@ plot.quorvel_regions <- function(x, points = TRUE, col = NULL, legend = TRUE, ma
     regions
 }
 
-.plot_space <- function(regions, points, col, main, ...) {
+# In space each axis is scaled to its data (a cube), unless equal_scales is
+# TRUE or the data's ranges differ by at most four times.
+.plot_space <- function(regions, points, col, main, equal_scales = NULL, ...) {
     if (!requireNamespace("rgl", quietly = TRUE)) {
         stop("plots of regions in 3 dimensions need the rgl package (Debian: r-cran-rgl)", call. = FALSE)
     }
@@ -109,7 +112,10 @@ plot.quorvel_regions <- function(x, points = TRUE, col = NULL, legend = TRUE, ma
         }))
         rgl::segments3d(edges, color = col[i], alpha = min(1, 2 * opacity))
     }
+    ranges <- apply(data, 2, function(column) diff(range(column)))
+    if (is.null(equal_scales)) equal_scales <- min(ranges) > 0 && max(ranges) <= 4 * min(ranges)
     rgl::decorate3d(xlab = names[1], ylab = names[2], zlab = names[3],
-                    main = if (is.null(main)) "" else main, box = FALSE)
+                    main = if (is.null(main)) "" else main, box = TRUE, axes = TRUE,
+                    aspect = if (isTRUE(equal_scales)) "iso" else c(1, 1, 1))
     regions
 }

@@ -4,11 +4,9 @@
 # The weight notions the library knows.
 quorvel_notions <- function() c("zonoid", "ECH", "ECH*", "geometrical", "general")
 
-# Outcome codes of the library (quorvel/outcome.h) that come with a region.
-.outcome_ok <- 0L
-.outcome_single_point <- 5L
-.outcome_cancelled <- 10L
-.outcome_ok_robust <- 12L
+# The library's outcome codes (quorvel/outcome.h), by name: OK, CANCELLED, ...
+quorvel_outcomes <- function() .Call(quorvel_outcome_codes)
+.outcome <- function(name) quorvel_outcomes()[[name]]
 
 # x as a finite double matrix with column names, or an R error naming `x`.
 .point_matrix <- function(x) {
@@ -69,15 +67,11 @@ quorvel_notions <- function() c("zonoid", "ECH", "ECH*", "geometrical", "general
     quorvel_notions()[found]
 }
 
+# The domain of alpha is the library's: an alpha outside it is refused by the
+# computation, with the library's words.
 .check_alpha <- function(alpha, notion) {
     if (!is.numeric(alpha) || length(alpha) < 1 || anyNA(alpha) || any(!is.finite(alpha))) {
         stop("`alpha` must be one or more finite numbers", call. = FALSE)
-    }
-    bad <- if (notion == "geometrical") alpha <= 0 | alpha >= 1 else alpha <= 0 | alpha > 1
-    if (any(bad)) {
-        range <- if (notion == "geometrical") "0 < alpha < 1" else "0 < alpha <= 1"
-        stop(sprintf('`alpha` must lie in %s for notion "%s"; given %s', range, notion,
-                     paste(format(alpha[bad]), collapse = ", ")), call. = FALSE)
     }
     as.double(alpha)
 }
@@ -96,49 +90,107 @@ quorvel_notions <- function() c("zonoid", "ECH", "ECH*", "geometrical", "general
     as.double(weights)
 }
 
-# Trimmed regions of multivariate data.
-trimmed_region <- function(x, notion = "zonoid", alpha = 0.2, weights = NULL) {
+# Trimmed regions of multivariate data; x a matrix, a data frame or a
+# one-sided formula of the columns of `data` (~ Girth + Height).
+trimmed_region <- function(x, notion = "zonoid", alpha = 0.2, weights = NULL, data = NULL, na.action = NULL,
+                           progress = FALSE, memory_limit = NULL, threads = 0L) {
+    if (inherits(x, "formula")) {
+        if (length(x) != 2) stop("the formula must be one-sided: ~ column + column", call. = FALSE)
+        if (is.null(data)) stop("a formula needs `data`, the data frame that holds its columns", call. = FALSE)
+        frame <- stats::model.frame(x, data = data, na.action = if (is.null(na.action)) stats::na.pass else na.action)
+        x <- as.data.frame(lapply(frame, as.numeric), check.names = FALSE)
+        names(x) <- names(frame)
+    } else if (!is.null(data)) {
+        stop("`data` is used only with a formula: trimmed_region(~ a + b, data = table)", call. = FALSE)
+    }
+    if (!is.null(na.action)) {
+        x <- if (is.data.frame(x)) x else as.data.frame(x)
+        x <- match.fun(na.action)(x)
+    }
     points <- .point_matrix(x)
+    options <- list(progress = .check_flag(progress, "progress"), memory_limit = .memory_limit(memory_limit),
+                    threads = .check_threads(threads))
     if (!is.null(weights) && missing(notion)) notion <- "general"
     notion <- .match_notion(notion)
     if (notion == "general") {
         if (is.null(weights)) stop('notion "general" needs `weights`, one per row of `x`', call. = FALSE)
         weights <- .check_weights(weights, nrow(points))
         if (!missing(alpha)) warning('`alpha` is not used by notion "general"', call. = FALSE)
-        return(.compute_region(points, notion, NA_real_, weights))
+        return(.compute_region(points, notion, NA_real_, weights, options))
     }
     if (!is.null(weights)) stop('`weights` are used only with notion = "general"', call. = FALSE)
     alpha <- .check_alpha(alpha, notion)
-    if (length(alpha) == 1) return(.compute_region(points, notion, alpha, NULL))
-    regions <- lapply(alpha, function(a) .compute_region(points, notion, a, NULL))
+    if (length(alpha) == 1) return(.compute_region(points, notion, alpha, NULL, options))
+    regions <- lapply(alpha, function(a) .compute_region(points, notion, a, NULL, options))
     structure(regions, class = "quorvel_regions")
 }
 
 # Interval, in facets, between the walk's checks for an interrupt.
 .progress_interval <- 256
 
-.compute_region <- function(points, notion, alpha, weights) {
+.check_flag <- function(value, name) {
+    if (!is.logical(value) || length(value) != 1 || is.na(value)) stop(sprintf("`%s` must be TRUE or FALSE", name),
+                                                                        call. = FALSE)
+    value
+}
+
+# Bytes for the library: 0 for its default (nine tenths of the memory
+# available), Inf or "none" for no limit, a number of bytes or a size such
+# as "500M" or "8G" (units K, M, G, T of 1000, as the command line's).
+.memory_limit <- function(limit) {
+    if (is.null(limit)) return(0)
+    if (is.character(limit) && length(limit) == 1 && !is.na(limit)) {
+        if (tolower(limit) == "none") return(Inf)
+        parts <- regmatches(limit, regexec("^([0-9]+\\.?[0-9]*|\\.[0-9]+)([KkMmGgTt]?)$", limit))[[1]]
+        if (length(parts) != 3) {
+            stop(sprintf('`memory_limit` "%s" is not a size; expected bytes or a size such as "500M" or "8G"', limit),
+                 call. = FALSE)
+        }
+        unit <- c(K = 1e3, M = 1e6, G = 1e9, T = 1e12)[toupper(parts[3])]
+        limit <- as.numeric(parts[2]) * (if (parts[3] == "") 1 else unit)
+    }
+    if (!is.numeric(limit) || length(limit) != 1 || is.na(limit) || limit < 1) {
+        stop('`memory_limit` must be a positive number of bytes, a size such as "500M", "none" or NULL',
+             call. = FALSE)
+    }
+    as.double(limit)
+}
+
+.check_threads <- function(threads) {
+    if (!is.numeric(threads) || length(threads) != 1 || is.na(threads) || threads < 0 || threads > 256 ||
+        threads != round(threads)) {
+        stop("`threads` must be a whole number from 0 (the sequential walks) to 256", call. = FALSE)
+    }
+    as.integer(threads)
+}
+
+.compute_region <- function(points, notion, alpha, weights, options = list(progress = FALSE, memory_limit = 0,
+                                                                              threads = 0L)) {
     result <- .Call(quorvel_compute, points, notion, if (is.na(alpha)) 1 else alpha, weights,
-                    .progress_interval)
-    if (isTRUE(result$interrupted) || result$outcome == .outcome_cancelled) .interrupt()
-    if (!result$outcome %in% c(.outcome_ok, .outcome_single_point, .outcome_ok_robust)) {
+                    .progress_interval, options$progress, options$memory_limit, options$threads)
+    if (isTRUE(result$interrupted) || result$outcome == .outcome("CANCELLED")) .interrupt()
+    if (!result$outcome %in% c(.outcome("OK"), .outcome("SINGLE_POINT"), .outcome("OK_ROBUST"))) {
         stop(structure(class = c("quorvel_error", "error", "condition"),
                        list(message = sprintf("no %s region%s: %s", notion,
                                               if (is.na(alpha)) "" else sprintf(" for alpha = %s", format(alpha)),
-                                              .outcome_message(result$outcome)),
+                                              if (nzchar(result$message)) result$message
+                                              else .outcome_message(result$outcome)),
                             call = NULL, outcome = result$outcome)))
     }
-    .region_object(result$handle, points, notion, alpha, weights)
+    region <- .region_object(result$handle, points, notion, alpha, weights)
+    region$options <- options
+    region
 }
 
 # The library's words for an outcome; those of a computed region speak of
 # its result files, which a region in memory does not write.
 .outcome_message <- function(outcome) {
-    switch(as.character(outcome),
-           "0" = "computed",
-           "5" = "computed: the region is a single point",
-           "12" = "computed by the robust walk (double precision or the tied method) and checked",
-           .Call(quorvel_outcome_message, as.integer(outcome)))
+    if (outcome == .outcome("OK")) return("computed")
+    if (outcome == .outcome("SINGLE_POINT")) return("computed: the region is a single point")
+    if (outcome == .outcome("OK_ROBUST")) {
+        return("computed by the robust walk (double precision or the tied method) and checked")
+    }
+    .Call(quorvel_outcome_message, as.integer(outcome))
 }
 
 # The user interrupted the walk: the library stopped it, and R is told as a
@@ -152,8 +204,9 @@ trimmed_region <- function(x, notion = "zonoid", alpha = 0.2, weights = NULL) {
     arrays <- .Call(quorvel_region_arrays, handle)
     names <- colnames(points)
     d <- ncol(points)
-    facets <- cbind(arrays$normals, -arrays$constants)
-    colnames(facets) <- c(names, "constant")
+    # scipy's halfspaces: normal . x + offset <= 0 inside.
+    facets <- cbind(arrays$normals, arrays$constants)
+    colnames(facets) <- c(names, "offset")
     starts <- arrays$vertex_starts
     vertices <- lapply(seq_len(nrow(facets)), function(i) {
         rows <- if (starts[i + 1] > starts[i]) seq.int(starts[i] + 1, starts[i + 1]) else integer(0)

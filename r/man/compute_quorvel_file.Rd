@@ -9,7 +9,7 @@ and writes its result files (\file{TRegion.dat}, \file{TRegion_vertices.dat},
 ...) next to it.
 }
 \usage{
-compute_quorvel_file(file, flag = 0L)
+compute_quorvel_file(file, flag = 1L)
 }
 \arguments{
   \item{file}{the path of a data file in the library's input format: the
@@ -17,7 +17,8 @@ compute_quorvel_file(file, flag = 0L)
     points.}
   \item{flag}{the selection flag of the \dQuote{bound} files: 1 selects the
     facets whose first three normal coordinates are all \eqn{\ge 0}{>= 0},
-    -1 those with all \eqn{\le 0}{<= 0}, any other value none.}
+    -1 those with all \eqn{\le 0}{<= 0}, any other value none; 1 by default,
+    as the command line's \code{--flag}.}
 }
 \value{The paths of the result files the call wrote, invisibly.}
 \details{

@@ -10,7 +10,8 @@ the \pkg{rgl} package.
 }
 \usage{
 \method{plot}{quorvel_region}(x, ...)
-\method{plot}{quorvel_regions}(x, points = TRUE, col = NULL, legend = TRUE, main = NULL, ...)
+\method{plot}{quorvel_regions}(x, points = TRUE, col = NULL, legend = TRUE, main = NULL,
+     equal_scales = NULL, ...)
 }
 \arguments{
   \item{x}{a region or regions from \code{\link{trimmed_region}} of 2 or 3
@@ -20,6 +21,9 @@ the \pkg{rgl} package.
     for inner regions).}
   \item{legend}{draw a legend of the alphas (plane only).}
   \item{main}{the title.}
+  \item{equal_scales}{in space: one scale on every axis (\code{TRUE}), a
+    scale per axis fitted to its data (\code{FALSE}), or by default one scale
+    unless the data's ranges differ by more than four times.}
   \item{...}{passed on to \code{\link{plot.default}} in the plane
     (\code{xlab}, \code{ylab}, \code{xlim}, ...).}
 }

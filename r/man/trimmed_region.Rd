@@ -8,13 +8,16 @@ one or more trimming parameters \code{alpha}: its facets, the vertices of every
 facet, its distinct vertices, volume and barycenter.
 }
 \usage{
-trimmed_region(x, notion = "zonoid", alpha = 0.2, weights = NULL)
+trimmed_region(x, notion = "zonoid", alpha = 0.2, weights = NULL, data = NULL,
+               na.action = NULL, progress = FALSE, memory_limit = NULL, threads = 0L)
 quorvel_notions()
 }
 \arguments{
   \item{x}{a numeric matrix or data frame, one point per row (n rows, d
-    columns, named or not). Rows with \code{NA} are refused; the data need at
-    least d + 1 rows that span d dimensions.}
+    columns, named or not), or a one-sided formula of columns of \code{data}
+    (\code{~ Girth + Height}). Rows with \code{NA} are refused unless
+    \code{na.action} drops them; the data need at least d + 1 rows that span
+    d dimensions.}
   \item{notion}{the weight notion: \code{"zonoid"}, \code{"ECH"},
     \code{"ECH*"}, \code{"geometrical"} or \code{"general"} (matched without
     regard to case). With \code{weights} and no \code{notion},
@@ -28,6 +31,19 @@ quorvel_notions()
     the positions of the points sorted by their projection on a direction
     (non-decreasing weights give a convex region); they are divided by their
     sum.}
+  \item{data}{for a formula: the data frame that holds its columns.}
+  \item{na.action}{a function such as \code{na.omit} applied to the data
+    first (to the model frame of a formula); \code{NULL} refuses missing
+    values.}
+  \item{progress}{\code{TRUE} draws the phase and its count on the console
+    about once a second while the computation runs.}
+  \item{memory_limit}{the bytes the computation may take: a number, a size
+    such as \code{"500M"} or \code{"8G"}, or \code{"none"}; \code{NULL} gives
+    nine tenths of the memory available as it starts. A region that needs
+    more is an error, and the session goes on.}
+  \item{threads}{0 for the sequential walks, 1 to 256 for the
+    double-precision walk on that many threads (the region is the same for
+    any number).}
 }
 \details{
 The region of weights \eqn{w_1 \le \dots \le w_n}{w_1 <= ... <= w_n} is the
@@ -43,9 +59,9 @@ R is interrupted as usual.
 \value{
 For one \code{alpha}, an object of class \code{"quorvel_region"}, a list with
   \item{facets}{a matrix with one row per facet: the unit normal (columns named
-    after the columns of \code{x}) and \code{constant}, so that the region is
-    \eqn{\{x : normal \cdot x \le constant\}}{{x : normal . x <= constant}}
-    for every row.}
+    after the columns of \code{x}) and \code{offset}, so that the region is
+    \eqn{\{x : normal \cdot x + offset \le 0\}}{{x : normal . x + offset <= 0}}
+    for every row, as scipy writes halfspaces.}
   \item{vertices}{a list with one matrix per facet: its vertices (in 2 and 3
     dimensions in order around the facet).}
   \item{polygonal}{for each facet in 3 dimensions, whether it has four or six
@@ -62,7 +78,7 @@ For one \code{alpha}, an object of class \code{"quorvel_region"}, a list with
   \item{walk_seconds, first_facet_seconds}{the time of the walk, and to its
     first facet.}
   \item{data}{the points as a double matrix.}
-  \item{handle}{the library's handle of the region (for \code{contains}).}
+  \item{handle}{the library's handle of the region (for \code{in_region}).}
 For several values of \code{alpha}, a list of such regions of class
 \code{"quorvel_regions"}.
 
@@ -70,14 +86,15 @@ When the library finds no region (for example for data in a lower-dimensional
 subspace) the error has class \code{"quorvel_error"} and carries the outcome
 code in \code{$outcome}.
 }
-\seealso{\code{\link{plot.quorvel_region}}, \code{\link{volume}},
-  \code{\link{contains}}, \code{\link{compute_quorvel_file}}}
+\seealso{\code{\link{plot.quorvel_region}}, \code{\link{region_volume}},
+  \code{\link{in_region}}, \code{\link{compute_quorvel_file}}}
 \examples{
 r <- trimmed_region(trees[, 1:2], alpha = 0.3)
 r
 head(r$facets)
-volume(r)
+region_volume(r)
 barycenter(r)
+trimmed_region(~ Ozone + Temp, data = airquality, na.action = na.omit, alpha = 0.3)
 
 nested <- trimmed_region(trees[, 1:2], alpha = c(0.1, 0.3, 0.6))
 summary(nested)

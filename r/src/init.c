@@ -12,7 +12,8 @@ static R_NativePrimitiveArgType computeQuorvelTypes[] = {STRSXP, STRSXP, INTSXP}
 static const R_CMethodDef cMethods[] = {{"ComputeQuorvel", (DL_FUNC)&ComputeQuorvel, 3, computeQuorvelTypes},
                                         {NULL, NULL, 0, NULL}};
 
-static const R_CallMethodDef callMethods[] = {{"quorvel_compute", (DL_FUNC)&quorvel_compute, 5},
+static const R_CallMethodDef callMethods[] = {{"quorvel_compute", (DL_FUNC)&quorvel_compute, 8},
+                                              {"quorvel_outcome_codes", (DL_FUNC)&quorvel_outcome_codes, 0},
                                               {"quorvel_region_arrays", (DL_FUNC)&quorvel_region_arrays, 1},
                                               {"quorvel_contains", (DL_FUNC)&quorvel_contains, 3},
                                               {"quorvel_outcome_message", (DL_FUNC)&quorvel_outcome_message, 1},

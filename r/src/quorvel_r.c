@@ -7,12 +7,18 @@
 #include <Rinternals.h>
 #include <R_ext/Utils.h>
 #include <stdint.h>
+#include <time.h>
 #include "quorvel/quorvel_region.h"
 #include "quorvel_r.h"
 
-/* The progress callback's state: set when the user asked to interrupt. */
+/* The progress callback's state: set when the user asked to interrupt; with
+ * `show`, the phase and count are drawn on one line of the console about
+ * once a second. */
 typedef struct {
     int interrupted;
+    int show;
+    time_t last;
+    int drawn;
 } ProgressState;
 
 static void CheckInterrupt(void* unused) {
@@ -23,10 +29,29 @@ static void CheckInterrupt(void* unused) {
 /* R_CheckUserInterrupt jumps when an interrupt is pending; run in its own
  * top-level context, the jump ends there instead of crossing the library's
  * C++ frames, and the walk is cancelled. */
-static int OnProgress(size_t facetsFound, void* userData) {
-    (void)facetsFound;
+static int OnProgress(int phase, size_t count, void* userData) {
     ProgressState* state = (ProgressState*)userData;
     if (!R_ToplevelExec(CheckInterrupt, NULL)) state->interrupted = 1;
+    if (state->show && !state->interrupted) {
+        const time_t now = time(NULL);
+        if (now != state->last) {
+            state->last = now;
+            state->drawn = 1;
+            if (phase == QUORVEL_PHASE_SET_UP) {
+                REprintf("\rquorvel: set-up\033[K");
+            } else if (phase == QUORVEL_PHASE_WALK) {
+                REprintf("\rquorvel: walk, %lu facets\033[K", (unsigned long)count);
+            } else if (phase == QUORVEL_PHASE_VERTICES) {
+                REprintf("\rquorvel: vertices, %lu facets done\033[K", (unsigned long)count);
+            } else if (phase == QUORVEL_PHASE_CHECKS) {
+                REprintf("\rquorvel: checks, %lu facets done\033[K", (unsigned long)count);
+            } else if (phase == QUORVEL_PHASE_TIED_WALK) {
+                REprintf("\rquorvel: tied method, walk, %lu pieces of facets\033[K", (unsigned long)count);
+            } else {
+                REprintf("\rquorvel: tied method, merging, %lu pieces done\033[K", (unsigned long)count);
+            }
+        }
+    }
     return state->interrupted;
 }
 
@@ -81,7 +106,8 @@ static int MatrixDims(SEXP matrix, const char* what, int* rows, int* cols) {
     return 0;
 }
 
-SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interval) {
+SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interval, SEXP progress, SEXP memoryLimit,
+                     SEXP threads) {
     int n = 0, d = 0;
     MatrixDims(x, "x", &n, &d);
     if (!Rf_isString(notion) || Rf_length(notion) != 1) Rf_error("notion must be one string");
@@ -95,18 +121,25 @@ SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interva
         for (int i = 0; i < weightCount; ++i) w[i] = (float)REAL(weights)[i];
     }
     const double every = Rf_asReal(interval);
-    ProgressState state = {0};
+    ProgressState state = {0, Rf_asLogical(progress) == TRUE, time(NULL), 0};
+    const double limit = Rf_asReal(memoryLimit);
+    const size_t bytes = !(limit >= 1) ? 0 : limit >= 1.8e19 ? SIZE_MAX : (size_t)limit;
     QuorvelRegion* region = NULL;
-    const int outcome = QuorvelComputeRegion(points, n, d, CHAR(STRING_ELT(notion, 0)), (float)REAL(alpha)[0], w,
-                                             weightCount, OnProgress, &state, every >= 1 ? (size_t)every : 0, &region);
+    char message[1024];
+    const int outcome = QuorvelComputeRegionWithOptions(points, n, d, CHAR(STRING_ELT(notion, 0)), (float)REAL(alpha)[0],
+                                                        w, weightCount, OnProgress, &state,
+                                                        every >= 1 ? (size_t)every : 0, bytes, Rf_asInteger(threads),
+                                                        message, sizeof message, &region);
+    if (state.drawn) REprintf("\r\033[K");
 
     SEXP handle = PROTECT(R_MakeExternalPtr(region, Rf_install("quorvel_region"), R_NilValue));
     if (region != NULL) R_RegisterCFinalizerEx(handle, ReleaseHandle, TRUE);
-    const char* names[] = {"handle", "outcome", "interrupted", ""};
+    const char* names[] = {"handle", "outcome", "interrupted", "message", ""};
     SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
     SET_VECTOR_ELT(out, 0, handle);
     SET_VECTOR_ELT(out, 1, Rf_ScalarInteger(outcome));
     SET_VECTOR_ELT(out, 2, Rf_ScalarLogical(state.interrupted));
+    SET_VECTOR_ELT(out, 3, Rf_mkString(message));
     UNPROTECT(2);
     return out;
 }
@@ -176,6 +209,42 @@ SEXP quorvel_contains(SEXP pointer, SEXP points, SEXP tolerance) {
     SEXP out = PROTECT(Rf_allocVector(LGLSXP, rows));
     for (int i = 0; i < rows; ++i) LOGICAL(out)[i] = inside[i] != 0;
     UNPROTECT(1);
+    return out;
+}
+
+/* The library's outcome codes, named as in quorvel/outcome.h without the prefix. */
+SEXP quorvel_outcome_codes(void) {
+    static const struct {
+        const char* name;
+        int code;
+    } codes[] = {{"OK", QUORVEL_OK},
+                 {"FILE_UNREADABLE", QUORVEL_FILE_UNREADABLE},
+                 {"MALFORMED_CONTENT", QUORVEL_MALFORMED_CONTENT},
+                 {"BAD_SIZE", QUORVEL_BAD_SIZE},
+                 {"COUNT_TOO_LARGE", QUORVEL_COUNT_TOO_LARGE},
+                 {"SINGLE_POINT", QUORVEL_SINGLE_POINT},
+                 {"TOO_MANY_TIES", QUORVEL_TOO_MANY_TIES},
+                 {"NUMERICAL_BREAKDOWN", QUORVEL_NUMERICAL_BREAKDOWN},
+                 {"OUT_OF_MEMORY", QUORVEL_OUT_OF_MEMORY},
+                 {"OUTPUT_FAILED", QUORVEL_OUTPUT_FAILED},
+                 {"CANCELLED", QUORVEL_CANCELLED},
+                 {"INVALID_ARGUMENT", QUORVEL_INVALID_ARGUMENT},
+                 {"OK_ROBUST", QUORVEL_OK_ROBUST},
+                 {"DEGENERATE_DATA", QUORVEL_DEGENERATE_DATA},
+                 {"ALPHA_OUT_OF_RANGE", QUORVEL_ALPHA_OUT_OF_RANGE},
+                 {"UNKNOWN_NOTION", QUORVEL_UNKNOWN_NOTION},
+                 {"WEIGHT_COUNT", QUORVEL_WEIGHT_COUNT},
+                 {"BAD_WEIGHTS", QUORVEL_BAD_WEIGHTS},
+                 {"UNCERTIFIED", QUORVEL_UNCERTIFIED}};
+    const int count = (int)(sizeof codes / sizeof codes[0]);
+    SEXP out = PROTECT(Rf_allocVector(INTSXP, count));
+    SEXP names = PROTECT(Rf_allocVector(STRSXP, count));
+    for (int i = 0; i < count; ++i) {
+        INTEGER(out)[i] = codes[i].code;
+        SET_STRING_ELT(names, i, Rf_mkChar(codes[i].name));
+    }
+    Rf_setAttrib(out, R_NamesSymbol, names);
+    UNPROTECT(2);
     return out;
 }
 

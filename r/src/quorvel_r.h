@@ -3,7 +3,9 @@
 #define QUORVEL_R_H
 #include <Rinternals.h>
 
-SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interval);
+SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interval, SEXP progress, SEXP memoryLimit,
+                     SEXP threads);
+SEXP quorvel_outcome_codes(void);
 SEXP quorvel_region_arrays(SEXP pointer);
 SEXP quorvel_contains(SEXP pointer, SEXP points, SEXP tolerance);
 SEXP quorvel_outcome_message(SEXP outcome);

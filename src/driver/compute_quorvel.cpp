@@ -51,6 +51,8 @@ extern "C" int ComputeQuorvel(char** fileName, char** dirPath, int* flag) {
     } catch (const std::bad_alloc&) {
         return QUORVEL_OUT_OF_MEMORY;
     } catch (...) {
-        return QUORVEL_NUMERICAL_BREAKDOWN;
+        // A numerical limit ends as an outcome, never as an exception: what
+        // is thrown is a fault of the library.
+        return QUORVEL_INTERNAL_ERROR;
     }
 }

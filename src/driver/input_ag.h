@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "quorvel/point.h"
+#include "quorvel/export.h"
 
 class ResultAg;
 
@@ -22,7 +23,7 @@ struct ReceiveStatus {
 };
 
 // The input of a run, as read from the data file.
-class InputAg {
+class QUORVEL_API InputAg {
 public:
     // The longest token the reader takes, far beyond any number's text; a
     // longer one is malformed and is not read into memory.

@@ -40,6 +40,9 @@ extern "C" const char* QuorvelOutcomeMessage(int outcome) {
         case QUORVEL_BAD_WEIGHTS:
             return "The general weights are refused: every weight must be a finite number of at least 0, "
                    "and at least one must be above 0.";
+        case QUORVEL_INTERNAL_ERROR:
+            return "The computation stopped on a fault inside the library, not a numerical limit; no result was "
+                   "written. Please report it with the data.";
         case QUORVEL_UNCERTIFIED:
             return "The certificate of a depth or of a membership failed its independent check, so no value was "
                    "given for that point.";

@@ -1,10 +1,13 @@
 #include "quorvel/region.h"
 
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <iomanip>
 #include <new>
 #include <sstream>
 #include <utility>
+#include "driver/offset_hint.h"
 #include "driver/region_engine.h"
 #include "engine/setup/weights.h"
 #include "quorvel/quorvel.h"
@@ -73,6 +76,32 @@ ArgumentCheck CheckArguments(const float* points, int pointCount, int dimension,
     return {};
 }
 
+// What a callback of the caller threw, carried through the computation so
+// that it passes out of ComputeRegion as it was, while anything else thrown
+// is a fault of the library.
+struct CallbackThrew {
+    std::exception_ptr thrown;
+};
+
+template <typename... Arguments>
+std::function<int(Arguments...)> Marked(const std::function<int(Arguments...)>& callback) {
+    if (!callback) return {};
+    return [callback](Arguments... arguments) {
+        try {
+            return callback(arguments...);
+        } catch (...) {
+            throw CallbackThrew{std::current_exception()};
+        }
+    };
+}
+
+RegionOptions CallbacksMarked(const RegionOptions& options) {
+    RegionOptions marked = options;
+    marked.progress = Marked(options.progress);
+    marked.phaseProgress = Marked(options.phaseProgress);
+    return marked;
+}
+
 Region Refused(const ArgumentCheck& check) {
     Region region;
     region.outcome = check.outcome;
@@ -100,11 +129,21 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
         if (general) given.assign(weights, weights + weightCount);
         Region region = detail::ComputeRegionOf(
             detail::EngineInputOf(notion, alpha, dimension, pointCount, points, std::move(given)), /*useGlobals=*/false,
-            options);
+            CallbacksMarked(options));
         if (!region.Computed() && region.message.empty()) region.message = QuorvelOutcomeMessage(region.outcome);
+        if (region.outcome == QUORVEL_NUMERICAL_BREAKDOWN || region.outcome == QUORVEL_DEGENERATE_DATA) {
+            region.message += detail::OffsetHint(points, pointCount, dimension);
+        }
         return region;
+    } catch (const CallbackThrew& callback) {
+        std::rethrow_exception(callback.thrown);
     } catch (const std::bad_alloc&) {
         return Refused({QUORVEL_OUT_OF_MEMORY, QuorvelOutcomeMessage(QUORVEL_OUT_OF_MEMORY)});
+    } catch (const std::exception& fault) {
+        return Refused({QUORVEL_INTERNAL_ERROR,
+                        std::string(QuorvelOutcomeMessage(QUORVEL_INTERNAL_ERROR)) + " (" + fault.what() + ")"});
+    } catch (...) {
+        return Refused({QUORVEL_INTERNAL_ERROR, QuorvelOutcomeMessage(QUORVEL_INTERNAL_ERROR)});
     }
 }
 

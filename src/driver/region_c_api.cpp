@@ -1,6 +1,8 @@
 #include "quorvel/quorvel_region.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -33,7 +35,7 @@ namespace {
 
 int ComputeHandle(const float* points, int pointCount, int dimension, const char* notion, float alpha,
                   const float* weights, int weightCount, const quorvel::RegionOptions& options,
-                  QuorvelRegion** region) {
+                  QuorvelRegion** region, std::string* message = nullptr) {
     if (region == nullptr) return QUORVEL_INVALID_ARGUMENT;
     *region = nullptr;
     if (notion == nullptr) return QUORVEL_INVALID_ARGUMENT;
@@ -49,14 +51,15 @@ int ComputeHandle(const float* points, int pointCount, int dimension, const char
             handle->distinctVertices = quorvel::DistinctVertices(handle->region);
             handle->measures = quorvel::MeasureRegion(handle->region, handle->distinctVertices);
             *region = handle.release();
+        } else if (message != nullptr) {
+            *message = handle->region.message;
         }
         return outcome;
     } catch (const std::bad_alloc&) {
         return QUORVEL_OUT_OF_MEMORY;
     } catch (...) {
-        // The engine throws nothing else; treat anything that does as a
-        // computation gone wrong, as the file entry point does.
-        return QUORVEL_NUMERICAL_BREAKDOWN;
+        // A fault of the library, as for the file entry point.
+        return QUORVEL_INTERNAL_ERROR;
     }
 }
 
@@ -78,10 +81,12 @@ extern "C" int QuorvelComputeRegion(const float* points, int pointCount, int dim
     }
 }
 
-extern "C" int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion,
-                                              float alpha, const float* weights, int weightCount,
-                                              QuorvelPhaseProgressCallback progress, void* userData,
-                                              size_t progressInterval, QuorvelRegion** region) {
+extern "C" int QuorvelComputeRegionWithOptions(const float* points, int pointCount, int dimension, const char* notion,
+                                               float alpha, const float* weights, int weightCount,
+                                               QuorvelPhaseProgressCallback progress, void* userData,
+                                               size_t progressInterval, size_t memoryLimit, int threads,
+                                               char* message, size_t messageSize, QuorvelRegion** region) {
+    if (message != nullptr && messageSize > 0) message[0] = '\0';
     try {
         quorvel::RegionOptions options;
         if (progress != nullptr) {
@@ -90,12 +95,29 @@ extern "C" int QuorvelComputeRegionWithPhases(const float* points, int pointCoun
             };
             options.progressInterval = progressInterval;
         }
-        return ComputeHandle(points, pointCount, dimension, notion, alpha, weights, weightCount, options, region);
+        options.memoryLimit = memoryLimit;
+        options.threads = threads;
+        std::string why;
+        const int outcome =
+            ComputeHandle(points, pointCount, dimension, notion, alpha, weights, weightCount, options, region, &why);
+        if (message != nullptr && messageSize > 0) {
+            const std::size_t length = std::min(why.size(), messageSize - 1);
+            std::memcpy(message, why.data(), length);
+            message[length] = '\0';
+        }
+        return outcome;
     } catch (...) {
-        // Only building the options can throw here: memory ran out.
         if (region != nullptr) *region = nullptr;
         return QUORVEL_OUT_OF_MEMORY;
     }
+}
+
+extern "C" int QuorvelComputeRegionWithPhases(const float* points, int pointCount, int dimension, const char* notion,
+                                              float alpha, const float* weights, int weightCount,
+                                              QuorvelPhaseProgressCallback progress, void* userData,
+                                              size_t progressInterval, QuorvelRegion** region) {
+    return QuorvelComputeRegionWithOptions(points, pointCount, dimension, notion, alpha, weights, weightCount,
+                                           progress, userData, progressInterval, 0, 0, nullptr, 0, region);
 }
 
 extern "C" void QuorvelReleaseRegion(QuorvelRegion* region) { std::unique_ptr<QuorvelRegion> owned(region); }

@@ -101,6 +101,10 @@ void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size
                MemoryBudget* budget) {
     if (budget != nullptr) WatchMemory(engine, *budget);
     RunWalkAndVertices(engine, phaseStarts);
+    if (engine.cancelled) {
+        engine.ClearFacets();
+        engine.outcome = QUORVEL_CANCELLED;
+    }
     if (budget != nullptr && budget->WasExceeded()) {
         engine.ClearFacets();
         engine.outcome = QUORVEL_OUT_OF_MEMORY;
@@ -112,7 +116,9 @@ namespace {
 void RunWalkAndVertices(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts) {
     // A phase that is cancelled as it starts leaves no facet.
     const auto starting = [&](RegionPhase phase) {
-        if (!phaseStarts || phaseStarts(phase, phase == RegionPhase::kWalk ? 0 : engine.FacetCount()) == 0) {
+        const bool counted = phase == RegionPhase::kWalk || phase == RegionPhase::kTiedWalk;
+        if (!engine.cancelled &&
+            (!phaseStarts || phaseStarts(phase, counted ? 0 : engine.FacetCount()) == 0)) {
             return true;
         }
         engine.ClearFacets();
@@ -141,7 +147,9 @@ void RunWalkAndVertices(ProcessAg& engine, const std::function<int(RegionPhase, 
             engine.ClearFacets();
             return;
         }
-        if (engine.literalWalk || CertifyVertices(engine, engine.certificateFailure)) return;
+        if (engine.literalWalk) return;
+        if (!starting(RegionPhase::kChecks)) return;
+        if (CertifyVertices(engine, engine.certificateFailure)) return;
         if (engine.walkedInParallel) {
             // The parallel walk's region failed: the sequential walks follow.
             engine.walkThreads = 0;
@@ -165,7 +173,7 @@ void RunWalkAndVertices(ProcessAg& engine, const std::function<int(RegionPhase, 
     const bool walksFailed = engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN || engine.outcome == QUORVEL_TOO_MANY_TIES;
     if (!walksFailed || engine.literalWalk || engine.precision != ProcessAg::Precision::Automatic) return;
     engine.method = ProcessAg::WalkMethod::Tied;
-    if (!starting(RegionPhase::kWalk)) return;
+    if (!starting(RegionPhase::kTiedWalk)) return;
     engine.progressReported = 0;
     // The tied method finds its vertices with its facets, in its walk.
     engine.vertexProgress = nullptr;
@@ -229,11 +237,19 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
         engine.progress = [&](std::size_t found) {
             largestCount = std::max(largestCount, found);
             if (options.progress && options.progress(largestCount) != 0) return 1;
+            // The tied method walks pieces of facets of perturbed points:
+            // they are counted as such, from its own start.
+            if (engine.method == ProcessAg::WalkMethod::Tied) {
+                return phases && phases(RegionPhase::kTiedWalk, found) != 0 ? 1 : 0;
+            }
             return phases && phases(RegionPhase::kWalk, largestCount) != 0 ? 1 : 0;
         };
         engine.progressInterval = options.progressInterval > 0 ? options.progressInterval : kDefaultProgressInterval;
     }
-    if (phases) engine.vertexProgress = [&](std::size_t done) { return phases(RegionPhase::kVertices, done); };
+    if (phases) {
+        engine.vertexProgress = [&](std::size_t done) { return phases(RegionPhase::kVertices, done); };
+        engine.phasePoll = [&](int phase, std::size_t count) { return phases(static_cast<RegionPhase>(phase), count); };
+    }
     MemoryBudget budget(options.memoryLimit);
     RunEngine(engine,
               phases

@@ -5,9 +5,10 @@
 #include <vector>
 #include "geometry/facet.h"
 #include "quorvel/point.h"
+#include "quorvel/export.h"
 
 // The results of a run and the writers of the result files.
-class ResultAg {
+class QUORVEL_API ResultAg {
 public:
     std::vector<Facet> facets;
     // In place of `facets`, facets taken one at a time from elsewhere (a

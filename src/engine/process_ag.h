@@ -15,11 +15,12 @@
 #include "quorvel/point.h"
 #include "quorvel/outcome.h"
 #include "quorvel/vector.h"
+#include "quorvel/export.h"
 
 struct VertexScratch;
 
 // The region engine: all the state of one computation of a trimmed region.
-class ProcessAg {
+class QUORVEL_API ProcessAg {
 public:
     std::vector<Point> points;
     Point centre;
@@ -62,6 +63,32 @@ public:
     // with QUORVEL_OUT_OF_MEMORY; the walks and the vertex routines are
     // stopped through their progress calls.
     std::function<bool()> memoryExhausted;
+    // The passes over the finished facets after the walk (the checks, the
+    // tied method's merging of its pieces) report `pollPhase` (a
+    // RegionPhase; -1: none, as in the vertex routines, which report to
+    // vertexProgress) through phasePoll: once as the pass starts and every
+    // kPollInterval facets. A non-zero return cancels, and `cancelled` stays
+    // set so that no later phase or walk runs.
+    static constexpr std::size_t kPollInterval = 4096;
+    int pollPhase = -1;
+    std::function<int(int phase, std::size_t count)> phasePoll;
+    bool cancelled = false;
+    // Reports `count` in `phase` to phasePoll; true when the computation is
+    // cancelled (now or before).
+    bool Cancelled(int phase, std::size_t count);
+    // Sets pollPhase for its lifetime and reports the phase's start with the
+    // facets found.
+    class PollScope {
+    public:
+        PollScope(ProcessAg& engine, int phase);
+        ~PollScope() { engine_.pollPhase = previous_; }
+        PollScope(const PollScope&) = delete;
+        PollScope& operator=(const PollScope&) = delete;
+
+    private:
+        ProcessAg& engine_;
+        int previous_;
+    };
 
     // Seconds from the start of ComputeHyperplanes to the first facet, and
     // to its end, measured on a steady clock of the engine's own.

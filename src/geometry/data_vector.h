@@ -1,9 +1,10 @@
 #pragma once
 #include <vector>
+#include "quorvel/export.h"
 
 // A critical vector: the point at `upperPosition` minus the point at
 // `lowerPosition` of a face's order.
-class DataVector {
+class QUORVEL_API DataVector {
 public:
     int dimension = 0;
     std::vector<float> coordinates;

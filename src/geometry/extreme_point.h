@@ -1,8 +1,9 @@
 #pragma once
 #include <vector>
+#include "quorvel/export.h"
 
 // A vertex of the region.
-class ExtremePoint {
+class QUORVEL_API ExtremePoint {
 public:
     int dimension = 0;
     std::vector<float> coordinates;

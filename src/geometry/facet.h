@@ -4,10 +4,11 @@
 #include "geometry/kface.h"
 #include "quorvel/point.h"
 #include "quorvel/vector.h"
+#include "quorvel/export.h"
 
 // A face of full dimension d-1: a kFace whose normal is fixed, with the
 // constant term of its hyperplane (normal . x + absoluteMember = 0) and its vertices.
-class Facet {
+class QUORVEL_API Facet {
 public:
     int dimension = 0;
     int removedDofCount = 0;

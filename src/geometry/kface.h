@@ -2,11 +2,12 @@
 #include <cstddef>
 #include <vector>
 #include "quorvel/vector.h"
+#include "quorvel/export.h"
 
 // A face under construction: its unit normal, the order of the points along
 // it and its tie groups (faces and tie groups: see the glossary at the top
 // of engine/facet_walk.h).
-class kFace {
+class QUORVEL_API kFace {
 public:
     int dimension = 0;
     int removedDofCount = 0;

@@ -27,7 +27,7 @@ function addSwitch(document, list, text, detail, colour, onChange) {
   list.appendChild(row);
 }
 
-export function buildLegend(document, data, view, render, save) {
+export function buildLegend(document, data, view, render, save, setEqualScales) {
   const legend = document.getElementById('quorvel-legend');
   const title = document.createElement('div');
   title.className = 'quorvel-title';
@@ -51,6 +51,21 @@ export function buildLegend(document, data, view, render, save) {
   ranges.textContent = names.slice(0, data.dimension).map((name, a) =>
     `${name} ${formatNumber(view.box.min.getComponent(a))} to ${formatNumber(view.box.max.getComponent(a))}`).join(' · ');
   legend.appendChild(ranges);
+
+  // Axes of very different ranges are each scaled to their data; this
+  // button switches to one scale on every axis and back.
+  if (view.scalable) {
+    const scales = document.createElement('button');
+    scales.type = 'button';
+    scales.id = 'quorvel-scales';
+    const name = () => (view.scaled ? 'One scale on every axis' : 'A scale per axis');
+    scales.textContent = name();
+    scales.addEventListener('click', () => {
+      setEqualScales(view.scaled);
+      scales.textContent = name();
+    });
+    legend.appendChild(scales);
+  }
 
   const button = document.createElement('button');
   button.type = 'button';

@@ -20,25 +20,33 @@ function start() {
 
   const view = buildScene(THREE, data);
   const flat = data.dimension === 2;
-  const size = view.radius;
+  let size = view.radius;
   const camera = flat
     ? new THREE.OrthographicCamera(-size, size, size, -size, -10 * size, 10 * size)
     : new THREE.PerspectiveCamera(35, 1, size / 100, size * 100);
-  if (flat) {
-    camera.position.set(view.centre.x, view.centre.y, view.centre.z + 4 * size);
-  } else {
-    // A view from the front, a little from the right and above.
-    const direction = new THREE.Vector3(1.2, -2.2, 1.1).normalize();
-    camera.up.set(0, 0, 1);
-    camera.position.copy(view.centre).addScaledVector(direction, 3.4 * size);
-  }
-  camera.lookAt(view.centre);
-
   const controls = new OrbitControls(camera, renderer.domElement);
-  controls.target.copy(view.centre);
   controls.enableRotate = !flat;
   controls.screenSpacePanning = true;
-  controls.update();
+
+  // Puts the camera where the whole scene shows.
+  function frame() {
+    size = view.radius;
+    camera.near = flat ? -10 * size : size / 100;
+    camera.far = flat ? 10 * size : size * 100;
+    camera.zoom = 1;
+    if (flat) {
+      camera.position.set(view.centre.x, view.centre.y, view.centre.z + 4 * size);
+    } else {
+      // A view from the front, a little from the right and above.
+      const direction = new THREE.Vector3(1.2, -2.2, 1.1).normalize();
+      camera.up.set(0, 0, 1);
+      camera.position.copy(view.centre).addScaledVector(direction, 3.4 * size);
+    }
+    camera.lookAt(view.centre);
+    controls.target.copy(view.centre);
+    controls.update();
+  }
+  frame();
 
   function render() {
     renderer.render(view.scene, camera);
@@ -65,13 +73,20 @@ function start() {
   controls.addEventListener('change', render);
   window.addEventListener('resize', resize);
 
-  buildLegend(document, data, view, render, () => savePng(renderer, render, data.title));
+  const setEqualScales = (equal) => {
+    view.setEqualScales(equal);
+    frame();
+    resize();
+  };
+  buildLegend(document, data, view, render, () => savePng(renderer, render, data.title), setEqualScales);
   resize();
 
   // For scripts that drive the page (the browser tests): turn the view,
   // switch parts, and the outline on screen of a region's projection.
   window.quorvelViewer = {
     regionCount: view.regions.length,
+    setEqualScales,
+    scaled: () => view.scaled,
     rotate(angle) {
       const offset = camera.position.clone().sub(controls.target);
       offset.applyAxisAngle(camera.up, angle);
@@ -92,8 +107,9 @@ function start() {
       const height = renderer.domElement.clientHeight;
       const corners = [];
       const v = new THREE.Vector3();
+      const [sx, sy, sz] = view.scales;
       for (let i = 0; i < position.length; i += 3) {
-        v.set(position[i], position[i + 1], position[i + 2]).project(camera);
+        v.set(position[i] * sx, position[i + 1] * sy, position[i + 2] * sz).project(camera);
         corners.push([(v.x + 1) * width / 2, (1 - v.y) * height / 2]);
       }
       return corners;

@@ -1,5 +1,8 @@
 // The scene of a page: the data points, each region as one merged mesh with
-// its edges, and three axes along the edges of the data's bounding box.
+// its edges, and axes with ticks along the edges of the data's bounding box.
+// Axes whose ranges differ by more than four times are each scaled to their
+// data (a latitude span of 28 beside depths of 640 would otherwise show as a
+// needle); setEqualScales(true) draws one scale on every axis.
 
 // Region colours, outermost (smallest alpha) first; distinct hues so that a
 // region can be told by its colour.
@@ -60,7 +63,21 @@ function formatNumber(value) {
   return Number(value.toPrecision(4)).toString();
 }
 
-function buildAxes(THREE, box, names, dimension, size) {
+// About five round tick values from `low` to `high`.
+function tickValues(low, high) {
+  const span = high - low;
+  if (!(span > 0)) return [low];
+  const rough = span / 5;
+  const power = 10 ** Math.floor(Math.log10(rough));
+  const step = [1, 2, 2.5, 5, 10].map((m) => m * power).find((m) => m >= rough);
+  const ticks = [];
+  for (let t = Math.ceil(low / step) * step; t <= high + 1e-9 * span; t += step) ticks.push(Math.abs(t) < 1e-12 * span ? 0 : t);
+  return ticks;
+}
+
+// Axes in scene coordinates (data coordinates times `scales`), with tick
+// marks and labels in data coordinates.
+function buildAxes(THREE, box, scales, names, dimension, size) {
   const group = new THREE.Group();
   const min = box.min;
   const axes = dimension === 2 ? 2 : 3;
@@ -74,21 +91,46 @@ function buildAxes(THREE, box, names, dimension, size) {
     offset.setComponent(a, size * 0.12);
     label.position.copy(end).add(offset);
     group.add(label);
-    const tick = textSprite(THREE, formatNumber(end.getComponent(a)), size * 0.045);
     const aside = new THREE.Vector3();
-    aside.setComponent(a === 0 ? 1 : 0, -size * 0.07);
-    tick.position.copy(end).add(aside);
-    group.add(tick);
+    aside.setComponent(a === 0 ? 1 : 0, -1);
+    const low = min.getComponent(a) / scales[a];
+    const high = box.max.getComponent(a) / scales[a];
+    for (const value of tickValues(low, high)) {
+      const at = min.clone();
+      at.setComponent(a, value * scales[a]);
+      points.push(at.clone(), at.clone().addScaledVector(aside, size * 0.025));
+      const tick = textSprite(THREE, formatNumber(value), size * 0.04);
+      tick.position.copy(at).addScaledVector(aside, size * 0.08);
+      group.add(tick);
+    }
   }
   const geometry = new THREE.BufferGeometry().setFromPoints(points);
   group.add(new THREE.LineSegments(geometry, new THREE.LineBasicMaterial({ color: 0x555555 })));
   return group;
 }
 
+// One factor per axis: 1 for equal scales, or when the data's ranges are
+// within four times of each other; otherwise each axis stretched to the
+// largest range.
+export function axisScales(box, dimension, equal) {
+  const axes = dimension === 2 ? 2 : 3;
+  const ranges = [];
+  for (let a = 0; a < axes; ++a) ranges.push(box.max.getComponent(a) - box.min.getComponent(a));
+  const largest = Math.max(...ranges);
+  const smallest = Math.min(...ranges);
+  const scales = [1, 1, 1];
+  if (equal || !(smallest > 0) || largest <= 4 * smallest) return scales;
+  for (let a = 0; a < axes; ++a) scales[a] = largest / ranges[a];
+  return scales;
+}
+
 export function buildScene(THREE, data) {
   const dimension = data.dimension;
   const scene = new THREE.Scene();
   const box = new THREE.Box3();
+  // The data and the regions, in data coordinates, scaled as a whole.
+  const content = new THREE.Group();
+  scene.add(content);
 
   const pointPositions = toXyz(data.points || [], dimension);
   const pointGeometry = new THREE.BufferGeometry();
@@ -98,7 +140,7 @@ export function buildScene(THREE, data) {
   const points = new THREE.Points(pointGeometry,
     new THREE.PointsMaterial({ color: 0x333333, size: 4, sizeAttenuation: false }));
   points.renderOrder = 50;
-  scene.add(points);
+  content.add(points);
 
   const regions = data.regions.map((region, index) => {
     const colour = PALETTE[index % PALETTE.length];
@@ -135,13 +177,26 @@ export function buildScene(THREE, data) {
       // A region that is a single point (the mean) is drawn as a large dot.
       group.add(new THREE.Points(geometry, new THREE.PointsMaterial({ color: colour, size: 10, sizeAttenuation: false })));
     }
-    scene.add(group);
+    content.add(group);
     return { label: region.label, detail: region.detail || '', colour, group, positions };
   });
 
   if (box.isEmpty()) box.set(new THREE.Vector3(0, 0, 0), new THREE.Vector3(1, 1, 1));
-  const centre = box.getCenter(new THREE.Vector3());
-  const radius = Math.max(box.getSize(new THREE.Vector3()).length() / 2, 1e-6);
-  scene.add(buildAxes(THREE, box, data.columns || [], dimension, radius));
-  return { scene, points, regions, centre, radius, box };
+  const view = { scene, points, regions, box, scaled: false, scales: [1, 1, 1] };
+  let axes = null;
+  // Scales the content and redraws the axes; the centre and radius follow.
+  view.setEqualScales = (equal) => {
+    view.scales = axisScales(box, dimension, equal);
+    view.scaled = view.scales.some((f) => f !== 1);
+    content.scale.set(...view.scales);
+    const shown = new THREE.Box3(box.min.clone().multiply(content.scale), box.max.clone().multiply(content.scale));
+    view.centre = shown.getCenter(new THREE.Vector3());
+    view.radius = Math.max(shown.getSize(new THREE.Vector3()).length() / 2, 1e-6);
+    if (axes) scene.remove(axes);
+    axes = buildAxes(THREE, shown, view.scales, data.columns || [], dimension, view.radius);
+    scene.add(axes);
+  };
+  view.setEqualScales(false);
+  view.scalable = axisScales(box, dimension, false).some((f) => f !== 1);
+  return view;
 }

@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, copyFileSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, copyFileSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -14,7 +14,8 @@ import { findChromium, chromiumFlags } from './chromium.mjs';
 import { convexHullArea, hueOf } from './pixels.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
+// The repository; QUORVEL_SOURCE_DIR names it when the tests run from a copy.
+const root = resolve(process.env.QUORVEL_SOURCE_DIR || join(here, '..', '..'));
 const quorvel = resolve(process.env.QUORVEL_BIN || join(root, 'build', 'quorvel'));
 const examples = join(root, 'examples');
 const work = mkdtempSync(join(tmpdir(), 'quorvel-viewer-'));
@@ -208,5 +209,35 @@ test('quorvel view on the alpha_* directories of quorvel region', async () => {
   run('region', join(examples, 'cloud_3d.csv'), '--notion', 'zonoid', '--alpha', '0.05,0.2', '--out', out, '-q');
   run('view', out, '--html', join(work, 'ech.html'), '-q');
   const page = await checkPage(join(work, 'ech.html'), { regions: 2, turns: true });
+  await page.close();
+});
+
+// Horizontal and vertical extent, in CSS pixels, of region `index` on screen.
+async function extentOf(page, index) {
+  const corners = await page.evaluate((k) => window.quorvelViewer.projectedCorners(k), index);
+  const xs = corners.map((c) => c[0]);
+  const ys = corners.map((c) => c[1]);
+  return { width: Math.max(...xs) - Math.min(...xs), height: Math.max(...ys) - Math.min(...ys) };
+}
+
+test('axes of ranges 28 and 640 each fill the view, and one scale is a button away', async () => {
+  // Latitudes and depths, as in a table of earthquakes.
+  let csv = 'lat,depth\n';
+  let state = 7;
+  const next = () => { state = (state * 1103515245 + 12345) % 2147483648; return state / 2147483648; };
+  for (let i = 0; i < 80; ++i) csv += `${(-38 + 28 * next()).toFixed(2)},${(40 + 640 * next()).toFixed(0)}\n`;
+  const table = join(work, 'quakes.csv');
+  writeFileSync(table, csv);
+  const file = join(work, 'quakes.html');
+  run('region', table, '--notion', 'zonoid', '--alpha', '0.1,0.4', '--out', join(work, 'quakes'), '--html', file, '-q');
+  const page = await checkPage(file, { regions: 2, turns: false });
+  const side = Math.min(VIEWPORT.width, VIEWPORT.height);
+  const scaled = await extentOf(page, 0);
+  assert.ok(scaled.width > 0.3 * side && scaled.height > 0.3 * side, `region 0 spans ${JSON.stringify(scaled)}`);
+  await page.click('#quorvel-scales');
+  const equal = await extentOf(page, 0);
+  assert.ok(equal.width < 0.1 * equal.height, `with one scale, region 0 spans ${JSON.stringify(equal)}`);
+  await page.click('#quorvel-scales');
+  assert.ok((await extentOf(page, 0)).width > 0.3 * side);
   await page.close();
 });

@@ -35,7 +35,7 @@ support <- function(data, weights, directions) {
 
 spread <- function(data) max(apply(data, 2, function(column) diff(range(column))))
 
-# Every facet's hyperplane supports the region (its constant is h(normal)),
+# Every facet's hyperplane supports the region (its offset is -h(normal)),
 # and every vertex lies in every facet's half-space.
 expect_region_supported <- function(region, weights, tolerance = 2e-5) {
     scale <- spread(region$data)
@@ -43,12 +43,12 @@ expect_region_supported <- function(region, weights, tolerance = 2e-5) {
     normals <- region$facets[, seq_len(d), drop = FALSE]
     expect_equal(sqrt(rowSums(normals^2)), rep(1, nrow(normals)), tolerance = 1e-6)
     h <- support(region$data, weights, normals)
-    expect_lt(max(abs(h - region$facets[, d + 1])), tolerance * scale)
+    expect_lt(max(abs(h + region$facets[, d + 1])), tolerance * scale)
     corners <- region$distinct_vertices
-    slack <- corners %*% t(normals) - matrix(region$facets[, d + 1], nrow(corners), nrow(normals), byrow = TRUE)
+    slack <- corners %*% t(normals) + matrix(region$facets[, d + 1], nrow(corners), nrow(normals), byrow = TRUE)
     expect_lt(max(slack), tolerance * scale)
     off <- vapply(seq_len(nrow(normals)), function(f) {
-        max(abs(region$vertices[[f]] %*% normals[f, ] - region$facets[f, d + 1]))
+        max(abs(region$vertices[[f]] %*% normals[f, ] + region$facets[f, d + 1]))
     }, numeric(1))
     expect_lt(max(off), tolerance * scale)
 }

@@ -19,7 +19,7 @@ test_that("membership agrees with the region's contains and with depth", {
     inside <- depth(query, data, "ECH", alpha = 0.2)
     values <- depth(query, data, "ECH")
     expect_identical(as.logical(inside), values >= 0.2)
-    expect_identical(as.logical(inside), as.logical(contains(r, query)))
+    expect_identical(as.logical(inside), as.logical(in_region(r, query)))
 })
 
 test_that("zonoid depths equal ddalpha's", {

@@ -6,7 +6,7 @@
 hyperplane_lines <- function(region) {
     d <- region$d
     apply(region$facets, 1, function(row) {
-        paste(c(sprintf("%g", row[seq_len(d)]), sprintf("%g", -row[d + 1])), collapse = " ")
+        paste(c(sprintf("%g", row[seq_len(d)]), sprintf("%g", row[d + 1])), collapse = " ")
     })
 }
 vertex_dump_lines <- function(region) {

@@ -6,8 +6,8 @@ test_that("a data frame and a matrix give the same region", {
     unnamed <- trimmed_region(unname(as.matrix(trees[, 1:2])), alpha = 0.3)
     expect_identical(from_frame$facets, from_matrix$facets)
     expect_identical(from_frame$vertices, from_matrix$vertices)
-    expect_identical(colnames(from_frame$facets), c("Girth", "Height", "constant"))
-    expect_identical(colnames(unnamed$facets), c("x1", "x2", "constant"))
+    expect_identical(colnames(from_frame$facets), c("Girth", "Height", "offset"))
+    expect_identical(colnames(unnamed$facets), c("x1", "x2", "offset"))
     expect_identical(unname(unnamed$facets), unname(from_frame$facets))
     integers <- data.frame(a = c(1L, 4L, 2L, 7L, 5L, 3L), b = c(2L, 1L, 6L, 3L, 5L, 4L))
     expect_identical(trimmed_region(integers, alpha = 0.4)$facets,
@@ -21,10 +21,10 @@ test_that("bad input gives R errors naming the argument", {
         list(quote(trimmed_region(airquality[, 1:2])), "`x` has missing values \\(NA\\) in 42 rows: 5, 6"),
         list(quote(trimmed_region(rbind(c(1, 2), c(Inf, 1), c(3, 3)))), "`x` has infinite values in row 2"),
         list(quote(trimmed_region(trees[1:3, ])), "`x` has 3 rows; a region in 3 dimensions needs at least 4"),
-        list(quote(trimmed_region(trees, alpha = 1.5)), "`alpha` must lie in 0 < alpha <= 1"),
-        list(quote(trimmed_region(trees, alpha = 0)), "`alpha` must lie in 0 < alpha <= 1"),
+        list(quote(trimmed_region(trees, alpha = 1.5)), "alpha lies outside the range of its notion"),
+        list(quote(trimmed_region(trees, alpha = 0)), "alpha lies outside the range of its notion"),
         list(quote(trimmed_region(trees, alpha = NA)), "`alpha` must be one or more finite numbers"),
-        list(quote(trimmed_region(trees, notion = "geometrical", alpha = 1)), "`alpha` must lie in 0 < alpha < 1"),
+        list(quote(trimmed_region(trees, notion = "geometrical", alpha = 1)), "alpha lies outside the range of its notion"),
         list(quote(trimmed_region(trees, weights = 1:3)), "`weights` must have one value per row of `x` \\(31\\), not 3"),
         list(quote(trimmed_region(trees, weights = c(-1, rep(1, 30)))), "`weights` must not be negative"),
         list(quote(trimmed_region(trees, weights = rep(0, 31))), "`weights` are all 0"),
@@ -51,10 +51,10 @@ test_that("notions are matched without regard to case", {
 test_that("print, summary and as.data.frame describe the region", {
     region <- trimmed_region(trees[, 1:2], alpha = 0.3)
     expect_output(print(region), "zonoid trimmed region, alpha = 0.3 of 31 points in 2 dimensions")
-    expect_output(print(summary(region)), "area:")
+    expect_output(print(summary(region)), "volume: ")
     expect_output(print(summary(region)), "barycenter")
     table <- as.data.frame(region)
-    expect_identical(names(table), c("Girth", "Height", "constant", "vertices", "polygonal"))
+    expect_identical(names(table), c("Girth", "Height", "offset", "vertices", "polygonal"))
     expect_equal(nrow(table), nrow(region$facets))
     expect_output(print(summary(trimmed_region(trees[, 1:2], alpha = c(0.1, 0.3)))), "2 trimmed regions")
 })
@@ -65,6 +65,6 @@ test_that("a region read back from a file still answers contains", {
     saveRDS(region, path)
     again <- readRDS(path)
     points <- rbind(barycenter(region), c(0, 0))
-    expect_identical(contains(again, points), c(TRUE, FALSE))
-    expect_identical(contains(again, points), contains(region, points))
+    expect_identical(in_region(again, points), c(TRUE, FALSE))
+    expect_identical(in_region(again, points), in_region(region, points))
 })

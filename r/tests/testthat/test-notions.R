@@ -23,8 +23,8 @@ for (case in cases) {
         expect_s3_class(region, "quorvel_region")
         expect_gt(nrow(region$facets), ncol(case$data))
         expect_region_supported(region, notion_weights(case$notion, nrow(case$data), case$alpha))
-        expect_gt(volume(region), 0)
-        expect_true(contains(region, barycenter(region)))
+        expect_gt(region_volume(region), 0)
+        expect_true(in_region(region, barycenter(region)))
     })
 }
 
@@ -42,7 +42,7 @@ test_that("the square's zonoid regions have their closed forms", {
     for (alpha in c(0.25, 0.375, 0.5)) {
         cut <- 1 - 1 / (4 * alpha)
         region <- trimmed_region(square, alpha = alpha)
-        expect_equal(volume(region), 1 - 2 * cut^2, tolerance = 1e-6)
+        expect_equal(region_volume(region), 1 - 2 * cut^2, tolerance = 1e-6)
         expect_equal(unname(barycenter(region)), c(0.5, 0.5), tolerance = 1e-6)
         expected <- unique(rbind(c(cut, 0), c(1 - cut, 0), c(1, cut), c(1, 1 - cut), c(1 - cut, 1), c(cut, 1),
                                  c(0, 1 - cut), c(0, cut)))
@@ -50,13 +50,13 @@ test_that("the square's zonoid regions have their closed forms", {
         expect_equal(nrow(corners), nrow(expected))
         nearest <- apply(expected, 1, function(e) min(sqrt(colSums((t(corners) - e)^2))))
         expect_lt(max(nearest), 1e-6)
-        expect_equal(volume(region, surface = TRUE), if (cut == 0) 4 else 4 * (1 - 2 * cut) + 4 * sqrt(2) * cut,
+        expect_equal(region_volume(region, surface = TRUE), if (cut == 0) 4 else 4 * (1 - 2 * cut) + 4 * sqrt(2) * cut,
                      tolerance = 1e-6)
     }
     centre <- trimmed_region(square, alpha = 1)
     expect_equal(nrow(centre$facets), 0)
     expect_equal(unname(barycenter(centre)), c(0.5, 0.5))
-    expect_equal(volume(centre), 0)
+    expect_equal(region_volume(centre), 0)
 })
 
 test_that("regions of R's own data sets compute", {
@@ -75,11 +75,11 @@ test_that("several alphas give nested regions, one per alpha", {
     expect_s3_class(regions, "quorvel_regions")
     expect_length(regions, 3)
     expect_equal(vapply(regions, function(r) r$alpha, numeric(1)), c(0.1, 0.3, 0.6))
-    areas <- volume(regions)
+    areas <- region_volume(regions)
     expect_true(all(diff(areas) < 0))
     # Each inner region's corners lie in the outer one.
-    expect_true(all(contains(regions[[1]], distinct_vertices(regions[[2]]), tolerance = 1e-5)))
-    expect_true(all(contains(regions[[2]], distinct_vertices(regions[[3]]), tolerance = 1e-5)))
+    expect_true(all(in_region(regions[[1]], distinct_vertices(regions[[2]]), tolerance = 1e-5)))
+    expect_true(all(in_region(regions[[2]], distinct_vertices(regions[[3]]), tolerance = 1e-5)))
     table <- as.data.frame(regions)
     expect_equal(nrow(table), sum(vapply(regions, function(r) nrow(r$facets), integer(1))))
 })

@@ -1,5 +1,7 @@
 #include "engine/checks/certificate.h"
 
+#include "quorvel/region.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -333,6 +335,11 @@ double CertificateTolerance(const ProcessAg& engine) {
 }
 
 bool CertifyFacets(ProcessAg& engine, std::string& why) {
+    const ProcessAg::PollScope checks(engine, static_cast<int>(quorvel::RegionPhase::kChecks));
+    if (engine.cancelled) {
+        why = "cancelled";
+        return false;
+    }
     if (engine.FacetCount() == 0) {
         why = "no facet";
         return false;
@@ -397,6 +404,10 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
             gatherTied(i, f);
             return failure == nullptr;
         });
+    }
+    if (engine.cancelled) {
+        why = "cancelled";
+        return false;
     }
     if (failure != nullptr) {
         why = failure;

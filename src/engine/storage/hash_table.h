@@ -6,6 +6,7 @@
 #include "engine/storage/identity_set.h"
 #include "geometry/kface.h"
 #include "engine/storage/zero_mapped_allocator.h"
+#include "quorvel/export.h"
 
 // What the table keeps of a ridge: its slot and its exact identity.
 struct RidgeKey {
@@ -17,7 +18,7 @@ struct RidgeKey {
 // registration marks the ridge's slot bits and counts its exact identity;
 // SeenTwice answers from the identity's count, so two different ridges that
 // share a slot are kept apart, and SlotSeenTwice from the slot bit alone.
-class HashTable {
+class QUORVEL_API HashTable {
 public:
     // The slot bits take memory as they are written (see MarkSlot): a small
     // walk pays for the few pages it marks, not for the whole table. They are

@@ -1,5 +1,7 @@
 #include "engine/tied/exact_facets.h"
 
+#include "quorvel/region.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -151,6 +153,7 @@ constexpr double kNormalAgreement = 1e-6;
 }  // namespace
 
 bool ExactlyFacets(ProcessAg& engine, std::string& why) {
+    const ProcessAg::PollScope checks(engine, static_cast<int>(quorvel::RegionPhase::kChecks));
     const int d = engine.dimension;
     const int n = engine.pointCount;
     const std::vector<Row> points = exact::IntegerPoints(engine);
@@ -308,6 +311,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
         }
         return true;
     });
+    if (engine.cancelled) failure = "cancelled";
     if (failure != nullptr) {
         why = failure;
         return false;

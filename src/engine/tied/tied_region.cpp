@@ -21,6 +21,7 @@
 #include "engine/tied/tied_merge.h"
 #include "engine/tied/tied_perturbation.h"
 #include "engine/tied/tied_snap.h"
+#include "quorvel/region.h"
 
 namespace {
 
@@ -80,8 +81,13 @@ int ProcessAg::ComputeTiedRegion() {
         result = TiedRegionAt(perturbation, started);
         if (result == QUORVEL_OK_ROBUST) {
             if (CertifyFacets(*this, certificateFailure) && ExactlyFacets(*this, certificateFailure) &&
+                !Cancelled(static_cast<int>(quorvel::RegionPhase::kChecks), FacetCount()) &&
                 CertifyVertices(*this, certificateFailure)) {
                 break;
+            }
+            if (cancelled) {
+                ClearFacets();
+                return outcome = QUORVEL_CANCELLED;
             }
             ClearFacets();
             result = outcome = QUORVEL_NUMERICAL_BREAKDOWN;
@@ -361,9 +367,13 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         }
     };
 
+    // The pieces are merged into facets in two passes, each reporting the
+    // pieces done and cancelled through phasePoll.
+    const int merging = static_cast<int>(quorvel::RegionPhase::kTiedMerge);
     // The hyperplane of each piece; in the plane each facet is written at
     // its first piece, whose order gives its exact order and corners.
     {
+        const PollScope pass(*this, merging);
         std::vector<double> orientation(du);
         exact::Row normal;
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
@@ -389,6 +399,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             return true;
         });
     }
+    if (cancelled) return finish(QUORVEL_CANCELLED);
     if (outOfMemory) return finish(QUORVEL_OUT_OF_MEMORY);
     if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
     // Above the plane each piece's normal is found again as it is merged:
@@ -403,6 +414,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // Above the plane, the candidates of each piece merged into its
     // hyperplane, whose facet is written at its last piece.
     if (d >= 3) {
+        const PollScope pass(*this, merging);
         std::vector<double> base(du);
         std::vector<double> orientation(du);
         std::vector<double> found;
@@ -468,6 +480,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             return !offFacet;
         });
     }
+    if (cancelled) return finish(QUORVEL_CANCELLED);
     if (outOfMemory) return finish(QUORVEL_OUT_OF_MEMORY);
     if (tooLarge) return finish(QUORVEL_TOO_MANY_TIES);
     spaceCorners.reset();

@@ -69,7 +69,7 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
                 if (dimension == 1) AddLowerEnd();
                 return;
             }
-            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            outcome = cancelled ? QUORVEL_CANCELLED : QUORVEL_NUMERICAL_BREAKDOWN;
         }
         walkedInParallel = false;
         ClearFacets();
@@ -92,7 +92,8 @@ void ProcessAg::Walk(std::chrono::steady_clock::time_point started) {
         if (outcome == QUORVEL_CANCELLED) break;
         if (outcome == QUORVEL_OK || outcome == QUORVEL_OK_ROBUST) {
             if (CertifyFacets(*this, certificateFailure)) break;
-            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+            outcome = cancelled ? QUORVEL_CANCELLED : QUORVEL_NUMERICAL_BREAKDOWN;
+            if (cancelled) break;
         }
         // The mended walk that went on in double precision from the start
         // has walked what the double-precision walk would.

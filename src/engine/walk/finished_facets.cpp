@@ -110,7 +110,23 @@ const float* ProcessAg::OwnVertexOf(std::size_t i) const {
     return ownVertices.data() + i * d;
 }
 
-bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& visit, bool lastVisit) {
+bool ProcessAg::Cancelled(int phase, std::size_t count) {
+    if (!cancelled && phasePoll && phase >= 0 && phasePoll(phase, count) != 0) cancelled = true;
+    return cancelled;
+}
+
+ProcessAg::PollScope::PollScope(ProcessAg& engine, int phase) : engine_(engine), previous_(engine.pollPhase) {
+    engine.pollPhase = phase;
+    engine.Cancelled(phase, engine.FacetCount());
+}
+
+bool ProcessAg::ForEachFacetWithOrder(const std::function<bool(std::size_t, Facet&)>& given, bool lastVisit) {
+    // In a phase that reports, the pass stops once the computation is cancelled.
+    const std::function<bool(std::size_t, Facet&)> polled = [&](std::size_t i, Facet& f) {
+        if ((i + 1) % kPollInterval == 0 && Cancelled(pollPhase, i + 1)) return false;
+        return given(i, f);
+    };
+    const std::function<bool(std::size_t, Facet&)>& visit = pollPhase >= 0 && phasePoll ? polled : given;
     if (!compactFacets) {
         for (std::size_t i = 0; i < facets.size(); ++i) {
             if (!visit(i, facets[i])) return false;
