@@ -75,8 +75,8 @@ Request Prepare(const DepthArguments& arguments) {
         }
         if (!AlphaInDomain(arguments.notion, alpha)) {
             throw InputError(QUORVEL_ALPHA_OUT_OF_RANGE, "--alpha " + arguments.alpha +
-                                                             " is outside the domain of --notion " +
-                                                             arguments.notion + ": " + AlphaDomain(arguments.notion));
+                                                             " is outside the domain of --notion " + arguments.notion +
+                                                             ": " + AlphaDomain(arguments.notion));
         }
         request.options.membership = true;
         request.options.alpha = alpha;
@@ -93,11 +93,10 @@ Request Prepare(const DepthArguments& arguments) {
             throw InputError(QUORVEL_BAD_SIZE, DisplayName(arguments.points) + ": no query points");
         }
         if (request.points.dimension != request.data.dimension) {
-            throw InputError(QUORVEL_MALFORMED_CONTENT, DisplayName(arguments.points) + ": " +
-                                                   std::to_string(request.points.dimension) +
-                                                   " coordinates per point, but the data " +
-                                                   DisplayName(arguments.data) + " have " +
-                                                   std::to_string(request.data.dimension));
+            throw InputError(QUORVEL_MALFORMED_CONTENT,
+                             DisplayName(arguments.points) + ": " + std::to_string(request.points.dimension) +
+                                 " coordinates per point, but the data " + DisplayName(arguments.data) + " have " +
+                                 std::to_string(request.data.dimension));
         }
     }
     if (general) {
@@ -106,8 +105,8 @@ Request Prepare(const DepthArguments& arguments) {
         std::istream& source = arguments.weights == "-" ? std::cin : in;
         request.options.weights = ReadWeights(source, arguments.weights, request.data.RowCount());
     }
-    request.options.threads = arguments.threads == 0 ? static_cast<int>(std::thread::hardware_concurrency())
-                                                     : arguments.threads;
+    request.options.threads =
+        arguments.threads == 0 ? static_cast<int>(std::thread::hardware_concurrency()) : arguments.threads;
     if (!arguments.memoryLimit.empty()) request.options.memoryLimit = ParseMemorySize(arguments.memoryLimit);
     return request;
 }
@@ -121,10 +120,9 @@ int ComputeDepths(const DepthArguments& arguments) {
         const PointTable& query = request.pointsAreData ? request.data : request.points;
         InterruptGuard guard;
         request.options.progress = [](std::size_t) { return InterruptGuard::Interrupted() ? 1 : 0; };
-        const quorvel::DepthResult result =
-            quorvel::Depth(query.coordinates.data(), static_cast<int>(query.RowCount()),
-                           request.data.coordinates.data(), static_cast<int>(request.data.RowCount()),
-                           request.data.dimension, arguments.notion, request.options);
+        const quorvel::DepthResult result = quorvel::Depth(
+            query.coordinates.data(), static_cast<int>(query.RowCount()), request.data.coordinates.data(),
+            static_cast<int>(request.data.RowCount()), request.data.dimension, arguments.notion, request.options);
         if (!result.Computed()) throw InputError(result.outcome, result.message);
         const bool membership = request.options.membership || UsesWeightFile(arguments.notion);
         const std::string column = membership ? "inside" : "depth";
@@ -135,17 +133,18 @@ int ComputeDepths(const DepthArguments& arguments) {
             document["points"] = request.pointsAreData ? arguments.data : arguments.points;
             document["notion"] = arguments.notion;
             if (request.options.membership) document["alpha"] = request.options.alpha;
-            document["outcome"] = {{"code", result.outcome}, {"name", OutcomeName(result.outcome)},
-                                   {"message", result.message}};
+            document["outcome"] = {
+                {"code", result.outcome}, {"name", OutcomeName(result.outcome)}, {"message", result.message}};
             nlohmann::json values = nlohmann::json::array();
             nlohmann::json upper = nlohmann::json::array();
             for (std::size_t i = 0; i < result.values.size(); ++i) {
                 const double v = result.values[i];
                 values.push_back(std::isnan(v) ? nlohmann::json(nullptr)
-                                               : membership ? nlohmann::json(static_cast<int>(v))
-                                                            : nlohmann::json(v));
-                if (!membership) upper.push_back(std::isnan(result.upper[i]) ? nlohmann::json(nullptr)
-                                                                              : nlohmann::json(result.upper[i]));
+                                 : membership  ? nlohmann::json(static_cast<int>(v))
+                                               : nlohmann::json(v));
+                if (!membership)
+                    upper.push_back(std::isnan(result.upper[i]) ? nlohmann::json(nullptr)
+                                                                : nlohmann::json(result.upper[i]));
             }
             document[column] = values;
             if (!membership) document["upper"] = upper;

@@ -47,8 +47,7 @@ TEST(DepthApi, ThreadsGiveTheSameValues) {
         const quorvel::DepthResult many = DepthOf(query, data, d, notion, four);
         ASSERT_EQ(one.outcome, QUORVEL_OK);
         ASSERT_EQ(many.outcome, QUORVEL_OK);
-        ASSERT_EQ(std::memcmp(one.values.data(), many.values.data(), one.values.size() * sizeof(double)), 0)
-            << notion;
+        ASSERT_EQ(std::memcmp(one.values.data(), many.values.data(), one.values.size() * sizeof(double)), 0) << notion;
     }
 }
 
@@ -101,9 +100,9 @@ TEST(DepthApi, CInterfaceMatches) {
     QuorvelDepthOptions options;
     QuorvelDepthOptionsInit(&options);
     options.threads = 3;
-    ASSERT_EQ(QuorvelDepth(query.data(), 15, data.data(), 30, d, "ECH", &options, values.data(), upper.data(),
-                           status.data()),
-              QUORVEL_OK);
+    ASSERT_EQ(
+        QuorvelDepth(query.data(), 15, data.data(), 30, d, "ECH", &options, values.data(), upper.data(), status.data()),
+        QUORVEL_OK);
     EXPECT_EQ(values, expected.values);
     EXPECT_EQ(upper, expected.upper);
     EXPECT_EQ(status, std::vector<int>(15, QUORVEL_OK));

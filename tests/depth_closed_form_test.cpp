@@ -40,7 +40,7 @@ TEST(DepthClosedForm, HullVertexHasZonoidDepthOneOverN) {
 TEST(DepthClosedForm, MeanHasDepthOneAndFarPointsZero) {
     for (int d = 2; d <= 4; ++d) {
         const std::vector<float> data = SymmetricCloud(310 + d, 20, d);
-        std::vector<float> query(static_cast<std::size_t>(d), 0.0f);  // the mean
+        std::vector<float> query(static_cast<std::size_t>(d), 0.0f);         // the mean
         for (int j = 0; j < d; ++j) query.push_back(j == 0 ? 25.0f : 0.0f);  // beyond every coordinate (10)
         for (const char* notion : kNotions) {
             const quorvel::DepthResult r = DepthOf(query, data, d, notion);

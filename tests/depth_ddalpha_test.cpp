@@ -51,13 +51,16 @@ TEST(DepthDdalpha, ZonoidDepthsAgree) {
         const char* file;
         std::vector<int> columns;
     };
-    const Table tables[] = {{"trees.csv", {0, 1, 2}}, {"stackloss.csv", {0, 1, 2, 3}},
-                            {"airquality.csv", {0, 1, 2, 3}}, {"rock.csv", {0, 3}}, {"women.csv", {0, 1}}};
+    const Table tables[] = {{"trees.csv", {0, 1, 2}},
+                            {"stackloss.csv", {0, 1, 2, 3}},
+                            {"airquality.csv", {0, 1, 2, 3}},
+                            {"rock.csv", {0, 3}},
+                            {"women.csv", {0, 1}}};
     std::vector<std::pair<std::string, std::pair<int, std::vector<float>>>> sets;
     for (const Table& t : tables) {
         qtest::PointList points;
-        ASSERT_TRUE(qtest::ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + t.file, t.columns,
-                                          &points));
+        ASSERT_TRUE(
+            qtest::ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + t.file, t.columns, &points));
         sets.push_back({t.file, {static_cast<int>(t.columns.size()), depth_test::Flat(points)}});
     }
     sets.push_back({"cloud", {3, depth_test::Flat(qtest::RandomCloud(700, 150, 3))}});

@@ -119,8 +119,8 @@ TEST(DepthAgainstRegions, RandomClouds) {
     for (int d = 2; d <= 4; ++d) {
         const int n = d == 2 ? 30 : d == 3 ? 12 : 8;
         for (const auto& [notion, alpha] : notions) {
-            ExpectAgreement({"cloud d" + std::to_string(d) + " " + notion, d,
-                             Flat(qtest::RandomCloud(400 + d, n, d)), notion, alpha});
+            ExpectAgreement({"cloud d" + std::to_string(d) + " " + notion, d, Flat(qtest::RandomCloud(400 + d, n, d)),
+                             notion, alpha});
         }
     }
 }
@@ -133,16 +133,20 @@ TEST(DepthAgainstRegions, TiedRealTables) {
         float alpha;
     };
     const Table tables[] = {
-        {"women.csv", {0, 1}, "zonoid", 0.1f},         {"women.csv", {0, 1}, "ECH", 0.2f},
-        {"trees.csv", {0, 1}, "ECH*", 0.5f},           {"trees.csv", {0, 1, 2}, "zonoid", 0.1f},
-        {"stackloss.csv", {0, 1, 2}, "ECH", 0.2f},     {"stackloss.csv", {0, 1, 2, 3}, "zonoid", 0.3f},
-        {"airquality.csv", {0, 1}, "geometrical", 0.9f}, {"rock.csv", {2, 3}, "ECH*", 0.5f},
+        {"women.csv", {0, 1}, "zonoid", 0.1f},
+        {"women.csv", {0, 1}, "ECH", 0.2f},
+        {"trees.csv", {0, 1}, "ECH*", 0.5f},
+        {"trees.csv", {0, 1, 2}, "zonoid", 0.1f},
+        {"stackloss.csv", {0, 1, 2}, "ECH", 0.2f},
+        {"stackloss.csv", {0, 1, 2, 3}, "zonoid", 0.3f},
+        {"airquality.csv", {0, 1}, "geometrical", 0.9f},
+        {"rock.csv", {2, 3}, "ECH*", 0.5f},
         {"stackloss.csv", {0, 1, 2}, "geometrical", 0.5f},
     };
     for (const Table& t : tables) {
         qtest::PointList points;
-        ASSERT_TRUE(qtest::ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + t.file, t.columns,
-                                          &points));
+        ASSERT_TRUE(
+            qtest::ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + t.file, t.columns, &points));
         std::string name = std::string(t.file) + " " + t.notion;
         for (int c : t.columns) name += " " + std::to_string(c);
         ExpectAgreement({name, static_cast<int>(t.columns.size()), Flat(points), t.notion, t.alpha});

@@ -105,10 +105,11 @@ QUORVEL_API DepthResult Depth(const float* points, int pointCount, const float* 
 // and sum lambda_i data_i lies within `tolerance` (times the data's spread)
 // of x in every coordinate.
 QUORVEL_API bool CheckInsideCertificate(const float* data, int dataCount, int dimension, const float* x,
-                            const std::vector<double>& weights, const std::vector<double>& lambda, double tolerance);
+                                        const std::vector<double>& weights, const std::vector<double>& lambda,
+                                        double tolerance);
 // Outside: <u, x> exceeds the support function h(u), the weighted sum of the
 // data's sorted projections on u, by more than its rounding.
 QUORVEL_API bool CheckOutsideCertificate(const float* data, int dataCount, int dimension, const float* x,
-                             const std::vector<double>& weights, const std::vector<double>& direction);
+                                         const std::vector<double>& weights, const std::vector<double>& direction);
 
 }  // namespace quorvel

@@ -20,12 +20,12 @@ extern "C" {
 typedef int (*QuorvelDepthProgressCallback)(size_t pointsDone, void* userData);
 
 typedef struct QuorvelDepthOptions {
-    int membership;        /* non-zero: membership in the region of alpha instead of depth */
-    float alpha;           /* membership only */
-    const float* weights;  /* "general": weightCount == dataCount weights */
+    int membership;       /* non-zero: membership in the region of alpha instead of depth */
+    float alpha;          /* membership only */
+    const float* weights; /* "general": weightCount == dataCount weights */
     int weightCount;
-    int threads;           /* 0 or 1: one thread; at most 256 */
-    size_t memoryLimit;    /* bytes, as for regions: 0 nine tenths of what is available, SIZE_MAX none */
+    int threads;        /* 0 or 1: one thread; at most 256 */
+    size_t memoryLimit; /* bytes, as for regions: 0 nine tenths of what is available, SIZE_MAX none */
     QuorvelDepthProgressCallback progress; /* may be NULL */
     void* userData;
 } QuorvelDepthOptions;
@@ -44,7 +44,8 @@ QUORVEL_API void QuorvelDepthOptionsInit(QuorvelDepthOptions* options);
  * computed (then the arrays are untouched); the C++ Depth describes the
  * argument checks. */
 QUORVEL_API int QuorvelDepth(const float* points, int pointCount, const float* data, int dataCount, int dimension,
-                 const char* notion, const QuorvelDepthOptions* options, double* values, double* upper, int* status);
+                             const char* notion, const QuorvelDepthOptions* options, double* values, double* upper,
+                             int* status);
 
 #ifdef __cplusplus
 }
