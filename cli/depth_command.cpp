@@ -27,15 +27,7 @@ PointTable ReadTable(const std::string& source, const TableOptions& options, con
 }
 
 TableOptions TableOptionsOf(const DepthArguments& arguments) {
-    TableOptions options;
-    if (!arguments.sep.empty()) options.separator = ParseSeparator(arguments.sep);
-    if (arguments.decimal != "." && arguments.decimal != ",") {
-        throw CliError(kExitUsage, "--decimal \"" + arguments.decimal + "\": expected . or ,");
-    }
-    options.decimal = arguments.decimal[0];
-    options.columns = arguments.columns;
-    options.skipMissing = arguments.na == "skip";
-    return options;
+    return TableOptionsFrom(arguments.sep, arguments.decimal, arguments.columns, arguments.na);
 }
 
 // The shortest decimal that reads back as the value; NA for no value.

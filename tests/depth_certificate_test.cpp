@@ -11,10 +11,11 @@ namespace {
 
 using depth_test::Flat;
 
-// Ascending ECH weights for m = 2 on n points: C(i, 1) / C(n, 2).
-std::vector<double> EchTwoWeights(int n) {
-    std::vector<double> w(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) w[static_cast<std::size_t>(i)] = i / (n * (n - 1) / 2.0);
+// Ascending ECH weights for m points drawn of n: C(i, m - 1) / C(n, m).
+std::vector<double> EchWeights(int m, int n) {
+    std::vector<double> w(static_cast<std::size_t>(n), 0.0);
+    w.back() = static_cast<double>(m) / n;
+    for (int i = n - 2; i >= m - 1; --i) w[i] = w[i + 1] * (i + 2 - m) / (i + 1);
     return w;
 }
 
@@ -29,7 +30,7 @@ TEST(DepthCertificates, CatchAWrongLambdaAndAWrongDirection) {
     options.keepCertificates = true;
     const quorvel::DepthResult r = depth_test::DepthOf(query, data, d, "ECH", options);
     ASSERT_EQ(r.outcome, QUORVEL_OK) << r.message;
-    const std::vector<double> w = EchTwoWeights(n);
+    const std::vector<double> w = EchWeights(2, n);
     int checkedInside = 0;
     int checkedOutside = 0;
     for (std::size_t q = 0; q < r.values.size(); ++q) {
@@ -88,15 +89,9 @@ TEST(DepthCertificates, DepthCertificatesBracketTheDepth) {
         }
         // ECH weights of m = 1 / depth hold x; those of m - 1 do not.
         const int m = static_cast<int>(1.0 / r.values[q] + 0.5);
-        const auto weights = [n](int points) {
-            std::vector<double> w(static_cast<std::size_t>(n), 0.0);
-            w.back() = static_cast<double>(points) / n;
-            for (int i = n - 2; i >= points - 1; --i) w[i] = w[i + 1] * (i + 2 - points) / (i + 1);
-            return w;
-        };
-        EXPECT_TRUE(quorvel::CheckInsideCertificate(data.data(), n, d, x, weights(m), c.lambda, 1e-9));
+        EXPECT_TRUE(quorvel::CheckInsideCertificate(data.data(), n, d, x, EchWeights(m, n), c.lambda, 1e-9));
         if (m > 1) {
-            EXPECT_TRUE(quorvel::CheckOutsideCertificate(data.data(), n, d, x, weights(m - 1), c.direction));
+            EXPECT_TRUE(quorvel::CheckOutsideCertificate(data.data(), n, d, x, EchWeights(m - 1, n), c.direction));
         }
     }
 }

@@ -29,15 +29,21 @@ struct Case {
     float alpha;
 };
 
+// The smallest and largest value of coordinate j.
+std::pair<double, double> ColumnRange(const std::vector<float>& data, int d, int j) {
+    double low = data[static_cast<std::size_t>(j)];
+    double high = low;
+    for (std::size_t i = static_cast<std::size_t>(j); i < data.size(); i += static_cast<std::size_t>(d)) {
+        low = std::min<double>(low, data[i]);
+        high = std::max<double>(high, data[i]);
+    }
+    return {low, high};
+}
+
 double Spread(const std::vector<float>& data, int d) {
     double spread = 0.0;
     for (int j = 0; j < d; ++j) {
-        double low = data[static_cast<std::size_t>(j)];
-        double high = low;
-        for (std::size_t i = static_cast<std::size_t>(j); i < data.size(); i += static_cast<std::size_t>(d)) {
-            low = std::min<double>(low, data[i]);
-            high = std::max<double>(high, data[i]);
-        }
+        const auto [low, high] = ColumnRange(data, d, j);
         spread = std::max(spread, high - low);
     }
     return spread;
@@ -56,12 +62,7 @@ std::vector<float> QueryPoints(const std::vector<float>& data, int d, std::uint3
     const qtest::PointList unit = qtest::RandomCloud(seed, 60, d);  // in [-10, 10]
     for (const auto& p : unit) {
         for (int j = 0; j < d; ++j) {
-            double low = data[static_cast<std::size_t>(j)];
-            double high = low;
-            for (std::size_t i = static_cast<std::size_t>(j); i < data.size(); i += static_cast<std::size_t>(d)) {
-                low = std::min<double>(low, data[i]);
-                high = std::max<double>(high, data[i]);
-            }
+            const auto [low, high] = ColumnRange(data, d, j);
             const double centre = 0.5 * (low + high);
             query.push_back(static_cast<float>(centre + 0.03 * (high - low) * p[static_cast<std::size_t>(j)]));
         }

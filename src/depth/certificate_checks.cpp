@@ -77,13 +77,8 @@ double ZonoidUpperBound(const CentredCloud& cloud, const std::vector<double>& u)
     double sum = 0.0;
     double errors = 0.0;
     for (int i = 0; i < cloud.count; ++i) {
-        const double* z = cloud.Row(i);
-        double p = 0.0;
         double size = 0.0;
-        for (int j = 0; j < d; ++j) {
-            p += u[j] * z[j];
-            size += std::fabs(u[j] * z[j]);
-        }
+        const double p = Projection(u.data(), cloud.Row(i), d, size);
         // 1 - p rounds once more; max(0, .) moves no value by more than
         // that error.
         const double term = 1.0 - p;

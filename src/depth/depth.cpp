@@ -99,6 +99,7 @@ struct SharedWork {
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> outOfMemory{false};
+    std::atomic<bool> internalError{false};
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0;
@@ -115,6 +116,11 @@ void Work(const depth::DepthTask& task, int pointCount, SharedWork& work, std::v
         }
     } catch (const std::bad_alloc&) {
         work.outOfMemory = true;
+        work.stop = true;
+    } catch (...) {
+        // Nothing else is thrown on purpose: a fault, which must not end
+        // the host on a thread of its own.
+        work.internalError = true;
         work.stop = true;
     }
     depth::ReleaseSolverThread();
@@ -226,6 +232,7 @@ DepthResult Depth(const float* points, int pointCount, const float* data, int da
             if (budget.WasExceeded()) result.message = budget.Describe(0);
             return result;
         }
+        if (work.internalError) return Refused(QUORVEL_INTERNAL_ERROR, "");
         if (cancelled || work.done.load() < static_cast<std::size_t>(pointCount)) {
             return Refused(QUORVEL_CANCELLED, "");
         }

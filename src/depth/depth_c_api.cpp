@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include "quorvel/depth.h"
 
 extern "C" void QuorvelDepthOptionsInit(QuorvelDepthOptions* options) {
@@ -44,7 +45,9 @@ extern "C" int QuorvelDepth(const float* points, int pointCount, const float* da
         }
         if (status != nullptr) std::copy(result.status.begin(), result.status.end(), status);
         return result.outcome;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return QUORVEL_OUT_OF_MEMORY;
+    } catch (...) {
+        return QUORVEL_INTERNAL_ERROR;
     }
 }

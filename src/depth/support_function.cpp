@@ -18,13 +18,8 @@ void ProjectAndSort(const CentredCloud& cloud, const double* u, SortedProjection
     projections.values.resize(static_cast<std::size_t>(cloud.count));
     double largest = 0.0;
     for (int i = 0; i < cloud.count; ++i) {
-        const double* z = cloud.Row(i);
-        double p = 0.0;
         double magnitude = 0.0;
-        for (int j = 0; j < d; ++j) {
-            p += u[j] * z[j];
-            magnitude += std::fabs(u[j] * z[j]);
-        }
+        const double p = Projection(u, cloud.Row(i), d, magnitude);
         largest = std::max(largest, magnitude);
         projections.values[static_cast<std::size_t>(i)] = {p, i};
     }

@@ -8,6 +8,19 @@
 
 namespace quorvel::depth {
 
+// <u, z> over d coordinates, and in `magnitude` the sum of the terms'
+// absolute values, which bounds its rounding (gamma_d times it).
+inline double Projection(const double* u, const double* z, int d, double& magnitude) {
+    double p = 0.0;
+    magnitude = 0.0;
+    for (int j = 0; j < d; ++j) {
+        const double term = u[j] * z[j];
+        p += term;
+        magnitude += term < 0.0 ? -term : term;
+    }
+    return p;
+}
+
 // The projections of the centred data on u, sorted ascending, with their
 // data indices, and the largest rounding error of any one projection.
 struct SortedProjections {

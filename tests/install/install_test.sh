@@ -19,7 +19,7 @@ for lib in "$prefix"/lib/libquorvel.so; do
 done
 # Nothing but the public headers.
 ls "$prefix/include/quorvel" | sort > "$work/headers"
-printf '%s\n' export.h outcome.h point.h quorvel.h quorvel_region.h region.h region_measures.h timing.h vector.h version.h > "$work/expected"
+printf '%s\n' depth.h export.h outcome.h point.h quorvel.h quorvel_depth.h quorvel_region.h region.h region_measures.h timing.h vector.h version.h > "$work/expected"
 diff "$work/expected" "$work/headers"
 
 # Each installed header compiles alone, the C ones as C too.
