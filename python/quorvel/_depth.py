@@ -1,13 +1,12 @@
 """The depth of points in data, and their membership in one region, without
 listing the region."""
-import math
 import numbers
 import os
 
 import numpy as np
 
 from . import _core
-from ._region import NOTIONS, _memory_limit, _points_array, _weights_array
+from ._region import NOTIONS, _check_threads, _memory_limit, _points_array, _weights_array
 from .errors import InvalidArgumentError, QuorvelError, error_for
 
 
@@ -18,9 +17,6 @@ class UncertifiedError(QuorvelError, ArithmeticError):
     def __init__(self, message, outcome, values=None):
         super().__init__(message, outcome)
         self.values = values
-
-    def __reduce__(self):
-        return (type(self), (str(self), self.outcome, self.values))
 
 
 def depth(x, data, notion="zonoid", threads=None, alpha=None, weights=None, memory_limit=None,
@@ -63,12 +59,7 @@ def depth(x, data, notion="zonoid", threads=None, alpha=None, weights=None, memo
         raise InvalidArgumentError(f"alpha must be a real number or None; given {alpha!r}",
                                    _core.INVALID_ARGUMENT)
     weight_array = _weights_array(weights, notion, data_array.shape[0])
-    if threads is None:
-        threads = 1
-    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or threads < 0:
-        raise InvalidArgumentError(f"threads must be None or a count of at least 0; given {threads!r}",
-                                   _core.INVALID_ARGUMENT)
-    threads = int(threads) or (os.cpu_count() or 1)
+    threads = 1 if threads is None else _check_threads(threads) or min(256, os.cpu_count() or 1)
     arguments = (data_array, notion, threads, membership, float(alpha) if membership else 0.0, weight_array,
                  _memory_limit(memory_limit))
     if executor is not None:

@@ -89,3 +89,11 @@ def test_zonoid_depth_equals_its_linear_program():
         result = linprog(-np.ones(len(data)), A_eq=(data - x).T, b_eq=np.zeros(3), bounds=(0, 1), method="highs")
         assert result.status == 0
         assert value == pytest.approx(-result.fun / len(data), abs=1e-10)
+
+
+def test_uncertified_error_pickles_with_its_values():
+    import pickle
+    error = quorvel.UncertifiedError("one point has no value", 19, np.array([0.5, np.nan]))
+    copy = pickle.loads(pickle.dumps(error))
+    assert type(copy) is quorvel.UncertifiedError and copy.outcome == 19
+    assert np.array_equal(copy.values, error.values, equal_nan=True)

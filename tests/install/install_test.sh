@@ -28,7 +28,7 @@ for h in "$prefix"/include/quorvel/*.h; do
   echo "#include \"quorvel/$name\"" > "$work/one.cpp"
   c++ -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" "$work/one.cpp"
   case $name in
-    point.h|region.h|region_measures.h|timing.h|vector.h) ;;
+    depth.h|point.h|region.h|region_measures.h|timing.h|vector.h) ;;
     *) printf '#include "quorvel/%s"\ntypedef int not_empty;\n' "$name" > "$work/one.c"
        cc -std=c99 -pedantic -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" "$work/one.c" ;;
   esac
