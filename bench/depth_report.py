@@ -55,6 +55,7 @@ def main():
     parser.add_argument("--queries", default="1000")
     parser.add_argument("--notions", default="zonoid,ECH,ECH*,geometrical")
     parser.add_argument("--threads", default="1,8")
+    parser.add_argument("--no-ddalpha", action="store_true", help="leave ddalpha out")
     args = parser.parse_args()
     notions = args.notions.split(",")
     threads = [int(t) for t in args.threads.split(",")]
@@ -70,7 +71,7 @@ def main():
                     query = os.path.join(directory, "query.csv")
                     write(data, rng.normal(size=(n, d)))
                     write(query, rng.normal(size=(m, d)))
-                    dd_seconds, dd_values = ddalpha_seconds(data, query)
+                    dd_seconds, dd_values = (None, None) if args.no_ddalpha else ddalpha_seconds(data, query)
                     row = [str(d), str(n), str(m), "-" if dd_seconds is None else f"{dd_seconds:.2f}"]
                     zonoid = None
                     for notion in notions:
