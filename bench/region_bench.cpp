@@ -5,12 +5,26 @@
 // reports:
 //   facets         the number of facets found
 //   s_per_facet    seconds of walk and vertices per facet
-//   cep_s          seconds of one CurrentExtremePoint on the same data
-//   R_walk         walk seconds / (facets * cep_s)
-//   R_total        (walk + vertices) seconds / (facets * cep_s)
-//   R_walk_cpu, R_total_cpu
+//   floor_s        seconds of the floor: a tuned weighted sum of the same
+//                  data, over the weighted positions only, the points laid
+//                  out contiguously and summed with vector accumulators
+//                  (weighted_sum_floor.h)
+//   R_floor_walk   walk seconds / (facets * floor_s)
+//   R_floor_total  (walk + vertices) seconds / (facets * floor_s)
+//   R_floor_walk_cpu, R_floor_total_cpu
 //                  the same ratios from the thread's CPU time, which time
 //                  slicing on a busy machine leaves out
+//   cep_s          seconds of one CurrentExtremePoint on the same data (a
+//                  loop over all n positions through the points' own
+//                  vectors: the denominator of the earlier ratios, kept
+//                  for comparison with the history)
+//   R_walk, R_total, R_walk_cpu, R_total_cpu
+//                  the same ratios against cep_s
+//   certificate_s  seconds of the checks of the region the computation
+//                  hands out (CertifyFacets and CertifyVertices, run once
+//                  more on its facets and vertices)
+//   certificate_share
+//                  certificate_s / total_s
 //   vertices_s     seconds of the vertex computation alone (run once more
 //                  after the computation, on its facets); for a region of
 //                  the tied method, which finds its corners within its
@@ -65,8 +79,6 @@
 // together with the usual --benchmark_* options.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -77,10 +89,13 @@
 
 #include "memory_peak.h"
 #include "driver/region_engine.h"
+#include "engine/checks/certificate.h"
 #include "engine/process_ag.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
 #include "region_cases.h"
+#include "repeated_timing.h"
+#include "weighted_sum_floor.h"
 
 namespace qbench {
 namespace {
@@ -89,37 +104,21 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// CPU seconds used by the calling thread so far.
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+// The mean wall and CPU time of one CurrentExtremePoint of `order`.
+CallTime TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>& order) {
+    return TimeRepeated([&] {
+        std::vector<float> x = engine.CurrentExtremePoint(order);
+        benchmark::DoNotOptimize(x.data());
+    });
 }
 
-struct CallTime {
-    double wall = 0.0;
-    double cpu = 0.0;
-};
-
-// The mean wall and CPU time of one CurrentExtremePoint of `order`, over at
-// least 20 ms of repeated calls.
-CallTime TimeCurrentExtremePoint(const ProcessAg& engine, const std::vector<int>& order) {
-    long calls = 0;
-    long batch = 16;
-    const Clock::time_point start = Clock::now();
-    const double cpuStart = ThreadCpuSeconds();
-    double elapsed = 0.0;
-    do {
-        for (long i = 0; i < batch; ++i) {
-            std::vector<float> x = engine.CurrentExtremePoint(order);
-            benchmark::DoNotOptimize(x.data());
-            benchmark::ClobberMemory();
-        }
-        calls += batch;
-        batch *= 2;
-        elapsed = SecondsSince(start);
-    } while (elapsed < 0.02);
-    return {elapsed / static_cast<double>(calls), (ThreadCpuSeconds() - cpuStart) / static_cast<double>(calls)};
+// The mean wall and CPU time of one sum of the floor.
+CallTime TimeFloor(const WeightedSumFloor& floor) {
+    std::vector<float> x(static_cast<std::size_t>(floor.Dimension()), 0.0f);
+    return TimeRepeated([&] {
+        floor.SumInto(x.data());
+        benchmark::DoNotOptimize(x.data());
+    });
 }
 
 // The bytes of a region's contents (room its arrays have beyond their
@@ -128,7 +127,8 @@ double RegionBytes(const quorvel::Region& r) {
     return static_cast<double>(sizeof(float) * (r.normals.size() + r.constants.size() + r.vertices.size() +
                                                 r.sortedPoints.size() + r.mean.size() + r.weights.size()) +
                                sizeof(int) * r.ties.size() +
-                               sizeof(std::size_t) * (r.vertexStarts.size() + r.tieStarts.size()) + r.polygonal.size() +
+                               sizeof(std::size_t) * (r.vertexStarts.size() + r.tieStarts.size()) +
+                               sizeof(std::uint64_t) * r.vertexKeys.size() + r.polygonal.size() +
                                r.message.size());
 }
 
@@ -170,8 +170,9 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
     const bool peakRestarted = RestartPeakResident();
     const double residentBefore = ResidentMiB();
 
-    double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0;
-    double walkCpu = 0.0, totalCpu = 0.0, cepCpu = 0.0;
+    double walkSeconds = 0.0, totalSeconds = 0.0, cepSeconds = 0.0, floorSeconds = 0.0;
+    double walkCpu = 0.0, totalCpu = 0.0, cepCpu = 0.0, floorCpu = 0.0;
+    double certificateSeconds = 0.0;
     double facetCount = 0.0;
     bool tied = false;
     double verticesSeconds = 0.0, measuresSeconds = 0.0, distinctSeconds = 0.0;
@@ -208,6 +209,20 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
         const CallTime cep = TimeCurrentExtremePoint(engine, firstOrder);
         cepSeconds += cep.wall;
         cepCpu += cep.cpu;
+        const CallTime floor = TimeFloor(WeightedSumFloor(engine.points, engine.weights, firstOrder, c.dimension));
+        floorSeconds += floor.wall;
+        floorCpu += floor.cpu;
+        // The checks once more on the region handed out.
+        {
+            std::string why;
+            const Clock::time_point certificateStart = Clock::now();
+            const bool certified = CertifyFacets(engine, why) && CertifyVertices(engine, why);
+            certificateSeconds += SecondsSince(certificateStart);
+            if (!certified) {
+                state.SkipWithError(("the region fails its checks once more: " + why).c_str());
+                break;
+            }
+        }
 
         // The vertices once more, alone, then the measures of the region.
         // The facets first drop the vertices of the computation, which the
@@ -251,16 +266,25 @@ void RunRegionCase(benchmark::State& state, const RegionCase& c, int threads) {
 
     const double iterations = static_cast<double>(state.iterations());
     const double meanCep = cepSeconds / iterations;
+    const double meanFloor = floorSeconds / iterations;
     state.counters["facets"] = facetCount;
     state.counters["threads"] = threads;
     state.counters["walk_s"] = walkSeconds / iterations;
     state.counters["total_s"] = totalSeconds / iterations;
     state.counters["s_per_facet"] = totalSeconds / iterations / facetCount;
+    state.counters["floor_s"] = meanFloor;
+    // The ratios of walk and total time to one denominator's time per facet.
+    const auto ratios = [&](const std::string& prefix, double wall, double cpu) {
+        state.counters[prefix + "walk"] = walkSeconds / iterations / (facetCount * wall);
+        state.counters[prefix + "total"] = totalSeconds / iterations / (facetCount * wall);
+        state.counters[prefix + "walk_cpu"] = walkCpu / (facetCount * cpu);
+        state.counters[prefix + "total_cpu"] = totalCpu / (facetCount * cpu);
+    };
+    ratios("R_floor_", meanFloor, floorCpu);
+    state.counters["certificate_s"] = certificateSeconds / iterations;
+    state.counters["certificate_share"] = certificateSeconds / totalSeconds;
     state.counters["cep_s"] = meanCep;
-    state.counters["R_walk"] = walkSeconds / iterations / (facetCount * meanCep);
-    state.counters["R_total"] = totalSeconds / iterations / (facetCount * meanCep);
-    state.counters["R_walk_cpu"] = walkCpu / (facetCount * cepCpu);
-    state.counters["R_total_cpu"] = totalCpu / (facetCount * cepCpu);
+    ratios("R_", meanCep, cepCpu);
     state.counters["measures_s"] = measuresSeconds / iterations;
     state.counters["distinct_s"] = distinctSeconds / iterations;
     state.counters["vertices_s"] = verticesSeconds / iterations;

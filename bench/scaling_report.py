@@ -82,6 +82,8 @@ def run_case(args, d, n):
         "s_per_facet": bench["s_per_facet"],
         "R_walk": bench["R_walk"],
         "R_total": bench["R_total"],
+        "R_floor_total": bench["R_floor_total"],
+        "certificate_share": bench["certificate_share"],
         "peak_MiB": bench["peak_MiB"],
         "growth_MiB": bench["growth_MiB"],
         "process_seconds": wall,
@@ -121,8 +123,8 @@ def main():
     sizes = sizes_by_dimension(args)
     label = args.notion if args.notion == "general" else "%s, alpha %s" % (args.notion, args.alpha)
     print("Scaling of %s\n" % label)
-    header = "%3s %6s %10s %10s %12s %7s %8s %9s %10s" % (
-        "d", "n", "facets", "time s", "us/facet", "R_walk", "R_total", "peak MiB", "growth MiB")
+    header = "%3s %6s %10s %10s %12s %7s %8s %8s %6s %9s %10s" % (
+        "d", "n", "facets", "time s", "us/facet", "R_walk", "R_total", "R_floor", "cert", "peak MiB", "growth MiB")
     print(header)
     print("-" * len(header))
     rows = []
@@ -137,9 +139,9 @@ def main():
             if row is None:
                 break
             mine.append(row)
-            print("%3d %6d %10d %10.3f %12.3f %7.2f %8.2f %9.1f %10.1f" % (
+            print("%3d %6d %10d %10.3f %12.3f %7.2f %8.2f %8.1f %6.2f %9.1f %10.1f" % (
                 d, n, row["facets"], row["seconds"], row["s_per_facet"] * 1e6, row["R_walk"], row["R_total"],
-                row["peak_MiB"], row["growth_MiB"]), flush=True)
+                row["R_floor_total"], row["certificate_share"], row["peak_MiB"], row["growth_MiB"]), flush=True)
         rows.extend(mine)
     print("\nLog-log slopes against n (least squares):")
     for d in dims:

@@ -315,6 +315,12 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             if (region.outcome == QUORVEL_OUT_OF_MEMORY && !region.message.empty()) {
                 message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)";
             }
+            // A breakdown the library explains in words of its own (data too
+            // thin for single precision): those words in place of the outcome's.
+            if (region.outcome == QUORVEL_NUMERICAL_BREAKDOWN && !region.message.empty() &&
+                region.message.rfind(QuorvelOutcomeMessage(region.outcome), 0) != 0) {
+                message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_NUMERICAL_BREAKDOWN)";
+            }
             if (region.outcome == QUORVEL_CANCELLED)
                 message = shownInput + ", " + label + ": interrupted; nothing written for it";
             if (alphas.size() == 1 || region.outcome == QUORVEL_CANCELLED) {

@@ -4,6 +4,7 @@
 // unit length, a number that is not finite and a vertex off its facet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -128,6 +129,67 @@ INSTANTIATE_TEST_SUITE_P(Walks, CertificateTest, ::testing::Values(Method::Liter
                                                 : info.param == Method::Mended ? "Mended"
                                                                                : "Precise");
                          });
+
+// An edge split into two pieces at one normal, as a walk lists it where two
+// differences of the points are exactly parallel: each piece has one of the
+// edge's two tie groups, which sit at different levels, and the pieces meet
+// at a joint. The region of the pieces passes every other check (its ridges
+// pair up, each piece supports the region); the certificate takes the two
+// for one hyperplane listed twice.
+TEST(CertificateSplitEdge, PiecesOfOneEdgeAndAWalkEdgeOfTwoGroupsFail) {
+    // B - A = (1, 0) and D - C = (2, 0): the top and bottom of the region
+    // are edges with two tie groups each; no other difference is parallel.
+    const qtest::PointList points = {{0, 0}, {1, 0}, {0, 3}, {2, 3}, {0.5f, -4}};
+    ProcessAg engine("general", 0.0f, 2, 5, qtest::ToLibraryPoints(points), {1, 2, 3, 4, 5}, false);
+    ASSERT_EQ(engine.ComputeTiedRegion(), QUORVEL_OK_ROBUST);
+    std::vector<Facet> region = engine.facets;
+    // Each edge of two tie groups becomes two pieces: the first with the
+    // second group sorted one way along the edge, the second with the first
+    // group sorted the other way; they share the region's point between.
+    std::vector<Facet> pieces;
+    int split = 0;
+    for (const Facet& f : region) {
+        if (f.groupStarts.size() != 2) {
+            pieces.push_back(f);
+            continue;
+        }
+        ++split;
+        const std::vector<float>& u = f.normal.coordinates;
+        const auto along = [&](int point) {
+            const std::vector<float>& x = engine.points[static_cast<std::size_t>(point)].coordinates;
+            return -static_cast<double>(u[1]) * x[0] + static_cast<double>(u[0]) * x[1];
+        };
+        const auto sortGroup = [&](std::vector<int>& order, std::size_t g, bool ascending) {
+            std::sort(order.begin() + f.groupStarts[g], order.begin() + f.groupStarts[g] + f.groupSizes[g],
+                      [&](int a, int b) { return ascending ? along(a) < along(b) : along(a) > along(b); });
+        };
+        for (std::size_t g = 0; g < 2; ++g) {
+            Facet piece = f;
+            piece.groupStarts = {f.groupStarts[g]};
+            piece.groupSizes = {f.groupSizes[g]};
+            sortGroup(piece.order, 1 - g, /*ascending=*/g == 0);
+            pieces.push_back(piece);
+        }
+    }
+    ASSERT_EQ(split, 2);
+    engine.facets = pieces;
+    // As a walk's region, with its ridges tallied.
+    engine.method = Method::Precise;
+    engine.ridgeParity = RidgeParity(engine);
+    engine.ridgeParityCount = engine.facets.size();
+    ASSERT_TRUE(engine.ridgeParity.Zero());
+    std::string why;
+    EXPECT_FALSE(CertifyFacets(engine, why));
+    EXPECT_EQ(why, "a hyperplane listed twice");
+    // Whole, as a walk would list them with both groups at once, the edges
+    // have more ties than a walk's vertices can follow (their rearrangements
+    // include the joints); their ridges are taken as paired here.
+    engine.facets = region;
+    engine.ridgeParity = FaceIdentity{};
+    engine.ridgeParityCount = engine.facets.size();
+    EXPECT_FALSE(CertifyFacets(engine, why));
+    EXPECT_EQ(why, "a facet with more ties than its dimension");
+}
 
 // A walk that goes round in circles is stopped: no data of n points in d
 // dimensions have more than 2 C(n(n - 1) / 2, d - 1) facets.

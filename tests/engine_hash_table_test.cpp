@@ -167,4 +167,75 @@ TEST(EngineHashTable, IdentityAfterExchangesEqualsTheFullIdentity) {
     }
 }
 
+TEST(EngineHashTable, SplitKeysOfFacetsSetOneAfterAnotherEqualTheRidgesKeys) {
+    // SetFacet takes the last facet's values where the two differ in a few
+    // places; every split's key must still be the key of its ridge, as
+    // KeyOf computes it from the ridge's order and groups. (Tables of fewer
+    // than some hundred points always fill the values whole.)
+    std::mt19937 rng(35);
+    const int n = 300;
+    std::vector<int> weightGroups(n);
+    for (int j = 0; j < n; ++j) weightGroups[j] = 1 + j / 5;
+    HashTable table = TableWithGroups(weightGroups);
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int trial = 0; trial < 400; ++trial) {
+        // A few exchanges from the last facet, or a new order now and then.
+        if (trial % 50 == 49) {
+            std::shuffle(order.begin(), order.end(), rng);
+        } else {
+            for (int k = 0; k < static_cast<int>(rng() % 4); ++k) std::swap(order[rng() % n], order[rng() % n]);
+        }
+        std::vector<int> starts;
+        std::vector<int> sizes;
+        for (int position = static_cast<int>(rng() % 6); position + 4 <= n && starts.size() < 3;) {
+            const int size = 2 + static_cast<int>(rng() % 3);
+            starts.push_back(position);
+            sizes.push_back(size);
+            position += size + 1 + static_cast<int>(rng() % 100);
+        }
+        if (trial % 2 == 0) {
+            table.SetFacet(order, starts, sizes, table.Identity(order, starts, sizes));
+        } else {
+            table.SetFacet(order, starts, sizes);
+        }
+        for (std::size_t g = 0; g < starts.size(); ++g) {
+            const int K = starts[g];
+            const int L = sizes[g];
+            boost::dynamic_bitset<> split(static_cast<std::size_t>(L), rng() % ((1u << L) - 2) + 1);
+            const int s = static_cast<int>(split.count());
+            // The ridge: the set bits first, the clear ones from the end, the
+            // group in its two parts (a part of one point is no group).
+            std::vector<int> ridge = order;
+            int front = K;
+            int back = K + L - 1;
+            for (int q = 0; q < L; ++q)
+                (split[static_cast<std::size_t>(q)] ? ridge[front++] : ridge[back--]) = order[K + q];
+            std::vector<int> ridgeStarts;
+            std::vector<int> ridgeSizes;
+            for (std::size_t h = 0; h < starts.size(); ++h) {
+                if (h != g) {
+                    ridgeStarts.push_back(starts[h]);
+                    ridgeSizes.push_back(sizes[h]);
+                    continue;
+                }
+                if (s > 1) {
+                    ridgeStarts.push_back(K);
+                    ridgeSizes.push_back(s);
+                }
+                if (L - s > 1) {
+                    ridgeStarts.push_back(K + s);
+                    ridgeSizes.push_back(L - s);
+                }
+            }
+            const RidgeKey key = table.SplitKey(order, starts, sizes, g, split, s);
+            const RidgeKey expected = table.KeyOf(ridge, ridgeStarts, ridgeSizes);
+            ASSERT_EQ(key.slot, expected.slot) << "trial " << trial;
+            ASSERT_EQ(key.identity.low, expected.identity.low) << "trial " << trial;
+            ASSERT_EQ(key.identity.high, expected.identity.high) << "trial " << trial;
+        }
+    }
+}
+
 }  // namespace

@@ -1,12 +1,15 @@
 // The distinct-vertex table against a direct reading of its rule, entry by
-// entry over all vertices found so far: each entry joins the nearest vertex
-// (largest coordinate difference in units of the radius, the lowest of
-// equals) within the radius in every coordinate that its facet has not
-// taken, or makes a new one; a vertex keeps the coordinates of its entry of
-// least first coordinate, and the vertices are numbered in ascending order
-// of those (NaN last), the lowest leading entry first among equals. The table must come out the same, merge for merge
-// and number for number, on computed regions and on hand-made entries a few ulps apart, with signed zeros, repeated
-// bits within one facet and NaNs.
+// entry over all vertices found so far: an entry with an arrangement key
+// joins the vertex first made for that key, unless its facet has taken it;
+// an entry without one joins the nearest vertex (largest coordinate
+// difference in units of the radius, 2^-20 of the largest coordinate range,
+// the lowest of equals) within the radius in every coordinate that its facet
+// has not taken; otherwise it makes a new one. A vertex keeps the
+// coordinates of its entry of least first coordinate, and the vertices are
+// numbered in ascending order of those (NaN last), the lowest leading entry
+// first among equals. The table must come out the same, merge for merge and
+// number for number, on computed regions and on hand-made entries near one
+// another, with signed zeros, repeated bits within one facet, NaNs and keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,14 +28,19 @@ namespace {
 quorvel::DistinctVertexTable ReferenceTable(const quorvel::Region& region) {
     const auto d = static_cast<std::size_t>(region.dimension);
     const std::size_t entries = region.VertexCount();
-    const double ulps = region.outcome == QUORVEL_OK ? 64.0 : 4.0;
-    std::vector<double> radius(d, 0.0);
-    for (std::size_t e = 0; e < entries; ++e) {
-        for (std::size_t j = 0; j < d; ++j)
-            radius[j] = std::max(radius[j], std::fabs(static_cast<double>(region.vertices[e * d + j])));
+    const bool keyed = region.vertexKeys.size() == entries;
+    double range = 0.0;
+    for (std::size_t j = 0; j < d; ++j) {
+        double low = INFINITY, high = -INFINITY;
+        for (std::size_t e = 0; e < entries; ++e) {
+            const double x = region.vertices[e * d + j];
+            if (std::isfinite(x)) low = std::min(low, x), high = std::max(high, x);
+        }
+        if (high >= low) range = std::max(range, high - low);
     }
-    for (double& r : radius) r *= ulps * FLT_EPSILON;
+    const std::vector<double> radius(d, std::ldexp(range, -20));
     const float* v = region.vertices.data();
+    std::vector<std::pair<std::uint64_t, std::size_t>> keyVertex;  // the vertex first made for each key
     std::vector<std::size_t> first;      // each vertex's first entry
     std::vector<std::size_t> lead;       // each vertex's entry of least first coordinate
     std::vector<std::size_t> lastFacet;  // the last facet that took it
@@ -41,7 +49,11 @@ quorvel::DistinctVertexTable ReferenceTable(const quorvel::Region& region) {
         for (std::size_t e = region.vertexStarts[f]; e < region.vertexStarts[f + 1]; ++e) {
             std::size_t best = first.size();
             double bestDistance = 0.0;
-            for (std::size_t k = 0; k < first.size(); ++k) {
+            const std::uint64_t key = keyed ? region.vertexKeys[e] : 0;
+            const auto known = std::find_if(keyVertex.begin(), keyVertex.end(),
+                                            [&](const auto& kv) { return kv.first == key; });
+            if (key != 0 && known != keyVertex.end() && lastFacet[known->second] != f) best = known->second;
+            for (std::size_t k = 0; k < first.size() && key == 0; ++k) {
                 if (lastFacet[k] == f) continue;
                 bool within = true;
                 double distance = 0.0;
@@ -64,6 +76,7 @@ quorvel::DistinctVertexTable ReferenceTable(const quorvel::Region& region) {
                 lastFacet[best] = f;
                 if (v[e * d] < v[lead[best] * d]) lead[best] = e;
             }
+            if (key != 0 && known == keyVertex.end()) keyVertex.emplace_back(key, best);
             index[e] = best;
         }
     }
@@ -124,26 +137,27 @@ TEST(MeasuresDistinct, ComputedRegionsGiveTheTableOfTheRule) {
 }
 
 // Hand-made entries: the corners of a square's four edges, each copy moved
-// by a few ulps (inside the radius of 64 ulps of the largest coordinate),
-// by more than the radius (a corner of its own), given as -0 and +0, and
-// a facet that lists one corner twice with the same bits; NaN entries
-// never merge.
+// by a share of the radius (2^-20 of the square's side, 8), by more than the
+// radius (a corner of its own), given as -0 and +0, and a facet that lists
+// one corner twice with the same bits; NaN entries never merge. The radius
+// is the region's size, not the coordinates': the same square at an offset
+// of 1e5 merges the same entries.
 TEST(MeasuresDistinct, NearCopiesSignedZerosRepeatsAndNaNs) {
     const float big = 4.0f;
-    const float ulp = big * FLT_EPSILON;
+    const float r = std::ldexp(8.0f, -20);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     quorvel::Region region;
     region.outcome = QUORVEL_OK;
     region.dimension = 2;
     const std::vector<std::vector<float>> facets = {
         {-big, 0.0f, 0.0f, -big},
-        {0.0f + 3 * ulp, -big, big, -0.0f},
-        {big - 5 * ulp, 0.0f, -0.0f, big},
-        {0.0f, big + 2 * ulp, -big, 0.0f + ulp},
-        {-big + 100 * ulp, 0.0f, -big + 100 * ulp, 0.0f},  // beyond the radius; one corner twice
+        {0.0f + 0.3f * r, -big, big, -0.0f},
+        {big - 0.5f * r, 0.0f, -0.0f, big},
+        {0.0f, big + 0.2f * r, -big, 0.0f + 0.1f * r},
+        {-big + 10 * r, 0.0f, -big + 10 * r, 0.0f},  // beyond the radius; one corner twice
         {nan, 0.0f, nan, 0.0f, -big, 0.0f},
-        {1.0f, 1.0f, 1.0f + 40 * ulp, 1.0f},   // the second a corner of its own: the facet has the first
-        {1.0f + 25 * ulp, 1.0f, -0.0f, -big},  // the nearer of the two, not the lower; -0 as 0
+        {1.0f, 1.0f, 1.0f + 0.8f * r, 1.0f},   // the second a corner of its own: the facet has the first
+        {1.0f + 0.5f * r, 1.0f, -0.0f, -big},  // the nearer of the two, not the lower; -0 as 0
     };
     region.vertexStarts.push_back(0);
     for (const std::vector<float>& f : facets) {
@@ -153,11 +167,8 @@ TEST(MeasuresDistinct, NearCopiesSignedZerosRepeatsAndNaNs) {
         region.normals.insert(region.normals.end(), {0.0f, 0.0f});
         region.polygonal.push_back(0);
     }
-    ExpectSameTable(region, "hand-made single precision");
-    region.outcome = QUORVEL_OK_ROBUST;  // the radius of 4 ulps
-    ExpectSameTable(region, "hand-made double precision");
+    ExpectSameTable(region, "hand-made");
     // The square's corners are found once each however near their copies lie.
-    region.outcome = QUORVEL_OK;
     const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(region);
     EXPECT_EQ(table.entryIndex[0], table.entryIndex[7]);
     EXPECT_EQ(table.entryIndex[1], table.entryIndex[2]);
@@ -166,6 +177,40 @@ TEST(MeasuresDistinct, NearCopiesSignedZerosRepeatsAndNaNs) {
     EXPECT_EQ(table.entryIndex[12], table.entryIndex[0]);
     EXPECT_EQ(table.entryIndex[15], table.entryIndex[14]);
     EXPECT_EQ(table.entryIndex[16], table.entryIndex[1]);
+    // At an offset of 1e5 the radius stays 2^-20 of the side: copies 0.5 of
+    // it apart still merge; at 1e5 their floats are equal or one ulp apart.
+    quorvel::Region offset = region;
+    for (float& x : offset.vertices) x += 1e5f;
+    ExpectSameTable(offset, "hand-made at an offset");
+}
+
+// Keys decide where a region has them: entries of one key are one corner
+// wherever their floats lie, entries of two keys are two even with the same
+// bits (two corners closer than their float spacing), and an entry without a
+// key falls back to the coordinates.
+TEST(MeasuresDistinct, KeysIdentifyCorners) {
+    quorvel::Region region;
+    region.outcome = QUORVEL_OK;
+    region.dimension = 2;
+    // Facets of two corners each; key 0 is no key.
+    const std::vector<std::vector<float>> facets = {
+        {1e5f, 1e5f, 1e5f + 0.5f, 1e5f}, {1e5f + 0.5f, 1e5f, 1e5f, 1e5f + 0.5f}, {1e5f + 0.0625f, 1e5f, 1e5f + 0.5f, 1e5f}};
+    const std::vector<std::uint64_t> keys = {11, 12, 13, 14, 11, 0};
+    region.vertexStarts.push_back(0);
+    for (const std::vector<float>& f : facets) {
+        region.vertices.insert(region.vertices.end(), f.begin(), f.end());
+        region.vertexStarts.push_back(region.vertexStarts.back() + 2);
+        region.constants.push_back(0.0f);
+        region.normals.insert(region.normals.end(), {0.0f, 0.0f});
+        region.polygonal.push_back(0);
+    }
+    region.vertexKeys = keys;
+    ExpectSameTable(region, "keyed");
+    const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(region);
+    EXPECT_EQ(table.Count(), 4u);
+    EXPECT_EQ(table.entryIndex[4], table.entryIndex[0]);  // key 11, 0.0625 apart
+    EXPECT_NE(table.entryIndex[2], table.entryIndex[1]);  // equal bits, keys 12 and 13
+    EXPECT_EQ(table.entryIndex[5], table.entryIndex[1]);  // no key: the lowest corner of its bits
 }
 
 }  // namespace

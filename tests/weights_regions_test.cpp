@@ -167,6 +167,12 @@ TEST(WeightsRegions, FlatDataStayFlat) {
          {1000.1f, 3000.7f, 1001.3f, 3004.3f, 1002.2f, 3007.0f, 1000.4f, 3001.6f}},
         {"column the sum of two others", 3, {0.1f, 0.2f, 0.3f, 1.7f, 0.4f, 2.1f, 0.3f, 2.9f, 3.2f, 5.1f, 1.3f, 6.4f}},
         {"a far point on the line", 2, {0, 0, 1, 2, 2, 4, 1e6f, 2e6f}},
+        {"a small column proportional to a large one",
+         2,
+         {1000.5f, 0.0010005f, 2000.25f, 0.00200025f, 3500.75f, 0.00350075f, 1200.125f, 0.001200125f}},
+        {"points of the plane x + y + z = 1, one far on it",
+         3,
+         {0.1f, 0.2f, 0.7f, 0.5f, 0.3f, 0.2f, 0.9f, -0.4f, 0.5f, 0.3f, 0.3f, 0.4f, 1e6f, -1e6f, 1.0f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -93,7 +93,8 @@ TEST_F(CliTest, ProgressLineOnATerminalIsClearedAtTheEnd) {
     // Nothing within the first second; then the line is drawn.
     drain(Clock::now() + std::chrono::milliseconds(700), "");
     EXPECT_EQ(screen.find("facets"), std::string::npos) << screen;
-    const bool running = drain(Clock::now() + std::chrono::seconds(10), " facets, ");
+    // Interrupted in the walk: a line of the writing phase comes too late.
+    const bool running = drain(Clock::now() + std::chrono::seconds(10), ": walk, ");
     ASSERT_TRUE(running) << "the computation ended before its progress could be seen";
     kill(pid, SIGINT);
     drain(Clock::now() + std::chrono::seconds(20), "");

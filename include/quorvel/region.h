@@ -6,6 +6,7 @@
 // `stat_direction` nor the timing globals), so threads may compute different
 // regions at the same time; each gets the same result it gets alone.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ public:
     // FacetCount() + 1 entries, or none when there is no facet.
     std::vector<std::size_t> vertexStarts;
     std::vector<float> vertices;  // VertexCount() * dimension, facet after facet
+    // One per vertex entry when the computation knows them (else empty): a
+    // hash of which weight each point carries in the sum that gave the
+    // vertex. Entries of one corner, computed from different facets, have
+    // one key whatever their rounding; DistinctVertices identifies corners
+    // by it. 0 for an entry of unknown arrangement.
+    std::vector<std::uint64_t> vertexKeys;
     // In four or more dimensions, where each facet's vertices come from (empty
     // when the computation does not record it, as for tied data): facet i
     // has the records ties[tieStarts[i], tieStarts[i + 1]), one per tie group

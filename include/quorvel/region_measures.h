@@ -21,13 +21,13 @@ struct RegionMeasures {
 // the region holds them), and for each vertex entry of region.vertices (facet
 // after facet) the index of its distinct vertex, so facet i's corners are
 // entryIndex[vertexStarts[i] .. vertexStarts[i+1]-1] (in 2D and 3D in cyclic
-// order). Entries of one corner agree in every coordinate within a few
-// units in the last place of that coordinate's largest value among the
-// vertices: 4 for a region computed in double precision
-// (QUORVEL_OK_ROBUST), 64 for one computed in single precision; the
-// corners are numbered in
-// ascending first coordinate. Throws std::length_error for a region of 2^32
-// vertex entries or more.
+// order). Entries are one corner when they have one arrangement key
+// (Region::vertexKeys): two corners closer than their float spacing (at an
+// offset) stay two rows, with equal coordinates. Entries without a key are
+// one corner when their coordinates are equal, or within 2^-20 of the
+// region's size (its vertices' largest coordinate range). A corner takes the coordinates of its entry of least first
+// coordinate, and the corners are numbered in ascending first coordinate.
+// Throws std::length_error for a region of 2^32 vertex entries or more.
 struct DistinctVertexTable {
     int dimension = 0;
     std::vector<float> coordinates;       // Count() * dimension

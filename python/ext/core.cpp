@@ -83,13 +83,18 @@ py::tuple StateOf(const quorvel::Region& r) {
     for (std::size_t i = 0; i < r.vertexStarts.size(); ++i) starts.mutable_data()[i] = r.vertexStarts[i];
     py::array_t<std::uint8_t> polygonal(r.polygonal.size());
     if (!r.polygonal.empty()) std::memcpy(polygonal.mutable_data(), r.polygonal.data(), r.polygonal.size());
-    return py::make_tuple(1, r.outcome, r.message, r.dimension, FloatVector(r.normals), FloatVector(r.constants),
+    py::array_t<std::uint64_t> keys(r.vertexKeys.size());
+    if (!r.vertexKeys.empty()) std::memcpy(keys.mutable_data(), r.vertexKeys.data(), r.vertexKeys.size() * 8);
+    return py::make_tuple(2, r.outcome, r.message, r.dimension, FloatVector(r.normals), FloatVector(r.constants),
                           polygonal, starts, FloatVector(r.vertices), FloatVector(r.sortedPoints), FloatVector(r.mean),
-                          r.firstFacetSeconds, r.walkSeconds);
+                          r.firstFacetSeconds, r.walkSeconds, keys);
 }
 
 quorvel::Region RegionOfState(const py::tuple& state) {
-    if (state.size() != 13 || state[0].cast<int>() != 1) throw std::runtime_error("unknown state of a quorvel region");
+    // Version 1 had no vertex keys: its corners are then told by their coordinates.
+    const int version = state.size() > 0 ? state[0].cast<int>() : 0;
+    if (!((version == 1 && state.size() == 13) || (version == 2 && state.size() == 14)))
+        throw std::runtime_error("unknown state of a quorvel region");
     quorvel::Region r;
     r.outcome = state[1].cast<int>();
     r.message = state[2].cast<std::string>();
@@ -105,13 +110,17 @@ quorvel::Region RegionOfState(const py::tuple& state) {
     r.mean = VectorOf(state[10].cast<FloatArray>());
     r.firstFacetSeconds = state[11].cast<double>();
     r.walkSeconds = state[12].cast<double>();
+    if (version == 2) {
+        const auto keys = state[13].cast<py::array_t<std::uint64_t, py::array::c_style | py::array::forcecast>>();
+        r.vertexKeys.assign(keys.data(), keys.data() + keys.size());
+    }
     const std::size_t facets = r.constants.size();
     const auto d = static_cast<std::size_t>(r.dimension < 0 ? 0 : r.dimension);
     const bool fits =
         r.normals.size() == facets * d && r.polygonal.size() == facets &&
         (facets == 0 ? r.vertexStarts.empty() || r.vertexStarts.size() == 1
                      : r.vertexStarts.size() == facets + 1 && r.vertexStarts.back() * d == r.vertices.size()) &&
-        (d == 0 || r.sortedPoints.size() % d == 0);
+        (d == 0 || r.sortedPoints.size() % d == 0) && (r.vertexKeys.empty() || r.vertexKeys.size() * d == r.vertices.size());
     if (!fits) throw std::runtime_error("the arrays of a quorvel region's state do not fit together");
     return r;
 }

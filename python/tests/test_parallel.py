@@ -34,6 +34,9 @@ def assert_same(regions, expected):
         assert np.array_equal(got.equations, want.equations)
         assert all(np.array_equal(a, b) for a, b in zip(got.facet_vertices, want.facet_vertices))
         assert got.volume == want.volume
+        # The corners, told by the keys of their arrangements, travel too.
+        assert np.array_equal(got.vertex_points, want.vertex_points)
+        assert all(np.array_equal(a, b) for a, b in zip(got.facets, want.facets))
 
 
 @pytest.fixture(scope="module")

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <utility>
+#include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
 #include "driver/memory_budget.h"
 #include "engine/checks/certificate.h"
+#include "engine/checks/data_checks.h"
 #include "engine/tied/exact_facets.h"
 
 namespace quorvel::detail {
@@ -62,6 +64,7 @@ void TakeResults(ProcessAg& engine, Region& region) {
             region.vertexStarts.assign(region.constants.size() + 1, 0);
         }
         region.vertices = std::move(store.vertices);
+        if (store.vertexKeys.size() == region.VertexCount()) region.vertexKeys = std::move(store.vertexKeys);
         if (store.tieStarts.size() == region.constants.size() + 1) {
             region.ties = std::move(store.ties);
             region.tieStarts = std::move(store.tieStarts);
@@ -84,8 +87,10 @@ void TakeResults(ProcessAg& engine, Region& region) {
         region.normals.insert(region.normals.end(), f.normal.coordinates.begin(), f.normal.coordinates.end());
         region.constants.push_back(f.absoluteMember);
         region.polygonal.push_back(f.polygonal ? 1 : 0);
-        for (const ExtremePoint& v : f.vertices)
+        for (const ExtremePoint& v : f.vertices) {
             region.vertices.insert(region.vertices.end(), v.coordinates.begin(), v.coordinates.end());
+            region.vertexKeys.push_back(v.key);
+        }
         region.vertexStarts.push_back(region.vertexStarts.back() + f.vertices.size());
         // Release what was copied, so the engine's facets and the region do
         // not both hold a large region whole.
@@ -259,6 +264,11 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
               &budget);
     Region region;
     if (budget.WasExceeded()) region.message = budget.Describe(std::max(largestCount, engine.progressReported));
+    if (engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN && TooThinToResolve(engine)) {
+        region.message = kTooThinMessage;
+    } else if (engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN && BeyondSubnormalPrecision(engine)) {
+        region.message = std::string(QuorvelOutcomeMessage(QUORVEL_NUMERICAL_BREAKDOWN)) + " " + SubnormalDataMessage(engine);
+    }
     TakeResults(engine, region);
     return region;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <vector>
 #include "geometry/data_vector.h"
 #include "geometry/facet.h"
+#include "engine/numerics/checked_sum.h"
 #include "engine/storage/facet_store.h"
 #include "engine/storage/hash_table.h"
 #include "geometry/kface.h"
@@ -213,6 +215,19 @@ public:
     // The same into x, whose room is reused.
     void ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const;
     void RecordWeightedPositions();
+    const std::vector<int>& WeightedPositions() const { return weightedPositions; }
+    // The key of the arrangement `order` gives: the sum over the positions of
+    // a hash of the point there (of its coordinates' bits, so that copies of
+    // a point are one) times a hash of the position's weight group (0 for a
+    // weight of 0), modulo 2^64. Orders that give each point the same
+    // weight, so the same vertex, have the same key; others differ but for
+    // a hash collision. Uses the hashes RecordWeightedPositions prepared.
+    std::uint64_t ArrangementKey(const std::vector<int>& order) const;
+    // The key's term for `point` at `position`: a key changes by the
+    // difference of terms where an order changes.
+    std::uint64_t KeyTerm(int point, int position) const {
+        return pointHashes[static_cast<std::size_t>(point)] * positionSalts[static_cast<std::size_t>(position)];
+    }
 
     // The walk over the facets.
     void ComputeHyperplanes();
@@ -349,6 +364,10 @@ private:
     // when the points do not all have `dimension` coordinates).
     std::vector<int> weightedPositions;
     std::vector<float> weightedPoints;
+    // For ArrangementKey: a hash of each point's coordinates, and an odd
+    // hash of each position's weight group (0 where the weight is 0).
+    std::vector<std::uint64_t> pointHashes;
+    std::vector<std::uint64_t> positionSalts;
 
     // The orders of the finished facets when `compactFacets` is set.
     OrderLog finishedOrders;
@@ -357,6 +376,11 @@ private:
     // The extreme point of the facet being stored.
     Point storedPoint{0};
     std::vector<double> storedPrecisePoint;  // its double-precision sum, reused
+    CheckedSum storedSum;                    // the same with a bound, reused
+    // The extreme point of the facet being stored into `storedPoint` and its
+    // constant, by the sequential sums: in double when `precise`, the
+    // constant from the point in double when `preciseConstant`.
+    void StorePointAndConstant(Facet& facet, bool preciseConstant, bool precise);
     // Vertices whose room serves the next ones the vertex routines compute.
     mutable std::vector<ExtremePoint> spareVertices;
 };

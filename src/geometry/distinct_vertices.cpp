@@ -8,36 +8,44 @@
 #include <stdexcept>
 #include <utility>
 #include "geometry/distinct_vertices.h"
+#include "geometry/key_table.h"
 #include "quorvel/region_measures.h"
 
 namespace quorvel {
 
 namespace {
 
-// Two entries of one corner, computed from two facets, differ only by the
-// rounding of their sums, coordinate by coordinate: a few units in the last
-// place of that coordinate's largest value. The walks in double precision
-// and the tied method sum in double and round once, so their copies agree
-// to an ulp or two; the single-precision walks sum in float. Entries farther
-// apart are different corners: coordinates may differ in scale by far, and
-// tiny facets have corners a few ulps apart.
-constexpr double kSameCornerUlps = 64.0;
-constexpr double kSameCornerUlpsRounded = 4.0;
+// Entries of one corner are identified by the key of their arrangement
+// (Region::vertexKeys), or by equal float coordinates. Entries without a key
+// (a region a caller built, or the tied method's corners above the plane,
+// which are rounded from sums in double) join a corner within this share of
+// the region's size, the largest coordinate range of its vertices: far below
+// any edge the data can give, and never a share of the coordinates'
+// magnitude, which at an offset can exceed the region itself.
+constexpr double kSameCornerShare = 0x1p-20;
 
 // The grid cells are this many merge radii wide, so that the box of an
 // entry's radius usually lies in its own cell and rarely needs a neighbour
 // cell looked up.
 constexpr double kCellRadii = 64.0;
 
-// The largest magnitude of each coordinate of the rows of d values.
-std::vector<double> LargestMagnitudes(const std::vector<float>& values, std::size_t d) {
-    std::vector<double> largest(d, 0.0);
-    for (std::size_t row = 0; row < values.size(); row += d) {
-        const std::size_t width = std::min(d, values.size() - row);
-        for (std::size_t j = 0; j < width; ++j)
-            largest[j] = std::max(largest[j], std::fabs(static_cast<double>(values[row + j])));
+// The largest range of a coordinate among `rows` rows of d values, over the
+// values that are finite.
+double LargestRange(const float* values, std::size_t rows, std::size_t d) {
+    std::vector<double> low(d, INFINITY), high(d, -INFINITY);
+    for (std::size_t row = 0; row < rows * d; row += d) {
+        for (std::size_t j = 0; j < d; ++j) {
+            const double x = values[row + j];
+            if (!std::isfinite(x)) continue;
+            low[j] = std::min(low[j], x);
+            high[j] = std::max(high[j], x);
+        }
     }
-    return largest;
+    double range = 0.0;
+    for (std::size_t j = 0; j < d; ++j) {
+        if (high[j] >= low[j]) range = std::max(range, high[j] - low[j]);
+    }
+    return range;
 }
 
 // The bits of x as an unsigned number that orders as the floats do (-0 as 0).
@@ -320,30 +328,33 @@ private:
 
 namespace detail {
 
-EntryCorners MergeEntries(const Region& region) {
+EntryCorners MergeEntries(const float* vertices, std::size_t entries, std::size_t d,
+                          const std::vector<std::size_t>& vertexStarts, const std::uint64_t* keys) {
     EntryCorners merged;
-    if (!region.Computed() || region.dimension < 1) return merged;
-    const auto d = static_cast<std::size_t>(region.dimension);
-    const std::size_t entries = region.VertexCount();
-    if (entries == 0) return merged;
+    if (d < 1 || entries == 0) return merged;
     // Vertex indices and the entries are 32-bit.
     if (entries >= CornerGrid::kNone) throw std::length_error("too many vertex entries to tell the corners apart");
     merged.corner.assign(entries, CornerGrid::kNone);
+    const float* v = vertices;
+    const auto keyOf = [&](std::size_t e) { return keys != nullptr ? keys[e] : std::uint64_t{0}; };
+    bool keyless = keys == nullptr;
+    for (std::size_t e = 0; e < entries && !keyless; ++e) keyless = keys[e] == 0;
 
-    const double ulps = region.outcome == QUORVEL_OK ? kSameCornerUlps : kSameCornerUlpsRounded;
-    std::vector<double> radius = LargestMagnitudes(region.vertices, d);
-    for (double& r : radius) r *= ulps * FLT_EPSILON;
-    const float* v = region.vertices.data();
-    // Entry after entry (facet after facet), each joins the nearest vertex
-    // within the radius that its facet does not have yet, or makes a new
-    // one. A vertex is compared by the coordinates of its first entry, so
-    // merging never chains; the corners of one facet are distinct, so an
-    // entry never joins a vertex its facet already has.
-    // Every corner lies on d facets or more, so there are at most about
-    // entries / d.
+    // Entry after entry (facet after facet), each joins the corner of its
+    // key that its facet does not have yet: two corners whose floats agree
+    // (closer than their spacing at an offset) stay two. An entry without a
+    // key joins the corner of its exact coordinates, or else the nearest
+    // within the radius, compared by its first entry's coordinates, so that
+    // merging never chains. The corners of one facet are distinct, so an
+    // entry never joins a corner its facet already has. Every corner lies on
+    // d facets or more, so there are at most about entries / d.
     const std::size_t expected = entries / d + 1;
-    CornerGrid grid(d, std::move(radius), expected);
-    ExactCorners exact(d, expected);
+    const double radius =
+        keyless ? kSameCornerShare * LargestRange(v, entries, d) : 0.0;
+    CornerGrid grid(d, std::vector<double>(d, radius), keyless ? expected : 0);
+    ExactCorners exact(d, keyless ? expected : 0);
+    // A corner lies on d facets or more; in space most on three or four.
+    KeyTable byKey(keys != nullptr ? entries / (d + 1) + 1 : 0);
     VertexState state;
     state.facet.reserve(expected);
     state.lead.reserve(expected);
@@ -351,30 +362,33 @@ EntryCorners MergeEntries(const Region& region) {
     // comes, so that their memory arrives while the entries before it are
     // merged.
     constexpr std::size_t kAhead = 16;
-    for (std::size_t f = 0; f + 1 < region.vertexStarts.size(); ++f) {
-        const std::size_t end = std::min(region.vertexStarts[f + 1], entries);
+    for (std::size_t f = 0; f + 1 < vertexStarts.size(); ++f) {
+        const std::size_t end = std::min(vertexStarts[f + 1], entries);
         const auto facet = static_cast<std::uint32_t>(f);
-        for (std::size_t e = region.vertexStarts[f]; e < end; ++e) {
-            if (e + kAhead < entries) {
+        for (std::size_t e = vertexStarts[f]; e < end; ++e) {
+            if (keyless && e + kAhead < entries) {
                 const float* ahead = v + (e + kAhead) * d;
                 exact.PrefetchSlot(exact.Hash(ahead));
             }
             const float* p = v + e * d;
-            const bool finite = exact.Finite(p);
+            const std::uint64_t key = keyOf(e);
+            std::uint32_t k = key != 0 ? byKey.Find(key) : KeyTable::kNone;
+            if (k != CornerGrid::kNone && state.facet[k] == facet) k = CornerGrid::kNone;
+            // Coordinates count only where some entry has no key.
+            const bool finite = keyless && exact.Finite(p);
             const std::uint64_t hash = finite ? exact.Hash(p) : 0;
-            std::uint32_t k = finite ? exact.Find(p, hash, facet, state) : CornerGrid::kNone;
-            if (k != CornerGrid::kNone) {
-                state.facet[k] = facet;
-                merged.corner[e] = k;
-                continue;
-            }
-            k = grid.Nearest(p, facet, state);
+            if (k == CornerGrid::kNone && key == 0 && finite) k = exact.Find(p, hash, facet, state);
+            if (k == CornerGrid::kNone && key == 0) k = grid.Nearest(p, facet, state);
             if (k == CornerGrid::kNone) {
                 k = state.Add(facet, e, p[0]);
-                grid.Add(k, p);
+                if (keyless) grid.Add(k, p);
                 if (finite) exact.Add(k, p, hash);
             } else {
                 state.Take(k, facet, e, p);
+            }
+            if (key != 0) {
+                std::uint32_t& known = byKey.At(key);
+                if (known == KeyTable::kNone) known = k;
             }
             merged.corner[e] = k;
         }
@@ -383,12 +397,20 @@ EntryCorners MergeEntries(const Region& region) {
     for (std::size_t e = 0; e < entries; ++e) {
         if (merged.corner[e] != CornerGrid::kNone) continue;
         const std::uint32_t k = state.Add(CornerGrid::kNone, e, v[e * d]);
-        grid.Add(k, v + e * d);
+        if (keyless) grid.Add(k, v + e * d);
         merged.corner[e] = k;
     }
     merged.lead.resize(state.lead.size());
     for (std::size_t k = 0; k < state.lead.size(); ++k) merged.lead[k] = state.lead[k].entry;
     return merged;
+}
+
+EntryCorners MergeEntries(const Region& region) {
+    if (!region.Computed() || region.dimension < 1) return EntryCorners{};
+    const std::size_t entries = region.VertexCount();
+    const bool keyed = region.vertexKeys.size() == entries;
+    return MergeEntries(region.vertices.data(), entries, static_cast<std::size_t>(region.dimension),
+                        region.vertexStarts, keyed ? region.vertexKeys.data() : nullptr);
 }
 
 }  // namespace detail

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 #include "quorvel/export.h"
 
@@ -7,6 +8,10 @@ class QUORVEL_API ExtremePoint {
 public:
     int dimension = 0;
     std::vector<float> coordinates;
+    // Which weight each point carries in the sum that gave the vertex, as a
+    // hash (ProcessAg::ArrangementKey): copies of one corner computed from
+    // different facets have one key, whatever their rounding; 0 when unknown.
+    std::uint64_t key = 0;
 
     ExtremePoint() = default;
     ExtremePoint(int dimension, std::vector<float> coordinates);

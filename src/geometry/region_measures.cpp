@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 // The region is the union of the cones from its mean over its facets: the
-// cone over facet f has height h = -(normal . mean + constant), volume
+// cone over facet f has height h = normal . (centroid - mean), volume
 // h * area / d and its centroid d / (d + 1) of the way from the mean to the
 // facet's centroid. With signed heights this holds for any apex. In four
 // or more dimensions the facets are measured from the tie groups of their
@@ -30,9 +30,17 @@ RegionMeasures Measure(const Region& region, const DistinctVertexTable* table) {
 
     std::vector<double> moment(d, 0.0);
     const double toCentroid = static_cast<double>(d) / static_cast<double>(d + 1);
+    // A facet's height above the mean is taken at its centroid, from its
+    // corners: the constant is one float of the size of the coordinates,
+    // whose rounding at an offset can be a good share of the region's size.
     const auto addCone = [&](const FacetView& facet, double area, const std::vector<double>& centroid) {
-        double height = -static_cast<double>(facet.constant);
-        for (std::size_t j = 0; j < d; ++j) height -= static_cast<double>(facet.normal[j]) * centre[j];
+        double height = 0.0;
+        if (facet.vertexCount > 0) {
+            for (std::size_t j = 0; j < d; ++j) height += static_cast<double>(facet.normal[j]) * (centroid[j] - centre[j]);
+        } else {
+            height = -static_cast<double>(facet.constant);
+            for (std::size_t j = 0; j < d; ++j) height -= static_cast<double>(facet.normal[j]) * centre[j];
+        }
         const double cone = height * area / static_cast<double>(d);
         measures.surface += area;
         measures.volume += cone;

@@ -129,8 +129,15 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
     // keeping every candidate.
     Arrangement& candidate = scratch.candidate;
     candidate.assign(facet.order.begin(), facet.order.end());
+    // The candidate's arrangement key follows its changes.
+    std::uint64_t key = ArrangementKey(candidate);
     auto place = [&](const TieGroup& group, const Arrangement& a) {
-        for (std::size_t j = 0; j < a.size(); ++j) candidate[group.start + j] = facet.order[group.start + a[j]];
+        for (std::size_t j = 0; j < a.size(); ++j) {
+            const int position = group.start + static_cast<int>(j);
+            const int point = facet.order[group.start + a[j]];
+            key += KeyTerm(point, position) - KeyTerm(candidate[position], position);
+            candidate[position] = point;
+        }
     };
     std::size_t count = 1;
     bool firstInPlace = true;
@@ -149,11 +156,13 @@ void ProcessAg::CalculateVerticesOf(std::size_t i, Facet& facet, VertexScratch& 
     std::vector<std::size_t>& choice = scratch.choice;
     choice.assign(groups.size(), 0);
     while (true) {
-        if (own != nullptr && facet.vertices.empty()) {
-            AddVertex(facet, scratch.spares).coordinates.assign(own, own + dimension);
+        ExtremePoint& vertex = AddVertex(facet, scratch.spares);
+        if (own != nullptr && facet.vertices.size() == 1) {
+            vertex.coordinates.assign(own, own + dimension);
         } else {
-            ExtremePointInto(candidate, AddVertex(facet, scratch.spares).coordinates);
+            ExtremePointInto(candidate, vertex.coordinates);
         }
+        vertex.key = key;
         std::size_t g = groups.size();
         while (g > 0) {
             --g;

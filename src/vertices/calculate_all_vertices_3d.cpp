@@ -84,14 +84,28 @@ void ProcessAg::CalculateAllVertices3d() {
         facet.vertices.reserve(facet.vertices.size() + static_cast<std::size_t>(exchanges.count) + 1);
         std::vector<int>& working = scratch.candidate;
         working.assign(facet.order.begin(), facet.order.end());
+        ExtremePoint& first = AddVertex(facet, scratch.spares);
         if (const float* own = OwnVertexOf(i)) {
-            AddVertex(facet, scratch.spares).coordinates.assign(own, own + dimension);
+            first.coordinates.assign(own, own + dimension);
         } else {
-            ExtremePointInto(working, AddVertex(facet, scratch.spares).coordinates);
+            ExtremePointInto(working, first.coordinates);
         }
+        std::uint64_t key = ArrangementKey(working);
+        first.key = key;
+        // In double precision each corner's sum follows from the last one's
+        // by its exchange, with a bound that settles its floats (else the
+        // sequential sum).
+        CheckedSum sum;
+        const bool checked = preciseSums && sum.Start(*this, working);
         for (int k = 0; k < exchanges.count; ++k) {
-            std::swap(working[exchanges.steps[k].first], working[exchanges.steps[k].second]);
-            ExtremePointInto(working, AddVertex(facet, scratch.spares).coordinates);
+            const auto [a, b] = exchanges.steps[k];
+            key += KeyTerm(working[a], b) + KeyTerm(working[b], a) - KeyTerm(working[a], a) - KeyTerm(working[b], b);
+            if (checked) sum.Exchange(*this, a, b, working[a], working[b]);
+            std::swap(working[a], working[b]);
+            ExtremePoint& next = AddVertex(facet, scratch.spares);
+            next.coordinates.resize(static_cast<std::size_t>(dimension));
+            if (!checked || !sum.Round(*this, next.coordinates.data())) ExtremePointInto(working, next.coordinates);
+            next.key = key;
         }
     };
     if (threads > 1) {

@@ -86,9 +86,10 @@ std::vector<double> OracleWeights(const std::string& notion, float alpha, int n,
         for (std::size_t i = 0; i < w.size() && i < generalWeights.size(); ++i) w[i] = generalWeights[i];
         std::sort(w.begin(), w.end());
     } else if (notion == "ECH") {
-        // The number of drawn points is the truncated single-precision 1/alpha:
-        // that quotient is what defines the notion's parameter.
-        w = Ech(static_cast<int>(1.0f / alpha), n);
+        // The number of drawn points is floor(1/alpha), for alpha as meant:
+        // an alpha of 1/m reaches the library rounded to single precision,
+        // a relative 6e-8 or less from 1/m, which a millionth covers.
+        w = Ech(static_cast<int>(std::floor(1.0 / static_cast<double>(alpha) * (1.0 + 1e-6))), n);
     } else if (notion == "ECH*") {
         w = EchStar(a, n);
     } else if (notion == "geometrical") {

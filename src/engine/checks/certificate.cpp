@@ -6,15 +6,20 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <numeric>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
 #include "engine/checks/exact_affine_dimension.h"
+#include "geometry/distinct_vertices.h"
+#include "geometry/key_table.h"
 #include "engine/storage/ranges_on_threads.h"
+#include "engine/tied/exact_arithmetic.h"
 #include "engine/walk/splits.h"
 
 namespace {
@@ -156,6 +161,21 @@ public:
         if (std::fabs(support + static_cast<double>(f.absoluteMember)) > tolerance) {
             return "a constant that is not the support function at the normal";
         }
+        // A facet of the walks has d - 1 ties that move its vertices, and
+        // its vertices are the rearrangements of its groups. More (a group
+        // of four coplanar points in space, or groups that exactly parallel
+        // differences put at one normal) make rearrangements that are no
+        // corners, and in space corners that the routine of one group of
+        // three or two of two misses; the tied method finds the corners.
+        if (e.method != ProcessAg::WalkMethod::Tied) {
+            int ties = 0;
+            for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
+                const int start = f.groupStarts[g];
+                const int size = f.groupSizes[g];
+                if (e.weights[start + size - 1] > e.weights[start]) ties += size - 1;
+            }
+            if (ties > d - 1) return "a facet with more ties than its dimension";
+        }
         return nullptr;
     }
 
@@ -269,48 +289,95 @@ std::vector<std::pair<std::size_t, std::size_t>> CloseHyperplanes(const ProcessA
 // does not, far beyond the rounding of double precision.
 constexpr double kIndependent = 1e-10;
 
-// The dimension of the affine hull of the points: in double precision, with
-// a tolerance relative to their extent far below any difference that
-// single-precision data usually hold, and exactly where that finds fewer
-// than d: points that lie in one hyperplane exactly give at most d - 1.
-int AffineDimension(const ProcessAg& e, const std::vector<int>& indices) {
-    const int d = e.dimension;
-    if (indices.empty()) return -1;
-    const std::vector<float>& origin = e.points[static_cast<std::size_t>(indices[0])].coordinates;
+// Whether the differences within the groups of points (each a facet's tie
+// group, as point indices; `x` the points' coordinates row after row) span
+// the whole space beyond doubt: in double precision, with a tolerance
+// relative to each difference far below any that single-precision data
+// usually hold. False leaves it to exact arithmetic.
+bool SpanWholeSpace(const std::vector<double>& x, int d, const std::vector<std::vector<int>>& groups) {
+    const auto du = static_cast<std::size_t>(d);
     std::vector<std::vector<double>> basis;
-    for (std::size_t i = 1; i < indices.size() && static_cast<int>(basis.size()) < d; ++i) {
-        const std::vector<float>& p = e.points[static_cast<std::size_t>(indices[i])].coordinates;
-        std::vector<double> v(static_cast<std::size_t>(d));
-        double length = 0.0;
-        for (int k = 0; k < d; ++k) {
-            v[k] = static_cast<double>(p[k]) - origin[k];
-            length = std::max(length, std::fabs(v[k]));
+    for (const std::vector<int>& group : groups) {
+        for (std::size_t i = 1; i < group.size() && static_cast<int>(basis.size()) < d; ++i) {
+            const double* origin = x.data() + static_cast<std::size_t>(group[0]) * du;
+            const double* p = x.data() + static_cast<std::size_t>(group[i]) * du;
+            std::vector<double> v(du);
+            double length = 0.0;
+            for (std::size_t k = 0; k < du; ++k) {
+                v[k] = p[k] - origin[k];
+                length = std::max(length, std::fabs(v[k]));
+            }
+            if (length == 0.0) continue;
+            // Two passes of Gram-Schmidt keep the residual accurate.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const std::vector<double>& b : basis) {
+                    double dot = 0.0;
+                    for (std::size_t k = 0; k < du; ++k) dot += v[k] * b[k];
+                    for (std::size_t k = 0; k < du; ++k) v[k] -= dot * b[k];
+                }
+            }
+            double norm = 0.0;
+            for (double c : v) norm += c * c;
+            norm = std::sqrt(norm);
+            if (norm <= kIndependent * length) continue;
+            for (double& c : v) c /= norm;
+            basis.push_back(std::move(v));
         }
-        if (length == 0.0) continue;
-        // Two passes of Gram-Schmidt keep the residual accurate.
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const std::vector<double>& b : basis) {
-                double dot = 0.0;
-                for (int k = 0; k < d; ++k) dot += v[k] * b[k];
-                for (int k = 0; k < d; ++k) v[k] -= dot * b[k];
+    }
+    return static_cast<int>(basis.size()) >= d;
+}
+
+// Whether two facets at one normal (within the tolerances) lie in one
+// hyperplane: whether the differences within their tie groups span d - 1
+// dimensions only, at whatever levels the groups sit. Decided in the data
+// as floats and as their decimals (the data as recorded, which the tied
+// method computes with): a difference exactly parallel in one of them and
+// not in the other is rounding's doing, and the walk that saw pieces or
+// facets at an angle below it cannot tell which the data mean.
+class OneHyperplane {
+public:
+    explicit OneHyperplane(const ProcessAg& e) : e(e) {
+        const auto d = static_cast<std::size_t>(e.dimension);
+        floats.resize(e.points.size() * d);
+        for (std::size_t i = 0; i < e.points.size(); ++i)
+            for (std::size_t k = 0; k < d; ++k) floats[i * d + k] = e.points[i].coordinates[k];
+    }
+
+    bool operator()(const std::vector<std::vector<int>>& groups) {
+        const int d = e.dimension;
+        // Among thousands of points one lies within 1e-10 of the plane of
+        // three others now and then, and the facets of a large region find
+        // such neighbours: exactly, then.
+        if (!SpanWholeSpace(floats, d, groups)) {
+            std::vector<std::vector<const float*>> rows;
+            for (const std::vector<int>& group : groups) {
+                rows.emplace_back();
+                for (int i : group) rows.back().push_back(e.points[static_cast<std::size_t>(i)].coordinates.data());
+            }
+            if (ExactGroupsDimension(rows, d) < d) return true;
+        }
+        if (decimals.empty()) decimals = exact::DecimalCoordinates(e);
+        if (SpanWholeSpace(decimals, d, groups)) return false;
+        if (integers.empty()) integers = exact::IntegerPoints(e);
+        std::vector<exact::Row> differences;
+        for (const std::vector<int>& group : groups) {
+            for (std::size_t i = 1; i < group.size(); ++i) {
+                const exact::Row& a = integers[static_cast<std::size_t>(group[0])];
+                const exact::Row& b = integers[static_cast<std::size_t>(group[i])];
+                exact::Row difference(static_cast<std::size_t>(d));
+                for (int k = 0; k < d; ++k) difference[k] = b[k] - a[k];
+                differences.push_back(std::move(difference));
             }
         }
-        double norm = 0.0;
-        for (double x : v) norm += x * x;
-        norm = std::sqrt(norm);
-        if (norm <= kIndependent * length) continue;
-        for (double& x : v) x /= norm;
-        basis.push_back(std::move(v));
+        return exact::Eliminate(differences, d) < d;
     }
-    if (static_cast<int>(basis.size()) >= d) return d;
-    // Below the tolerance the points may still be apart: among thousands of
-    // points one lies within 1e-10 of the plane of three others now and
-    // then, and the facets of a large region find such neighbours. Exactly,
-    // then.
-    std::vector<const float*> rows;
-    for (int i : indices) rows.push_back(e.points[static_cast<std::size_t>(i)].coordinates.data());
-    return ExactAffineDimension(rows, d);
-}
+
+private:
+    const ProcessAg& e;
+    std::vector<double> floats;        // row after row
+    std::vector<double> decimals;      // the shortest decimals, when needed
+    std::vector<exact::Row> integers;  // the decimals as integers, when needed
+};
 
 // The tolerance's fractions of the data's spread and of its largest
 // magnitude, for the careful walks and for the single-precision ones.
@@ -332,6 +399,32 @@ double CertificateTolerance(const ProcessAg& engine) {
         engine.method == ProcessAg::WalkMethod::Precise || engine.method == ProcessAg::WalkMethod::Tied;
     return careful ? kCarefulSpread * size.spread + kCarefulMagnitude * size.magnitude
                    : kSingleSpread * size.spread + kSingleMagnitude * size.magnitude;
+}
+
+namespace {
+
+// The rounding of a single-precision result is at most half of this below
+// the smallest normal float, where floats are evenly spaced by 2^-149: a
+// tolerance below it cannot be met by any float answer.
+constexpr double kSubnormalRoom = 8.0 * 0x1p-149;
+
+}  // namespace
+
+bool BeyondSubnormalPrecision(const ProcessAg& engine) {
+    const DataSize size = SizeOf(engine);
+    return kCarefulSpread * size.spread + kCarefulMagnitude * size.magnitude < kSubnormalRoom;
+}
+
+std::string SubnormalDataMessage(const ProcessAg& engine) {
+    const DataSize size = SizeOf(engine);
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "The points spread only %.3g about their mean (largest coordinate %.3g): single precision holds "
+                  "numbers below about 1.2e-38 only as subnormals, in steps of 1.4e-45, too coarse for the region's "
+                  "facets and vertices to meet their tolerance of a millionth of the spread. Multiply the data by a "
+                  "power of ten (1e30, say) and divide the region's constants and vertices by it.",
+                  size.spread, size.magnitude);
+    return text;
 }
 
 bool CertifyFacets(ProcessAg& engine, std::string& why) {
@@ -368,15 +461,17 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     }
     std::sort(closeFacets.begin(), closeFacets.end());
     closeFacets.erase(std::unique(closeFacets.begin(), closeFacets.end()), closeFacets.end());
-    std::vector<std::vector<int>> tied(closeFacets.size());
+    // Their tie groups, as point indices.
+    std::vector<std::vector<std::vector<int>>> tied(closeFacets.size());
 
     const char* failure = nullptr;
     const auto gatherTied = [&](std::size_t i, const Facet& f) {
         const auto at = std::lower_bound(closeFacets.begin(), closeFacets.end(), i);
         if (at != closeFacets.end() && *at == i) {
-            std::vector<int>& points = tied[static_cast<std::size_t>(at - closeFacets.begin())];
+            std::vector<std::vector<int>>& groups = tied[static_cast<std::size_t>(at - closeFacets.begin())];
             for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-                for (int q = 0; q < f.groupSizes[g]; ++q) points.push_back(f.order[f.groupStarts[g] + q]);
+                const auto first = f.order.begin() + f.groupStarts[g];
+                groups.emplace_back(first, first + f.groupSizes[g]);
             }
         }
     };
@@ -413,14 +508,21 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
         why = failure;
         return false;
     }
+    OneHyperplane oneHyperplane(engine);
     for (const auto& [a, b] : close) {
         const auto index = [&](std::size_t i) {
             return static_cast<std::size_t>(std::lower_bound(closeFacets.begin(), closeFacets.end(), i) -
                                             closeFacets.begin());
         };
-        std::vector<int> both = tied[index(a)];
+        // Both support the region at one normal within the tolerances:
+        // their groups' differences span one hyperplane when they are the
+        // same facet, or pieces of it (tie groups at different levels under
+        // one normal, which parallel differences give), and the whole space
+        // when they are two facets at a very small angle. Pieces go on to
+        // the next walk, and in the end to the tied method, which merges them.
+        std::vector<std::vector<int>> both = tied[index(a)];
         both.insert(both.end(), tied[index(b)].begin(), tied[index(b)].end());
-        if (AffineDimension(engine, both) < engine.dimension) {
+        if (oneHyperplane(both)) {
             why = "a hyperplane listed twice";
             return false;
         }
@@ -609,7 +711,11 @@ bool PlaneEdgesMeet(const ProcessAg& e, const std::vector<double>& tolerance, st
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const Edge& x = edges[i];
         const Edge& y = edges[(i + 1) % edges.size()];
-        if (edges.size() > 1 && x.angle == y.angle && x.start == y.start && x.end == y.end) {
+        // (An edge shorter than its corners' float spacing may be one
+        // point; two distinct such edges can then look alike.)
+        const auto same = [](const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1]; };
+        if (edges.size() > 1 && x.angle == y.angle && same(x.start, y.start) && same(x.end, y.end) &&
+            !same(x.start, x.end)) {
             why = "two edges of a plane region with one normal";
             return false;
         }
@@ -621,6 +727,71 @@ bool PlaneEdgesMeet(const ProcessAg& e, const std::vector<double>& tolerance, st
         }
     }
     return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The entry that gives each corner its coordinates in the distinct-vertex
+// table of a region whose entries all have arrangement keys (fewer than
+// 2^32): of the entries of one key, the one of least first coordinate (the
+// lowest of equals), as DistinctVertices takes it.
+class KeyLeads {
+public:
+    KeyLeads(const std::uint64_t* keys, const float* vertices, std::size_t entries, std::size_t d)
+        : keys_(keys), leads_(entries / (d + 1) + 1) {
+        for (std::size_t e = 0; e < entries; ++e) {
+            std::uint32_t& lead = leads_.At(keys[e]);
+            if (lead == quorvel::detail::KeyTable::kNone || vertices[e * d] < vertices[lead * d])
+                lead = static_cast<std::uint32_t>(e);
+        }
+    }
+    // The leading entry of entry e's corner.
+    std::size_t LeadOf(std::size_t e) const { return leads_.Find(keys_[e]); }
+
+private:
+    const std::uint64_t* keys_;
+    quorvel::detail::KeyTable leads_;
+};
+
+// Whether each corner of the distinct-vertex table (DistinctVertices, which
+// the front ends hand out) lies on every facet that lists it: a corner takes
+// the coordinates of one of its entries, which another facet computed. Where
+// entries have no keys, in three dimensions (the tied method) every corner
+// is rounded once from its exact value, so its copies are the same floats,
+// which the edges' check compares bit for bit.
+template <typename OnFacet>
+bool DistinctVerticesOnFacets(const ProcessAg& e, const OnFacet& onFacet) {
+    if (!e.compactFacets) return true;
+    const FacetStore& s = e.finishedFacets;
+    const auto d = static_cast<std::size_t>(e.dimension);
+    const std::size_t entries = d > 0 ? s.vertices.size() / d : 0;
+    if (entries == 0 || s.vertexStarts.size() != s.Size() + 1) return true;
+    const bool keyed = s.vertexKeys.size() == entries && entries < UINT32_MAX &&
+                       std::find(s.vertexKeys.begin(), s.vertexKeys.end(), 0) == s.vertexKeys.end();
+    if (!keyed && d <= 3) return true;
+    std::optional<KeyLeads> leads;
+    quorvel::detail::EntryCorners merged;
+    if (keyed) {
+        leads.emplace(s.vertexKeys.data(), s.vertices.data(), entries, d);
+    } else {
+        merged = quorvel::detail::MergeEntries(s.vertices.data(), entries, d, s.vertexStarts, nullptr);
+    }
+    const auto leadOf = [&](std::size_t entry) {
+        return leads ? leads->LeadOf(entry) : static_cast<std::size_t>(merged.lead[merged.corner[entry]]);
+    };
+    return RangesOnThreads(s.Size(), static_cast<std::size_t>(std::max(e.ReplayThreads(), 1)),
+                           [&](std::size_t begin, std::size_t end, std::size_t) {
+                               for (std::size_t i = begin; i < end; ++i) {
+                                   const Hyperplane h = HyperplaneOf(e, i);
+                                   for (std::size_t v = 0; v < s.VertexCount(i); ++v) {
+                                       if (!onFacet(h, s.vertices.data() + leadOf(s.VertexStart(i) + v) * d))
+                                           return false;
+                                   }
+                               }
+                               return true;
+                           });
 }
 
 }  // namespace
@@ -650,6 +821,10 @@ bool CertifyVertices(const ProcessAg& engine, std::string& why) {
                         });
     if (!allOnFacets) {
         why = "a vertex that is not finite or does not lie on its facet";
+        return false;
+    }
+    if (!DistinctVerticesOnFacets(engine, onFacet)) {
+        why = "a distinct vertex that does not lie on every facet that lists it";
         return false;
     }
     // The tied method's facets have no ridge identities to pair up: their

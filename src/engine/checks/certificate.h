@@ -11,11 +11,21 @@
 // tighter for the walks that compute in double precision.
 double CertificateTolerance(const ProcessAg& engine);
 
+// Whether the data are so small (below the normal range of single precision)
+// that its even spacing there exceeds the tolerance of the careful walks: no
+// float region could pass; and what to tell the caller then.
+bool BeyondSubnormalPrecision(const ProcessAg& engine);
+std::string SubnormalDataMessage(const ProcessAg& engine);
+
 // Whether the engine's finished facets, with their orders, form the region:
 // every number finite, normals of unit length, each facet's order sorting
 // the points along its normal across every increase of the weights and its
 // tie groups level on it, its constant equal to the region's support
-// function there, no hyperplane listed twice, and every ridge registered by
+// function there, no more ties moving its vertices than d - 1 (for the
+// walks' facets: more make rearrangements that are no corners), no facet
+// listed twice or in pieces (facets at one normal whose tie groups'
+// differences span one hyperplane exactly, in the data as floats or as
+// their decimals), and every ridge registered by
 // the walk registered shared by two facets (`ridgeParity`, the XOR of them all, is
 // zero: with distinct facets that support the region, that means they close
 // up, as a facet missing leaves its neighbours' ridges towards it unpaired).

@@ -1,9 +1,11 @@
 #include "engine/checks/data_checks.h"
+#include "engine/checks/certificate.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
+#include "engine/numerics/singular_values.h"
 
 namespace {
 
@@ -16,62 +18,6 @@ double LargestMagnitude(const ProcessAg& engine) {
     return largest;
 }
 
-// Rank by elimination with complete pivoting, in double, of the n x d
-// matrix `value` (row after row), beside which `error` bounds the error of
-// every entry: an entry counts as zero unless it exceeds `floor` and
-// kMargin times its error bound. The bounds follow the elimination to first
-// order.
-int EliminationRank(std::vector<double>& value, std::vector<double>& error, int n, int d, double floor) {
-    constexpr double kMargin = 8.0;
-    const auto at = [d](int i, int k) { return static_cast<std::size_t>(i) * static_cast<std::size_t>(d) + k; };
-    std::vector<int> rows(static_cast<std::size_t>(n));
-    std::vector<int> columns(static_cast<std::size_t>(d));
-    for (int i = 0; i < n; ++i) rows[i] = i;
-    for (int k = 0; k < d; ++k) columns[k] = k;
-    int rank = 0;
-    for (; rank < std::min(n, d); ++rank) {
-        int bestRow = -1;
-        int bestColumn = -1;
-        double best = 0.0;
-        for (int i = rank; i < n; ++i) {
-            for (int k = rank; k < d; ++k) {
-                const std::size_t e = at(rows[i], columns[k]);
-                const double a = std::fabs(value[e]);
-                if (a > best && a > floor && a > kMargin * error[e]) {
-                    best = a;
-                    bestRow = i;
-                    bestColumn = k;
-                }
-            }
-        }
-        if (bestRow < 0) break;
-        std::swap(rows[rank], rows[bestRow]);
-        std::swap(columns[rank], columns[bestColumn]);
-        const int pr = rows[rank];
-        const int pc = columns[rank];
-        const double pivot = value[at(pr, pc)];
-        const double pivotError = error[at(pr, pc)];
-        for (int i = rank + 1; i < n; ++i) {
-            const int r = rows[i];
-            const double f = value[at(r, pc)] / pivot;
-            const double g = std::fabs(f);
-            // The multiplier's error is (error of the entry + |f| times the
-            // pivot's) / |pivot|; it reaches column c times the pivot row's
-            // entry there.
-            const double fromMultiplier = (error[at(r, pc)] + g * pivotError) / std::fabs(pivot);
-            for (int k = rank + 1; k < d; ++k) {
-                const int c = columns[k];
-                const double above = value[at(pr, c)];
-                value[at(r, c)] -= f * above;
-                error[at(r, c)] += g * error[at(pr, c)] + fromMultiplier * std::fabs(above);
-            }
-            value[at(r, pc)] = 0.0;
-            error[at(r, pc)] = 0.0;
-        }
-    }
-    return rank;
-}
-
 std::vector<double> ColumnMeans(const ProcessAg& engine) {
     std::vector<double> mean(static_cast<std::size_t>(engine.dimension), 0.0);
     for (const Point& p : engine.points) {
@@ -81,61 +27,107 @@ std::vector<double> ColumnMeans(const ProcessAg& engine) {
     return mean;
 }
 
-// Affine rank of the points, judged against what single precision can tell
-// apart: each column is centred and scaled by its own spread (its largest
-// distance from its mean), so that one far point in one direction says
-// nothing about the others, and every entry carries a bound of the error
-// that the rounding of the coordinates to single precision put into it.
-// Flat data stay flat however they are rotated, and full-dimensional data do
-// not become flat because of their coordinates' magnitude elsewhere.
-int AffineRank(const ProcessAg& engine) {
+// Whether the points lie in a hyperplane up to the rounding of their
+// coordinates to single precision. A coordinate x is known to half an ulp,
+// |x| FLT_EPSILON / 2 (subnormals to half the smallest float), so along a
+// unit normal u a point is known to e(u) = FLT_EPSILON / 2 sum |u_k x_k|:
+// each point to its own rounding, each direction to the coordinates it
+// weighs. The candidate normal is the smallest right singular vector of the
+// rows (x - c) / r, r the rounding radius of each point (its norm times
+// FLT_EPSILON / 2) and c their centre weighed by 1 / r^2: the direction in
+// which the points spread least in units of their rounding. The points are
+// flat when a hyperplane of that normal passes within kMargin e(u) of every
+// one: a far point is known only to its own rounding and cannot make the
+// others flat, and flat data are found flat however they are rotated.
+bool FlatUpToRounding(const ProcessAg& engine) {
+    constexpr double kMargin = 8.0;
+    // The rounding of the singular vector itself, relative to a point's
+    // distance from the centre: data flat to this part of their extent are
+    // flat whatever their coordinates (far thinner than any walk resolves).
+    constexpr double kVectorRounding = 1e-12;
     const int n = engine.pointCount;
     const int d = engine.dimension;
-    const std::vector<double> mean = ColumnMeans(engine);
-    std::vector<double> spread(static_cast<std::size_t>(d), 0.0);
-    std::vector<double> meanMagnitude(static_cast<std::size_t>(d), 0.0);
-    for (const Point& p : engine.points) {
-        for (int k = 0; k < d; ++k) {
-            spread[k] = std::max(spread[k], std::fabs(p.coordinates[k] - mean[k]));
-            meanMagnitude[k] += std::fabs(p.coordinates[k]) / n;
-        }
-    }
-    // A coordinate x is known to half an ulp, at most |x| FLT_EPSILON / 2,
-    // and the mean to the mean of those bounds.
-    std::vector<double> value(static_cast<std::size_t>(n) * static_cast<std::size_t>(d), 0.0);
-    std::vector<double> error(value.size(), 0.0);
+    const auto du = static_cast<std::size_t>(d);
+    const double smallest = static_cast<double>(FLT_TRUE_MIN) / 2;
+    std::vector<double> radius(static_cast<std::size_t>(n));
+    std::vector<double> centre(du, 0.0);
+    double weightSum = 0.0;
     for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < d; ++k) {
-            if (spread[k] == 0.0) continue;
-            const double x = engine.points[i].coordinates[k];
-            const std::size_t e = static_cast<std::size_t>(i) * static_cast<std::size_t>(d) + k;
-            value[e] = (x - mean[k]) / spread[k];
-            error[e] = (std::fabs(x) + meanMagnitude[k]) * (FLT_EPSILON / 2) / spread[k];
-        }
+        const std::vector<float>& x = engine.points[i].coordinates;
+        double squares = 0.0;
+        for (int k = 0; k < d; ++k) squares += static_cast<double>(x[k]) * x[k];
+        radius[i] = std::sqrt(squares) * (FLT_EPSILON / 2) + std::sqrt(static_cast<double>(d)) * smallest;
+        const double w = 1.0 / (radius[i] * radius[i]);
+        weightSum += w;
+        for (int k = 0; k < d; ++k) centre[k] += w * x[k];
     }
-    // The scaled entries are at most 1; the floor is the elimination's own rounding.
-    return EliminationRank(value, error, n, d, 1e-9);
+    for (double& c : centre) c /= weightSum;
+    std::vector<double> rows(static_cast<std::size_t>(n) * du);
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < d; ++k) rows[i * du + k] = (engine.points[i].coordinates[k] - centre[k]) / radius[i];
+    }
+    const SingularSystem system = RightSingularSystem(rows, n, d);
+    std::vector<double> u(du);
+    for (std::size_t k = 0; k < du; ++k) u[k] = system.vectors[k * du + (du - 1)];
+    // Each point's projection on u and its rounding there; the hyperplane's
+    // level is their mean weighed by 1 / e(u)^2.
+    std::vector<double> along(static_cast<std::size_t>(n));
+    std::vector<double> known(static_cast<std::size_t>(n));
+    double level = 0.0;
+    weightSum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const std::vector<float>& x = engine.points[i].coordinates;
+        double projection = 0.0;
+        double rounding = 0.0;
+        for (std::size_t k = 0; k < du; ++k) {
+            projection += u[k] * x[k];
+            rounding += std::fabs(u[k]) * (std::fabs(static_cast<double>(x[k])) * (FLT_EPSILON / 2) + smallest);
+        }
+        along[i] = projection;
+        known[i] = rounding;
+        const double w = 1.0 / (rounding * rounding);
+        level += w * projection;
+        weightSum += w;
+    }
+    level /= weightSum;
+    for (int i = 0; i < n; ++i) {
+        double squares = 0.0;
+        for (std::size_t k = 0; k < du; ++k) {
+            const double c = engine.points[i].coordinates[k] - centre[k];
+            squares += c * c;
+        }
+        const double allowed = kMargin * known[i] + kVectorRounding * std::sqrt(squares);
+        if (!(std::fabs(along[i] - level) <= allowed)) return false;
+    }
+    return true;
 }
 
-// Rank of the centred points in the units of the data, with every extent
-// below kResolution times the largest coordinate counted as none: the walk's
-// tolerances are relative to the largest coordinate, so a region thinner
-// than that in some direction (a far outlier beside a small cloud) cannot be
-// followed.
-int ResolvableRank(const ProcessAg& engine) {
+// Whether the points, centred, are thinner in some direction than
+// kResolution times their largest coordinate: the region's vertices and
+// constants are single-precision numbers of about that magnitude, whose
+// rounding would then be larger than the region in that direction. The
+// width is taken along the right singular vector of the smallest singular
+// value.
+bool ThinnerThanResolvable(const ProcessAg& engine) {
     constexpr double kResolution = 1e-8;
     const int n = engine.pointCount;
     const int d = engine.dimension;
+    const auto du = static_cast<std::size_t>(d);
     const std::vector<double> mean = ColumnMeans(engine);
-    std::vector<double> value(static_cast<std::size_t>(n) * static_cast<std::size_t>(d), 0.0);
+    std::vector<double> rows(static_cast<std::size_t>(n) * du);
     for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < d; ++k) {
-            value[static_cast<std::size_t>(i) * static_cast<std::size_t>(d) + k] =
-                engine.points[i].coordinates[k] - mean[k];
-        }
+        for (int k = 0; k < d; ++k) rows[i * du + k] = engine.points[i].coordinates[k] - mean[k];
     }
-    std::vector<double> error(value.size(), 0.0);
-    return EliminationRank(value, error, n, d, kResolution * LargestMagnitude(engine));
+    const SingularSystem system = RightSingularSystem(rows, n, d);
+    double low = 0.0;
+    double high = 0.0;
+    for (int i = 0; i < n; ++i) {
+        double projection = 0.0;
+        for (int k = 0; k < d; ++k) projection += system.vectors[k * du + (du - 1)] * rows[i * du + k];
+        low = std::min(low, projection);
+        high = std::max(high, projection);
+    }
+    return !(high - low > kResolution * LargestMagnitude(engine));
 }
 
 // The weights are equal up to the rounding that made them: within a few ulps
@@ -154,6 +146,14 @@ bool EqualUpToRounding(const ProcessAg& engine) {
 
 }  // namespace
 
+const char* const kTooThinMessage =
+    "The points are thinner in some direction than 1e-8 of their largest coordinate, finer than the "
+    "single-precision results can hold, so no result was written rather than one that may be wrong. Data far "
+    "from the origin may be centred first; a point far from a small cloud keeps the region's coordinates large "
+    "beside its width.";
+
+bool TooThinToResolve(const ProcessAg& engine) { return !FlatUpToRounding(engine) && ThinnerThanResolvable(engine); }
+
 int ScreenInput(const ProcessAg& engine) {
     for (const Point& p : engine.points) {
         for (int k = 0; k < engine.dimension; ++k) {
@@ -165,8 +165,9 @@ int ScreenInput(const ProcessAg& engine) {
         if (!std::isfinite(w)) return QUORVEL_INVALID_ARGUMENT;
     }
     if (EqualUpToRounding(engine)) return QUORVEL_SINGLE_POINT;
-    if (AffineRank(engine) < engine.dimension) return QUORVEL_DEGENERATE_DATA;
-    if (ResolvableRank(engine) < engine.dimension) return QUORVEL_NUMERICAL_BREAKDOWN;
+    if (FlatUpToRounding(engine)) return QUORVEL_DEGENERATE_DATA;
+    if (ThinnerThanResolvable(engine)) return QUORVEL_NUMERICAL_BREAKDOWN;
+    if (BeyondSubnormalPrecision(engine)) return QUORVEL_NUMERICAL_BREAKDOWN;
     return QUORVEL_OK;
 }
 

@@ -11,6 +11,12 @@
 // engine was built (its setupOutcome) come after non-finite coordinates.
 int ScreenInput(const ProcessAg& engine);
 
+// Whether the points are full-dimensional but thinner in some direction than
+// the walk can resolve beside their largest coordinate (ScreenInput's
+// QUORVEL_NUMERICAL_BREAKDOWN), and what that means, for the caller.
+bool TooThinToResolve(const ProcessAg& engine);
+extern const char* const kTooThinMessage;
+
 // The largest absolute coordinate of the points: the scale of the walk's
 // tolerances.
 double DataScale(const ProcessAg& engine);

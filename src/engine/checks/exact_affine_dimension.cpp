@@ -23,27 +23,35 @@ Dyadic DyadicOf(float x) {
 
 int ExactAffineDimension(const std::vector<const float*>& points, int dimension) {
     if (points.empty()) return -1;
+    return ExactGroupsDimension({points}, dimension);
+}
+
+int ExactGroupsDimension(const std::vector<std::vector<const float*>>& groups, int dimension) {
     const auto d = static_cast<std::size_t>(dimension);
-    std::vector<Dyadic> values(points.size() * d);
+    // One common power of two makes every coordinate of every group whole.
     int lowest = INT_MAX;
-    for (std::size_t p = 0; p < points.size(); ++p) {
-        for (std::size_t k = 0; k < d; ++k) {
-            values[p * d + k] = DyadicOf(points[p][k]);
-            if (values[p * d + k].mantissa != 0) lowest = std::min(lowest, values[p * d + k].exponent);
+    for (const auto& group : groups) {
+        for (const float* p : group) {
+            for (std::size_t k = 0; k < d; ++k) {
+                const Dyadic v = DyadicOf(p[k]);
+                if (v.mantissa != 0) lowest = std::min(lowest, v.exponent);
+            }
         }
     }
     if (lowest == INT_MAX) return 0;  // every point at the origin
-    const auto integer = [&](std::size_t p, std::size_t k) {
-        const Dyadic& v = values[p * d + k];
+    const auto integer = [&](const float* p, std::size_t k) {
+        const Dyadic v = DyadicOf(p[k]);
         exact::Integer x = v.mantissa;
         if (v.mantissa != 0) x <<= static_cast<unsigned>(v.exponent - lowest);
         return x;
     };
     std::vector<exact::Row> rows;
-    for (std::size_t p = 1; p < points.size(); ++p) {
-        exact::Row row(d);
-        for (std::size_t k = 0; k < d; ++k) row[k] = integer(p, k) - integer(0, k);
-        rows.push_back(std::move(row));
+    for (const auto& group : groups) {
+        for (std::size_t p = 1; p < group.size(); ++p) {
+            exact::Row row(d);
+            for (std::size_t k = 0; k < d; ++k) row[k] = integer(group[p], k) - integer(group[0], k);
+            rows.push_back(std::move(row));
+        }
     }
-    return exact::Eliminate(rows, dimension);
+    return rows.empty() ? 0 : exact::Eliminate(rows, dimension);
 }

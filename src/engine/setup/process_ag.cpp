@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include "engine/process_ag.h"
 
 #include <algorithm>
@@ -6,6 +8,17 @@
 #include "quorvel/timing.h"
 #include "engine/numerics/fixed_dimension.h"
 #include "engine/setup/weights.h"
+
+namespace {
+
+// The finaliser of splitmix64: every bit of x moves about half the bits.
+std::uint64_t MixKey(std::uint64_t x) {
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
 
 ProcessAg::ProcessAg(std::string notion, float alpha, int dimension, int pointCount, std::vector<Point> points,
                      std::vector<float> weights, bool useGlobals)
@@ -83,6 +96,23 @@ void ProcessAg::RecordWeightedPositions() {
     for (int i = 0; i < pointCount && i < static_cast<int>(weights.size()); ++i) {
         if (weights[i] != 0.0f || !finite) weightedPositions.push_back(i);
     }
+    pointHashes.assign(points.size(), 0);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        std::uint64_t hash = 0x243f6a8885a308d3ull;
+        for (float c : points[i].coordinates) {
+            if (c == 0.0f) c = 0.0f;  // -0 as 0
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &c, sizeof bits);
+            hash = MixKey(hash ^ bits);
+        }
+        pointHashes[i] = MixKey(hash);
+    }
+    positionSalts.assign(points.size(), 0);
+    for (std::size_t i = 0; i < points.size() && i < weights.size() && i < hashTable.weightGroups.size(); ++i) {
+        if (weights[i] == 0.0f) continue;
+        positionSalts[i] =
+            MixKey(0x9e3779b97f4a7c15ull * static_cast<std::uint64_t>(hashTable.weightGroups[i] + 1)) | 1u;
+    }
     if (!even || points.size() != static_cast<std::size_t>(pointCount)) return;
     weightedPoints.reserve(points.size() * static_cast<std::size_t>(dimension));
     for (const Point& p : points)
@@ -119,6 +149,11 @@ std::vector<float> ProcessAg::ExtremePointOf(const std::vector<int>& order) cons
 void ProcessAg::ExtremePointInto(const std::vector<int>& order, std::vector<float>& x) const {
     x.assign(static_cast<std::size_t>(dimension), 0.0f);
     if (preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension)) {
+        // A sum whose bound settles the floats, else the sequential one.
+        if (CheckedSum::Pays(*this)) {
+            CheckedSum checked;
+            if (checked.Start(*this, order) && checked.Round(*this, x.data())) return;
+        }
         double sum[16];
         std::vector<double> wide;
         double* out = sum;
@@ -139,6 +174,12 @@ void ProcessAg::ExtremePointInto(const std::vector<int>& order, std::vector<floa
         const float* p = points[order[i]].coordinates.data();
         for (int j = 0; j < dimension; ++j) x[j] = p[j] * w + x[j];
     }
+}
+
+std::uint64_t ProcessAg::ArrangementKey(const std::vector<int>& order) const {
+    std::uint64_t key = 0;
+    for (int i : weightedPositions) key += KeyTerm(order[i], i);
+    return key;
 }
 
 std::vector<float> ProcessAg::CurrentExtremePoint(const std::vector<int>& order) const {

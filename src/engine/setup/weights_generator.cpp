@@ -1,3 +1,4 @@
+#include <cfloat>
 #include <cmath>
 #include "engine/process_ag.h"
 #include "engine/setup/weights.h"
@@ -29,10 +30,25 @@ void ZonoidWeights(std::vector<float>& w, int n, float a) {
     }
 }
 
+// m = floor(1 / a). An alpha written as 1/m reaches the engine rounded to
+// single precision, so its reciprocal lies a few ulps off m, often below it
+// (1/7, 1/13, 1/14, ...), and truncation would give m - 1: a reciprocal
+// within kReciprocalUlps single-precision ulps of an integer is that integer.
+int EchDrawCount(float a) {
+    constexpr double kReciprocalUlps = 4.0;
+    const double reciprocal = 1.0 / static_cast<double>(a);
+    const double nearest = std::nearbyint(reciprocal);
+    if (std::isfinite(reciprocal) && nearest >= 1.0 &&
+        std::fabs(reciprocal - nearest) <= kReciprocalUlps * FLT_EPSILON * nearest) {
+        return TruncatedInt(nearest);
+    }
+    return TruncatedInt(static_cast<double>(1.0f / a));
+}
+
 // w_i is the probability that position i holds the largest of m points drawn
 // without replacement, by the recurrence from the last position down.
 void EchWeights(std::vector<float>& w, int n, float a) {
-    const int m = TruncatedInt(static_cast<double>(1.0f / a));
+    const int m = EchDrawCount(a);
     // The differences with m are formed in 64 bits: m may be the largest int.
     const long long mm = m;
     for (int i = n - 1; i >= 0; --i) {

@@ -12,10 +12,13 @@ void AppendCoordinates(std::vector<float>& to, const std::vector<float>& from, i
     to.insert(to.end(), from.begin(), from.end());
 }
 
-void AppendVertices(std::vector<std::size_t>& starts, std::vector<float>& coordinates, const Facet& facet,
-                    int dimension) {
+void AppendVertices(std::vector<std::size_t>& starts, std::vector<float>& coordinates,
+                    std::vector<std::uint64_t>& keys, const Facet& facet, int dimension) {
     if (starts.empty()) starts.push_back(0);
-    for (const ExtremePoint& v : facet.vertices) AppendCoordinates(coordinates, v.coordinates, dimension);
+    for (const ExtremePoint& v : facet.vertices) {
+        AppendCoordinates(coordinates, v.coordinates, dimension);
+        keys.push_back(v.key);
+    }
     starts.push_back(starts.back() + facet.vertices.size());
 }
 
@@ -46,7 +49,7 @@ void FacetStore::Append(const Facet& facet) {
     // are left out until a facet has some.
     if (facet.vertices.empty() && vertexStarts.empty()) return;
     if (vertexStarts.empty()) vertexStarts.assign(Size(), 0);
-    AppendVertices(vertexStarts, vertices, facet, dimension);
+    AppendVertices(vertexStarts, vertices, vertexKeys, facet, dimension);
 }
 
 namespace {
@@ -97,6 +100,8 @@ void FacetStore::Load(std::size_t i, Facet& facet) const {
         const auto from = vertices.begin() + (VertexStart(i) + k) * d;
         v.dimension = dimension;
         v.coordinates.assign(from, from + d);
+        const std::size_t entry = VertexStart(i) + k;
+        v.key = entry < vertexKeys.size() ? vertexKeys[entry] : 0;
     }
 }
 
@@ -105,15 +110,17 @@ FacetStore::VertexRewrite::VertexRewrite(FacetStore& store) : store(store), stat
         planned = true;
         starts = std::move(store.plannedStarts);
         coordinates.assign(starts.back() * static_cast<std::size_t>(store.dimension), 0.0f);
+        keys.assign(starts.back(), 0);
     }
     store.plannedStarts = std::vector<std::size_t>();
 }
 
-void FacetStore::VertexRewrite::Write(const Facet& facet, float* to) const {
+void FacetStore::VertexRewrite::Write(const Facet& facet, float* to, std::uint64_t* keys) const {
     const auto d = static_cast<std::size_t>(store.dimension);
     for (const ExtremePoint& v : facet.vertices) {
         if (v.coordinates.size() != d) throw std::invalid_argument("a vertex does not match the store's dimension");
         to = std::copy(v.coordinates.begin(), v.coordinates.end(), to);
+        *keys++ = v.key;
     }
 }
 
@@ -126,17 +133,17 @@ void FacetStore::VertexRewrite::Set(std::size_t i, const Facet& facet) {
     const std::size_t count = facet.vertices.size();
     const std::size_t place = store.PlaceOf(i);
     if (planned && count == starts[place + 1] - starts[place]) {
-        Write(facet, coordinates.data() + starts[place] * d);
+        Write(facet, coordinates.data() + starts[place] * d, keys.data() + starts[place]);
         states[i] = kWritten;
-    } else if (!planned && count == store.VertexCount(i)) {
-        Write(facet, store.vertices.data() + store.VertexStart(i) * d);
+    } else if (!planned && count == store.VertexCount(i) && store.vertexKeys.size() * d == store.vertices.size()) {
+        Write(facet, store.vertices.data() + store.VertexStart(i) * d, store.vertexKeys.data() + store.VertexStart(i));
         states[i] = kWritten;
     } else {
-        std::vector<float> corners(count * d);
-        Write(facet, corners.data());
+        Aside kept{i, std::vector<float>(count * d), std::vector<std::uint64_t>(count)};
+        Write(facet, kept.coordinates.data(), kept.keys.data());
         states[i] = kAside;
         std::lock_guard<std::mutex> lock(asideMutex);
-        aside.emplace_back(i, std::move(corners));
+        aside.push_back(std::move(kept));
     }
 }
 
@@ -147,6 +154,7 @@ void FacetStore::VertexRewrite::Finish() {
         if (planned) {
             store.vertexStarts.swap(starts);
             store.vertices.swap(coordinates);
+            store.vertexKeys.swap(keys);
         }
     } else {
         // Facet by facet from where its vertices are now: the planned arrays,
@@ -154,7 +162,9 @@ void FacetStore::VertexRewrite::Finish() {
         // The facets are laid out in the order of their places.
         const auto d = static_cast<std::size_t>(store.dimension);
         std::sort(aside.begin(), aside.end(),
-                  [&](const auto& a, const auto& b) { return store.PlaceOf(a.first) < store.PlaceOf(b.first); });
+                  [&](const Aside& a, const Aside& b) { return store.PlaceOf(a.facet) < store.PlaceOf(b.facet); });
+        // Keys only where the store has one for each vertex.
+        const bool storeKeys = store.vertexKeys.size() * d == store.vertices.size();
         std::vector<std::uint32_t> atPlace;
         if (!store.layout.empty()) {
             atPlace.resize(store.Size());
@@ -162,31 +172,43 @@ void FacetStore::VertexRewrite::Finish() {
         }
         std::vector<std::size_t> newStarts{0};
         std::vector<float> newCoordinates;
+        std::vector<std::uint64_t> newKeys;
         newStarts.reserve(store.Size() + 1);
         auto nextAside = aside.begin();
         for (std::size_t place = 0; place < store.Size(); ++place) {
             const std::size_t i = atPlace.empty() ? place : atPlace[place];
             const float* from = nullptr;
+            const std::uint64_t* fromKeys = nullptr;
             std::size_t count = 0;
             if (states[i] == kAside) {
-                from = nextAside->second.data();
-                count = nextAside->second.size() / d;
+                from = nextAside->coordinates.data();
+                fromKeys = nextAside->keys.data();
+                count = nextAside->keys.size();
                 ++nextAside;
             } else if (states[i] == kWritten && planned) {
                 from = coordinates.data() + starts[place] * d;
+                fromKeys = keys.data() + starts[place];
                 count = starts[place + 1] - starts[place];
             } else {
                 from = store.vertices.data() + store.VertexStart(i) * d;
+                if (storeKeys) fromKeys = store.vertexKeys.data() + store.VertexStart(i);
                 count = store.VertexCount(i);
             }
             newCoordinates.insert(newCoordinates.end(), from, from + count * d);
+            if (fromKeys != nullptr) {
+                newKeys.insert(newKeys.end(), fromKeys, fromKeys + count);
+            } else {
+                newKeys.resize(newKeys.size() + count, 0);
+            }
             newStarts.push_back(newStarts.back() + count);
         }
         store.vertexStarts.swap(newStarts);
         store.vertices.swap(newCoordinates);
+        store.vertexKeys.swap(newKeys);
     }
     starts = std::vector<std::size_t>();
     coordinates = std::vector<float>();
+    keys = std::vector<std::uint64_t>();
     aside.clear();
     planned = false;
 }

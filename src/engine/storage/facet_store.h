@@ -25,6 +25,7 @@ struct FacetStore {
     // entries, or none while no facet has a vertex.
     std::vector<std::size_t> vertexStarts;
     std::vector<float> vertices;  // dimension coordinates per vertex
+    std::vector<std::uint64_t> vertexKeys;  // one per vertex (ExtremePoint::key)
     // Where each facet's vertices will start once a VertexRewrite has
     // written them (Size() + 1 entries), when known: the rewrite then makes
     // its arrays once, at their size, and takes the facets in any order.
@@ -76,14 +77,21 @@ struct FacetStore {
 
     private:
         enum : unsigned char { kUntouched, kWritten, kAside };
-        // Writes the facet's coordinates from `to` on.
-        void Write(const Facet& facet, float* to) const;
+        // Writes the facet's coordinates from `to` on, its vertices' keys
+        // from `keys` on.
+        void Write(const Facet& facet, float* to, std::uint64_t* keys) const;
         FacetStore& store;
         bool planned = false;
         std::vector<std::size_t> starts;  // the planned layout
         std::vector<float> coordinates;
+        std::vector<std::uint64_t> keys;
         std::vector<unsigned char> states;  // per facet
-        std::vector<std::pair<std::size_t, std::vector<float>>> aside;
+        struct Aside {
+            std::size_t facet;
+            std::vector<float> coordinates;
+            std::vector<std::uint64_t> keys;
+        };
+        std::vector<Aside> aside;
         std::mutex asideMutex;
     };
 };

@@ -1,11 +1,15 @@
 #include "engine/storage/hash_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr std::uint32_t kSlotCount = 83234597u;
 constexpr std::uint64_t kMersenne31 = 2147483647ull;
+// Below this many points a facet's values are filled whole: that costs
+// less than finding where they differ from the last facet's.
+constexpr std::size_t kFewestPointsFromLast = 256;
 
 // x mod (2^31 - 1) for x < 2^62 without a division: 2^31 is 1 modulo the
 // modulus, so the high bits fold onto the low ones.
@@ -39,8 +43,9 @@ std::uint64_t WordTerm(std::size_t i, int low, int high) {
 }
 
 // The sum term of word i of a value sequence: point 2i in its low half,
-// point 2i+1 in its high half, 0 past the end.
-std::uint64_t WordTermOf(const std::vector<int>& values, std::size_t i) {
+// point 2i+1 in its high half, 0 past the end. Inlined where it is used, in
+// the loops over the words.
+__attribute__((always_inline)) inline std::uint64_t WordTermOf(const std::vector<int>& values, std::size_t i) {
     const std::size_t even = 2 * i;
     const int low = even < values.size() ? values[even] : 0;
     const int high = even + 1 < values.size() ? values[even + 1] : 0;
@@ -201,12 +206,70 @@ void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& 
                          const std::vector<int>& groupSizes) {
     FillValues(order, groupStarts, groupSizes);
     SetFacetFromValues(IdentityOfValues());
+    RememberFacet(order, groupStarts, groupSizes);
 }
 
 void HashTable::SetFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                          const std::vector<int>& groupSizes, const FaceIdentity& identity) {
-    FillValues(order, groupStarts, groupSizes);
-    SetFacetFromValues(identity);
+    if (!SetFacetFromLast(order, groupStarts, groupSizes)) {
+        FillValues(order, groupStarts, groupSizes);
+        SetFacetFromValues(identity);
+    }
+    facetIdentity = identity;
+    RememberFacet(order, groupStarts, groupSizes);
+}
+
+void HashTable::RememberFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                              const std::vector<int>& groupSizes) {
+    if (static_cast<std::size_t>(pointCount) < kFewestPointsFromLast) return;
+    lastOrder.assign(order.begin(), order.end());
+    lastStarts.assign(groupStarts.begin(), groupStarts.end());
+    lastSizes.assign(groupSizes.begin(), groupSizes.end());
+}
+
+bool HashTable::SetFacetFromLast(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                                 const std::vector<int>& groupSizes) {
+    const auto n = static_cast<std::size_t>(pointCount);
+    if (n < kFewestPointsFromLast || lastOrder.size() != n || order.size() < n || facetValues.size() != n) return false;
+    // Only the points at positions where the orders differ, or in a tie
+    // group of either facet, can change value (a point that moved is at
+    // such a position now). Most facets follow one another closely.
+    changedPositions.clear();
+    const int* now = order.data();
+    const int* before = lastOrder.data();
+    const std::size_t most = n / 8;
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        if (std::memcmp(now + j, before + j, 4 * sizeof(int)) == 0) continue;
+        for (std::size_t t = j; t < j + 4; ++t)
+            if (now[t] != before[t]) changedPositions.push_back(static_cast<int>(t));
+        if (changedPositions.size() > most) return false;
+    }
+    for (; j < n; ++j)
+        if (now[j] != before[j]) changedPositions.push_back(static_cast<int>(j));
+    for (std::size_t g = 0; g < lastStarts.size(); ++g)
+        for (int q = lastStarts[g]; q < lastStarts[g] + lastSizes[g]; ++q) changedPositions.push_back(q);
+    for (std::size_t g = 0; g < groupStarts.size(); ++g)
+        for (int q = groupStarts[g]; q < groupStarts[g] + groupSizes[g]; ++q) changedPositions.push_back(q);
+    // The values as FillValues gives them: the weight group, then the tie
+    // group's number over it.
+    for (int q : changedPositions)
+        facetValues[static_cast<std::size_t>(now[q])] = weightGroups[static_cast<std::size_t>(q)];
+    for (std::size_t g = 0; g < groupStarts.size(); ++g) {
+        const int value = -static_cast<int>(g + 1);
+        for (int q = groupStarts[g]; q < groupStarts[g] + groupSizes[g]; ++q)
+            facetValues[static_cast<std::size_t>(now[q])] = value;
+    }
+    // The words of the changed points, each term replaced once (a word met
+    // again has its new term already). Unsigned wrap-around keeps the sum
+    // exact.
+    for (int q : changedPositions) {
+        const std::size_t word = static_cast<std::size_t>(now[q]) / 2;
+        const std::uint64_t term = WordTermOf(facetValues, word);
+        facetSum += term - facetTerms[word];
+        facetTerms[word] = term;
+    }
+    return true;
 }
 
 void HashTable::SetFacetFromValues(const FaceIdentity& identity) {

@@ -111,6 +111,14 @@ private:
     std::uint32_t SlotOfValues() const;
     // The facet of SetFacet from `values`, just filled for it.
     void SetFacetFromValues(const FaceIdentity& identity);
+    // The facet of SetFacet from the last one's values, terms and sum,
+    // changed where the two differ; false (nothing changed) when there is
+    // no last facet or the two differ in many places.
+    bool SetFacetFromLast(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                          const std::vector<int>& groupSizes);
+    // Keeps the facet's order and groups for the next SetFacetFromLast.
+    void RememberFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                       const std::vector<int>& groupSizes);
     // Marks a registration in the slot bits; whether the slot's second bit
     // was set before.
     bool MarkSlot(std::uint32_t slot);
@@ -134,6 +142,12 @@ private:
     std::vector<std::uint64_t> facetTerms;
     std::uint64_t facetSum = 0;
     FaceIdentity facetIdentity;
+    // The order and tie groups of the facet of the last SetFacet, and the
+    // positions where the next one differs.
+    std::vector<int> lastOrder;
+    std::vector<int> lastStarts;
+    std::vector<int> lastSizes;
+    std::vector<int> changedPositions;
     std::vector<int> changedPoints;
     std::vector<int> changedValues;
     std::vector<int> changedBefore;

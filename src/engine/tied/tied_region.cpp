@@ -30,6 +30,11 @@ namespace {
 // broken, and far above the rounding of the double-precision walk. The
 // second is tried where the first fails.
 constexpr double kPerturbations[] = {1e-10, 1e-8};
+// Tried last, where both fail: points rounded from collinear or coplanar
+// ones lie within some 1e-11 of the hyperplanes of others, and the larger
+// offsets move them across, which changes the region's facets there. The
+// double-precision walk still follows offsets this small.
+constexpr double kFinePerturbation = 1e-12;
 // A tie group of the perturbed walk has at most d points; larger ones are
 // not enumerated.
 constexpr int kLargestGroup = 10;
@@ -74,10 +79,14 @@ int ProcessAg::ComputeTiedRegion() {
     // its way among them after a long walk, so the larger one goes first.
     // Each attempt's region must pass the checks, else the next is tried.
     const bool repeated = HasRepeatedRows(points);
+    // The finest offsets are no help to them: their walk would lose its way
+    // among still thinner pieces.
     const double offsets[] = {repeated ? kPerturbations[1] : kPerturbations[0],
-                              repeated ? kPerturbations[0] : kPerturbations[1]};
+                              repeated ? kPerturbations[0] : kPerturbations[1], kFinePerturbation};
+    const int attempts = repeated ? 2 : 3;
     int result = QUORVEL_NUMERICAL_BREAKDOWN;
-    for (double perturbation : offsets) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const double perturbation = offsets[attempt];
         result = TiedRegionAt(perturbation, started);
         if (result == QUORVEL_OK_ROBUST) {
             if (CertifyFacets(*this, certificateFailure) && ExactlyFacets(*this, certificateFailure) &&
@@ -259,12 +268,14 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // other (the region's points just before and after the edge's normal),
     // summed in double over the centred points.
     std::vector<int> arranged;
+    std::vector<std::uint64_t> endKeys;  // the arrangement key of each end
     std::vector<std::size_t> cornerIndices;
     auto PlaneCorners = [&](const exact::Row& normal, const std::vector<int>& along, const std::vector<int>& starts,
                             const std::vector<int>& sizes, std::vector<double>& ends) {
         const exact::Row edge{-normal[1], normal[0]};
         const exact::ExactProjection onEdge(integerPoints, integerInSixtyFourBits, edge);
         ends.clear();
+        endKeys.clear();
         for (int direction : {-1, 1}) {
             arranged = along;
             for (std::size_t g = 0; g < starts.size(); ++g) {
@@ -278,6 +289,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                 end[1] += static_cast<double>(weights[q]) * x[1];
             }
             ends.insert(ends.end(), end, end + 2);
+            endKeys.push_back(ArrangementKey(arranged));
         }
     };
     // Writes the facet of hyperplane h, if it is one, from the order `start`
@@ -354,6 +366,9 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
                     corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * facetCorners[v * du + k]);
                 }
             }
+            // The plane's corners come from double sums in different orders,
+            // which may round to neighbouring floats: their keys tell copies.
+            if (d == 2 && v < endKeys.size()) corner.key = endKeys[v];
             out.vertices.push_back(std::move(corner));
         }
         out.polygonal = d == 3 && count > 3;
@@ -419,6 +434,8 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         std::vector<double> orientation(du);
         std::vector<double> found;
         exact::Row normal;
+        std::vector<int> pieceOrder;
+        std::vector<int> pieceStarts;
         HullMessages hullMessages;
         const double* c = centredCoordinates.data();
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
@@ -428,30 +445,41 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
             SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation, d,
                           normal);
+            // The piece's order exactly along its hyperplane's normal: its
+            // candidates then lie on the hyperplane.
+            const exact::ExactProjection along(integerPoints, integerInSixtyFourBits, normal, largestInteger);
+            const bool sorted = SortedAlong(along, f.order);
+            if (!sorted) {
+                pieceOrder = f.order;
+                pieceStarts = f.groupStarts;
+                SortPieceExactly(along, pieceOrder, pieceStarts);
+            }
+            const std::vector<int>& order = sorted ? f.order : pieceOrder;
+            const std::vector<int>& starts = sorted ? f.groupStarts : pieceStarts;
             if (exactCorners) {
-                spaceCorners->Start(f.order);
+                spaceCorners->Start(order);
             } else {
                 std::fill(base.begin(), base.end(), 0.0);
                 for (int p : weightedPositions) {
-                    const double* x = c + static_cast<std::size_t>(f.order[p]) * du;
+                    const double* x = c + static_cast<std::size_t>(order[p]) * du;
                     for (std::size_t k = 0; k < du; ++k) base[k] += static_cast<double>(weights[p]) * x[k];
                 }
             }
             const bool listed = ForEachArrangement(
-                f.order, f.groupStarts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
+                order, starts, f.groupSizes, weights, kLargestGroup, [&](const std::vector<int>& arranged) {
                     if (exactCorners) {
-                        spaceCorners->Add(f.order, arranged, f.groupStarts, f.groupSizes);
+                        spaceCorners->Add(order, arranged, starts, f.groupSizes);
                         return;
                     }
                     std::vector<double>& into = candidates[h];
                     const std::size_t at = into.size();
                     into.insert(into.end(), base.begin(), base.end());
-                    for (std::size_t g = 0; g < f.groupStarts.size(); ++g) {
-                        for (int q = f.groupStarts[g]; q < f.groupStarts[g] + f.groupSizes[g]; ++q) {
-                            if (arranged[q] == f.order[q]) continue;
+                    for (std::size_t g = 0; g < starts.size(); ++g) {
+                        for (int q = starts[g]; q < starts[g] + f.groupSizes[g]; ++q) {
+                            if (arranged[q] == order[q]) continue;
                             const double w = weights[q];
                             const double* now = c + static_cast<std::size_t>(arranged[q]) * du;
-                            const double* was = c + static_cast<std::size_t>(f.order[q]) * du;
+                            const double* was = c + static_cast<std::size_t>(order[q]) * du;
                             for (std::size_t k = 0; k < du; ++k) into[at + k] += w * (now[k] - was[k]);
                         }
                     }

@@ -122,3 +122,19 @@ bool SnappedNormal(const std::vector<exact::Row>& points, const std::vector<long
     exact::ReduceAndOrient(normal, orientation);
     return true;
 }
+
+bool SortedAlong(const exact::ExactProjection& along, const std::vector<int>& order) {
+    for (std::size_t q = 1; q < order.size(); ++q) {
+        if (along.Compare(order[q - 1], order[q]) > 0) return false;
+    }
+    return true;
+}
+
+void SortPieceExactly(const exact::ExactProjection& along, std::vector<int>& order, std::vector<int>& groupStarts) {
+    std::vector<int> firsts(groupStarts.size());
+    for (std::size_t g = 0; g < groupStarts.size(); ++g) firsts[g] = order[static_cast<std::size_t>(groupStarts[g])];
+    exact::StableSortRun(order.begin(), order.end(), [&](int a, int b) { return along.Compare(a, b) < 0; });
+    std::vector<int> position(order.size());
+    for (std::size_t q = 0; q < order.size(); ++q) position[static_cast<std::size_t>(order[q])] = static_cast<int>(q);
+    for (std::size_t g = 0; g < groupStarts.size(); ++g) groupStarts[g] = position[static_cast<std::size_t>(firsts[g])];
+}

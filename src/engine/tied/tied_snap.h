@@ -13,3 +13,14 @@ bool SnappedNormal(const std::vector<exact::Row>& points, const std::vector<long
                    const std::vector<int>& order, const std::vector<int>& groupStarts,
                    const std::vector<int>& groupSizes, const std::vector<double>& orientation, int dimension,
                    exact::Row& normal);
+
+// A piece's order made exactly sorted along its snapped normal (`along`
+// projects on it). Points nearer its hyperplane than the perturbation can
+// lie on the wrong side of it in the perturbed walk's order; a stable sort
+// puts them where they are, and keeps the order of exactly level points,
+// so that each of the piece's tie groups (level by construction) stays
+// together. `groupStarts` follow their groups.
+void SortPieceExactly(const exact::ExactProjection& along, std::vector<int>& order, std::vector<int>& groupStarts);
+
+// Whether `order` is sorted exactly along the normal `along` projects on.
+bool SortedAlong(const exact::ExactProjection& along, const std::vector<int>& order);

@@ -255,6 +255,47 @@ T FixedCrossingParameter(const T* n, const T* r, const T* px, const T* py) {
     return CrossingFrom(along, across);
 }
 
+// The two scalar products of the pairs from px0 to py0 and from px1 to py1,
+// side by side: each lane performs the operations of FixedCrossingProducts
+// in its order, and rounds as they do.
+template <typename T, int D>
+__attribute__((always_inline)) inline void FixedCrossingProductsPair(const T* n, const T* r, const T* px0, const T* px1,
+                                                                     const T* py0, const T* py1, T* along, T* across) {
+    typedef T Two __attribute__((vector_size(2 * sizeof(T))));
+    Two c[D];
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) {
+        const Two y = {py0[k], py1[k]};
+        const Two x = {px0[k], px1[k]};
+        c[k] = y - x;
+    }
+    Two a = {T(0), T(0)};
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) a += n[k] * c[k];
+    Two b = {T(0), T(0)};
+#pragma GCC unroll 8
+    for (int k = 0; k < D; ++k) b += c[k] * r[k];
+    along[0] = a[0];
+    along[1] = a[1];
+    across[0] = b[0];
+    across[1] = b[1];
+}
+
+// The crossing parameters of those pairs, lane by lane as CrossingFrom.
+template <typename T, int D>
+__attribute__((always_inline)) inline void FixedCrossingParameterPair(const T* n, const T* r, const T* px0,
+                                                                      const T* px1, const T* py0, const T* py1, T* t) {
+    T along[2];
+    T across[2];
+    FixedCrossingProductsPair<T, D>(n, r, px0, px1, py0, py1, along, across);
+    typedef T Two __attribute__((vector_size(2 * sizeof(T))));
+    const Two a = {along[0], along[1]};
+    const Two b = {across[0], across[1]};
+    const Two q = CrossingFrom(a, b);
+    t[0] = q[0];
+    t[1] = q[1];
+}
+
 // The crossing parameters of count pairs from their products, several at a
 // time: each lane rounds its quotient as a single division does.
 template <typename T>
@@ -610,6 +651,28 @@ private:
         ForwardChoice<T> choice = ahead;
         auto at = [&](int position) { return points + static_cast<std::size_t>(order[position]) * D; };
         const auto width = static_cast<std::size_t>(range.upperEnd - range.upperFirst);
+        if (width == 1) {
+            // One upper point: two lower points side by side, each lane
+            // with the operations of FixedCrossingParameter, then taken in
+            // list order.
+            const int y = range.upperFirst;
+            const T* py = at(y);
+            int x = range.lowerFirst;
+            for (; x + 2 <= range.lowerEnd; x += 2) {
+                T t[2];
+                FixedCrossingParameterPair<T, D>(normal, rotation, at(x), at(x + 1), py, py, t);
+                for (int lane = 0; lane < 2; ++lane) {
+                    if (set(x + lane, y)) continue;
+                    choice.Consider(t[lane], Crossing{x + lane, y, lower.isGroup, upper.isGroup, true}, threshold);
+                }
+            }
+            if (x < range.lowerEnd && !set(x, y)) {
+                choice.Consider(FixedCrossingParameter<T, D>(normal, rotation, at(x), py),
+                                Crossing{x, y, lower.isGroup, upper.isGroup, true}, threshold);
+            }
+            ahead = choice;
+            return;
+        }
         if (width < 4) {
             for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
                 const T* px = at(x);
@@ -630,7 +693,12 @@ private:
         T* const parameters = scratch.parameters.data();
         for (int x = range.lowerFirst; x < range.lowerEnd; ++x) {
             const T* px = at(x);
-            for (std::size_t k = 0; k < width; ++k) {
+            std::size_t k = 0;
+            for (; k + 2 <= width; k += 2) {
+                const int y = range.upperFirst + static_cast<int>(k);
+                FixedCrossingProductsPair<T, D>(normal, rotation, px, px, at(y), at(y + 1), alongs + k, acrosses + k);
+            }
+            for (; k < width; ++k) {
                 const int y = range.upperFirst + static_cast<int>(k);
                 FixedCrossingProducts<T, D>(normal, rotation, px, at(y), alongs[k], acrosses[k]);
             }

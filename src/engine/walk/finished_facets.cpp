@@ -1,10 +1,33 @@
 #include <algorithm>
 #include <utility>
 #include "engine/process_ag.h"
+#include "engine/numerics/checked_sum.h"
 #include "engine/storage/ranges_on_threads.h"
 #include "engine/walk/canonical_order.h"
 
 void ProcessAg::StoreFacet(Facet& facet) { StoreFacet(facet, kNoParent, {}); }
+
+void ProcessAg::StorePointAndConstant(Facet& facet, bool preciseConstant, bool precise) {
+    Point& p = storedPoint;
+    std::vector<double>& x = storedPrecisePoint;
+    if (precise) {
+        // The point in double once, for its float coordinates (as
+        // ExtremePointInto rounds them) and for the constant.
+        x.resize(static_cast<std::size_t>(dimension));
+        PreciseExtremePoint(facet.order, x.data());
+        for (int k = 0; k < dimension; ++k) p.coordinates[k] = static_cast<float>(x[k]);
+    } else {
+        ExtremePointInto(facet.order, p.coordinates);
+    }
+    if (preciseConstant) {
+        // The constant from the point in double, before it is rounded.
+        double dot = 0.0;
+        for (int k = 0; k < dimension; ++k) dot += static_cast<double>(facet.normal.coordinates[k]) * x[k];
+        facet.absoluteMember = static_cast<float>(-dot);
+    } else {
+        facet.CalculateAbsoluteMemberH(p);
+    }
+}
 
 void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<OrderLog::Change>& changes,
                            const FaceIdentity& ridges) {
@@ -12,30 +35,19 @@ void ProcessAg::StoreFacet(Facet& facet, std::size_t parent, const std::vector<O
     ridgeParity ^= ridges;
     ++ridgeParityCount;
     Point& p = storedPoint;
+    p.dimension = dimension;
+    p.coordinates.resize(static_cast<std::size_t>(dimension));
     const bool precise =
         preciseSums && centredCoordinates.size() == points.size() * static_cast<std::size_t>(dimension);
-    std::vector<double>& x = storedPrecisePoint;
-    if (precise) {
-        // The point in double once, for its float coordinates (as
-        // ExtremePointInto rounds them) and for the constant.
-        x.resize(static_cast<std::size_t>(dimension));
-        PreciseExtremePoint(facet.order, x.data());
-        p.coordinates.resize(static_cast<std::size_t>(dimension));
-        for (int k = 0; k < dimension; ++k) p.coordinates[k] = static_cast<float>(x[k]);
-    } else {
-        ExtremePointInto(facet.order, p.coordinates);
-    }
-    p.dimension = dimension;
+    const bool fullNormal = facet.normal.coordinates.size() == static_cast<std::size_t>(dimension);
+    // The point and the constant from a sum whose bound settles their
+    // floats; where it does not, from the sequential sum.
+    const bool settled = precise && fullNormal && CheckedSum::Pays(*this) && storedSum.Start(*this, facet.order) &&
+                         storedSum.RoundWithConstant(*this, facet.normal.coordinates.data(), p.coordinates.data(),
+                                                     &facet.absoluteMember);
+    if (!settled) StorePointAndConstant(facet, precise && fullNormal, precise);
     if (ownVertices.size() == FacetCount() * static_cast<std::size_t>(dimension)) {
         ownVertices.insert(ownVertices.end(), p.coordinates.begin(), p.coordinates.end());
-    }
-    if (precise && facet.normal.coordinates.size() == static_cast<std::size_t>(dimension)) {
-        // The constant from the point in double, before it is rounded.
-        double dot = 0.0;
-        for (int k = 0; k < dimension; ++k) dot += static_cast<double>(facet.normal.coordinates[k]) * x[k];
-        facet.absoluteMember = static_cast<float>(-dot);
-    } else {
-        facet.CalculateAbsoluteMemberH(p);
     }
     if (compactFacets) {
         finishedOrders.Append(facet.order, parent, changes);
