@@ -297,7 +297,11 @@ py::array_t<bool> ContainsPoints(const quorvel::Region& r, const FloatArray& poi
 
 }  // namespace
 
+// Defined beside this file, for the depth of points.
+void RegisterDepth(pybind11::module_& m);
+
 PYBIND11_MODULE(_core, m) {
+    RegisterDepth(m);
     m.doc() = "The in-memory interface of the quorvel library.";
 
     py::class_<quorvel::Region>(m, "Region")

@@ -12,6 +12,7 @@ static const R_CallMethodDef callMethods[] = {{"quorvel_compute", (DL_FUNC)&quor
                                               {"quorvel_outcome_message", (DL_FUNC)&quorvel_outcome_message, 1},
                                               {"quorvel_write_files", (DL_FUNC)&quorvel_write_files, 3},
                                               {"quorvel_handle_valid", (DL_FUNC)&quorvel_handle_valid, 1},
+                                              {"quorvel_depth", (DL_FUNC)&quorvel_depth, 7},
                                               {NULL, NULL, 0}};
 
 void R_init_quorvel(DllInfo* dll) {
