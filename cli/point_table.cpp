@@ -317,6 +317,17 @@ Separator ParseSeparator(const std::string& text) {
     throw CliError(kExitUsage, "--sep " + Quote(text) + ": expected ',', ';', tab or whitespace");
 }
 
+TableOptions TableOptionsFrom(const std::string& sep, const std::string& decimal,
+                              const std::vector<std::string>& columns, const std::string& na) {
+    TableOptions options;
+    if (!sep.empty()) options.separator = ParseSeparator(sep);
+    if (decimal != "." && decimal != ",") throw CliError(kExitUsage, "--decimal \"" + decimal + "\": expected . or ,");
+    options.decimal = decimal[0];
+    options.columns = columns;
+    options.skipMissing = na == "skip";
+    return options;
+}
+
 std::string DisplayName(const std::string& sourceName) {
     return sourceName == "-" ? std::string("standard input") : sourceName;
 }

@@ -102,15 +102,7 @@ std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
 
 // How --sep, --decimal, --columns and --na ask for the table to be read.
 TableOptions TableOptionsOf(const RegionArguments& arguments) {
-    TableOptions options;
-    if (!arguments.sep.empty()) options.separator = ParseSeparator(arguments.sep);
-    if (arguments.decimal != "." && arguments.decimal != ",") {
-        throw CliError(kExitUsage, "--decimal \"" + arguments.decimal + "\": expected . or ,");
-    }
-    options.decimal = arguments.decimal[0];
-    options.columns = arguments.columns;
-    options.skipMissing = arguments.na == "skip";
-    return options;
+    return TableOptionsFrom(arguments.sep, arguments.decimal, arguments.columns, arguments.na);
 }
 
 PointTable ReadPoints(const std::string& source, const TableOptions& options) {

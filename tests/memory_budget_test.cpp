@@ -110,6 +110,8 @@ TEST(MemoryBudget, ALimitStopsTheComputationCleanly) {
         EXPECT_EQ(stopped.FacetCount(), 0u) << c.name;
         EXPECT_TRUE(stopped.vertices.empty()) << c.name;
         EXPECT_NE(stopped.message.find("past its limit of 2 MB"), std::string::npos) << c.name << stopped.message;
+        // The routes that need no listing of the region.
+        EXPECT_NE(stopped.message.find("quorvel depth"), std::string::npos) << c.name << stopped.message;
 
         quorvel::RegionOptions unlimited;
         unlimited.memoryLimit = std::numeric_limits<std::size_t>::max();

@@ -137,7 +137,7 @@ const std::vector<Case>& Cases() {
 
         // Usage.
         {"NoCommand", {}, {}, 2, {"subcommand is required", "--help"}},
-        {"UnknownCommand", {"regoin", "p.csv"}, {}, 2, {"unknown command 'regoin'", "run, region and view"}},
+        {"UnknownCommand", {"regoin", "p.csv"}, {}, 2, {"unknown command 'regoin'", "run, region, depth and view"}},
         {"UnknownCommandWithHelp", {"regoin", "--help"}, {}, 2, {"unknown command 'regoin'", "did you mean region?"}},
         {"DecimalCommaInAlpha",
          {"region", "p.csv", "--notion", "zonoid", "--decimal", ",", "--alpha", "0,3", "--out", "o"},

@@ -246,7 +246,8 @@ SEXP quorvel_outcome_codes(void) {
                  {"ALPHA_OUT_OF_RANGE", QUORVEL_ALPHA_OUT_OF_RANGE},
                  {"UNKNOWN_NOTION", QUORVEL_UNKNOWN_NOTION},
                  {"WEIGHT_COUNT", QUORVEL_WEIGHT_COUNT},
-                 {"BAD_WEIGHTS", QUORVEL_BAD_WEIGHTS}};
+                 {"BAD_WEIGHTS", QUORVEL_BAD_WEIGHTS},
+                 {"UNCERTIFIED", QUORVEL_UNCERTIFIED}};
     const int count = (int)(sizeof codes / sizeof codes[0]);
     SEXP out = PROTECT(Rf_allocVector(INTSXP, count));
     SEXP names = PROTECT(Rf_allocVector(STRSXP, count));

@@ -12,5 +12,6 @@ SEXP quorvel_contains(SEXP pointer, SEXP points, SEXP tolerance);
 SEXP quorvel_outcome_message(SEXP outcome);
 SEXP quorvel_write_files(SEXP pointer, SEXP prefix, SEXP flag);
 SEXP quorvel_handle_valid(SEXP pointer);
+SEXP quorvel_depth(SEXP points, SEXP data, SEXP dimension, SEXP notion, SEXP alpha, SEXP weights, SEXP threads);
 
 #endif

@@ -165,7 +165,8 @@ std::string MemoryBudget::Describe(std::size_t facetsFound) const {
     }
     return "The computation stopped when it had taken " + SizeText(reached_) + " of memory, past its limit of " +
            SizeText(limit_) + ", with " + std::to_string(facetsFound) +
-           " facets found: the region needs more memory than the limit allows.";
+           " facets found: the region needs more memory than the limit allows. The depth of given points, and "
+           "whether they lie in the region, need no listing of it: quorvel depth (quorvel::Depth).";
 }
 
 }  // namespace quorvel::detail
