@@ -5,7 +5,7 @@
 #include <istream>
 #include <string>
 #include "number_text.h"
-#include "driver/input_ag.h"
+#include "quorvel/data_file.h"
 
 namespace quorvel_cli {
 
@@ -32,7 +32,7 @@ public:
         if (c == EOF) return false;
         token = Token{std::string(), line_, false};
         for (; c != EOF && !std::isspace(c); c = in_.get()) {
-            if (token.text.size() < static_cast<std::size_t>(InputAg::kMaxTokenLength)) {
+            if (token.text.size() < static_cast<std::size_t>(quorvel::kDataFileMaxToken)) {
                 token.text.push_back(static_cast<char>(c));
             } else {
                 token.overlong = true;
@@ -69,7 +69,7 @@ std::string LocateDataFileFault(const std::string& path) {
         return path + ":" + std::to_string(token.line) + ": \"" + shown + "\" ";
     };
     auto overlong = [&](const Token& token, const std::string& expected) {
-        return at(token) + "is longer than " + std::to_string(InputAg::kMaxTokenLength) +
+        return at(token) + "is longer than " + std::to_string(quorvel::kDataFileMaxToken) +
                " characters, the longest token read; expected " + expected;
     };
 

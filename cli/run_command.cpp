@@ -15,7 +15,7 @@
 #include "number_text.h"
 #include "plane_polygon.h"
 #include "progress_line.h"
-#include "driver/input_ag.h"
+#include "quorvel/data_file.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
 #include "result_files.h"
@@ -67,9 +67,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
     if (!arguments.plot.empty()) CheckPlotPath(arguments.plot);
 
     // The library's own reader gives the notion, alpha, d and n for the summary.
-    InputAg header;
-    header.Receive(name.c_str(), directory.c_str());
-    const bool readable = header.readStatus.Complete();
+    const quorvel::DataFile header = quorvel::ReadDataFile(name, directory);
+    const bool readable = header.complete;
     if (readable) {
         const auto& known = KnownNotions();
         if (std::find(known.begin(), known.end(), header.notion) == known.end()) {

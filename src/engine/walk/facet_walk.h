@@ -108,7 +108,7 @@
 #include "engine/walk/face_ops.h"
 #include "engine/numerics/precise_face.h"
 #include "engine/numerics/precise_rotation.h"
-#include "engine/walk/splits.h"
+#include "engine/numerics/splits.h"
 
 // The numeric settings of one walk.
 template <typename T>
