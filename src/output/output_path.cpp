@@ -1,5 +1,5 @@
 #include "output/selection.h"
-#include "driver/result_ag.h"
+#include "output/result_ag.h"
 
 std::string ResultAg::OutputPath(const char* dirPath, const char* fileName) const {
     std::string path = quorvel_output::JoinPath(dirPath, fileName);
