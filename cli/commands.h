@@ -25,6 +25,7 @@ struct RegionArguments {
     std::string weights;
     std::string out = ".";
     bool outGiven = false;
+    bool memoryLimitGiven = false;  // --memory-limit given, even as an empty word
     int flag = 1;
     std::string plot;
     std::vector<std::string> columns;  // --columns: names or 1-based numbers

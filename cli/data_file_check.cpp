@@ -1,11 +1,14 @@
 #include "data_file_check.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <istream>
 #include <string>
 #include "number_text.h"
 #include "quorvel/data_file.h"
+#include "shown_text.h"
 
 namespace quorvel_cli {
 
@@ -65,8 +68,8 @@ std::string LocateDataFileFault(const std::string& path) {
     // The next token, or false at the end of the file.
     auto take = [&](Token& token) { return tokens.Next(token); };
     auto at = [&](const Token& token) {
-        const std::string shown = token.overlong ? token.text.substr(0, 20) + "..." : token.text;
-        return path + ":" + std::to_string(token.line) + ": \"" + shown + "\" ";
+        return path + ":" + std::to_string(token.line) + ": " +
+               Quote(token.overlong ? token.text.substr(0, 20) + "..." : token.text) + " ";
     };
     auto overlong = [&](const Token& token, const std::string& expected) {
         return at(token) + "is longer than " + std::to_string(quorvel::kDataFileMaxToken) +
@@ -88,7 +91,9 @@ std::string LocateDataFileFault(const std::string& path) {
         if (!take(token)) return path + ": ends before " + countNames[c];
         if (token.overlong) return overlong(token, countNames[c]);
         if (!IsInteger(token.text)) return at(token) + "is not a whole number; expected " + countNames[c];
-        counts[c] = std::stoll(token.text);
+        errno = 0;
+        counts[c] = std::strtoll(token.text.c_str(), nullptr, 10);
+        if (errno == ERANGE) return at(token) + "is too large; expected " + countNames[c];
     }
     const long long d = counts[0], n = counts[1];
     if (d < 1 || n < 1) return "";
@@ -128,6 +133,19 @@ std::string LocateDataFileFault(const std::string& path) {
         }
     }
     return "";
+}
+
+std::string DeclaredCounts(const std::string& path) {
+    std::ifstream in(path);
+    Tokens tokens(in);
+    Token fields[4];
+    for (Token& field : fields) {
+        if (!tokens.Next(field)) return "";
+    }
+    const auto shown = [](const Token& token) {
+        return token.overlong || token.text.size() > kShownTokenLength ? Quote(token.text) : token.text;
+    };
+    return "d = " + shown(fields[2]) + ", n = " + shown(fields[3]);
 }
 
 }  // namespace quorvel_cli

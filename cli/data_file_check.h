@@ -9,4 +9,9 @@ namespace quorvel_cli {
 // or how far the file got before it ended; empty when no fault is found.
 std::string LocateDataFileFault(const std::string& path);
 
+// The dimension and the number of points as the data file declares them,
+// in its own digits ("d = 2, n = 9223372036854775808"); empty when the
+// file ends before them.
+std::string DeclaredCounts(const std::string& path);
+
 }  // namespace quorvel_cli

@@ -32,6 +32,7 @@ const char* OutcomeName(int outcome) {
         case QUORVEL_WEIGHT_COUNT: return "QUORVEL_WEIGHT_COUNT";
         case QUORVEL_BAD_WEIGHTS: return "QUORVEL_BAD_WEIGHTS";
         case QUORVEL_INTERNAL_ERROR: return "QUORVEL_INTERNAL_ERROR";
+        case QUORVEL_UNCERTIFIED: return "QUORVEL_UNCERTIFIED";
         default: return "unknown";
     }
 }

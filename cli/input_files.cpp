@@ -1,4 +1,5 @@
 #include "input_files.h"
+#include "output/staged_files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -68,22 +69,36 @@ void MakeDirectory(const std::string& path, const std::string& what) {
     }
 }
 
-void WriteStreamedFile(const std::string& path, const std::string& what,
+void StageStreamedFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& what,
                        const std::function<void(std::ostream&)>& write) {
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) MakeDirectory(parent.string(), "the directory of the " + what);
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) write(out);
-    if (out) out.close();
-    if (!out) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
-        throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write " + what + " " + path + ": " + reason);
+    const auto file = staged.Stage(path);
+    if (*file) write(*file);
+    if (!file->Close()) {
+        const std::string reason = !staged.Failure().empty() ? staged.Failure() : "write failed";
+        throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write " + what + " " + path + ": " + reason +
+                                                    "; nothing was written, earlier files stay as they were");
     }
 }
 
-void WriteTextFile(const std::string& path, const std::string& text, const std::string& what) {
-    WriteStreamedFile(path, what, [&text](std::ostream& out) { out << text; });
+void StageTextFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& text,
+                   const std::string& what) {
+    StageStreamedFile(staged, path, what, [&text](std::ostream& out) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    });
+}
+
+void CommitFiles(quorvel::detail::StagedFiles& staged, bool (*interrupted)()) {
+    if (staged.Commit()) return;
+    if (interrupted()) {
+        throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
+                       "interrupted while writing (QUORVEL_CANCELLED); nothing was written, earlier files stay as they "
+                       "were");
+    }
+    throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write " + staged.Failure() +
+                                                " (QUORVEL_OUTPUT_FAILED); nothing was written, earlier files "
+                                                "stay as they were");
 }
 
 }  // namespace quorvel_cli

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace quorvel::detail {
+class StagedFiles;
+}
+
 namespace quorvel_cli {
 
 // Opens a file for reading; throws CliError (missing or unreadable file)
@@ -28,10 +32,17 @@ std::vector<std::string> ExistingFiles(const std::string& directory, const std::
 // that fails or when the path is a file.
 void MakeDirectory(const std::string& path, const std::string& what);
 
-// Writes text to a file, replacing it; throws CliError when that fails.
-void WriteTextFile(const std::string& path, const std::string& text, const std::string& what);
+// Writes text as the file `path` of the command's staged files (its
+// directory made when missing); throws CliError when that fails.
+void StageTextFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& text,
+                   const std::string& what);
 // The same for text that `write` puts on the file's stream as it goes.
-void WriteStreamedFile(const std::string& path, const std::string& what,
+void StageStreamedFile(quorvel::detail::StagedFiles& staged, const std::string& path, const std::string& what,
                        const std::function<void(std::ostream&)>& write);
+
+// Gives the command's staged files their names, all of them or none; throws
+// CliError saying that nothing was written when that fails (status 20 when
+// an interrupt stopped it).
+void CommitFiles(quorvel::detail::StagedFiles& staged, bool (*interrupted)());
 
 }  // namespace quorvel_cli

@@ -1,12 +1,16 @@
 // quorvel: the trimmed regions of multivariate data from the command line.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <new>
 #include "commands.h"
+#include "depth_command.h"
 #include "exit_status.h"
+#include "interrupt_guard.h"
 #include "quorvel/outcome.h"
 #include "quorvel/version.h"
+#include "shown_text.h"
 #include "suggestion.h"
 #include "summary.h"
 
@@ -25,7 +29,8 @@ const char* const kExitStatusHelp =
     "      17 numerical breakdown, 18 out of memory, 19 output failed, 20 interrupted,\n"
     "      21 invalid argument, 23 points in a lower-dimensional subspace,\n"
     "      24 alpha outside its notion's range, 26 a weight count other than the point count,\n"
-    "      27 negative or all-zero weights, 28 a fault inside the library\n"
+    "      27 negative or all-zero weights, 28 a fault inside the library,\n"
+    "      29 a depth whose certificate failed (its row reads NA)\n"
     "With several alphas, a region that fails leaves the others to be computed and written;\n"
     "the status is then that of the first region that failed.\n";
 
@@ -92,9 +97,9 @@ std::string UnknownCommandMessage(const CLI::App& app, const std::string& word) 
 
 int Finish(CommandReport& report, const OutputChoice& output, const std::string& prefix) {
     if (!output.quiet) {
-        for (const std::string& note : report.notes) std::cerr << prefix << ": note: " << note << "\n";
+        for (const std::string& note : report.notes) std::cerr << prefix << ": note: " << Printable(note) << "\n";
     }
-    if (!report.error.empty()) std::cerr << prefix << ": error: " << report.error << "\n";
+    if (!report.error.empty()) std::cerr << prefix << ": error: " << Printable(report.error) << "\n";
     // The --contains table on stdout moves the summary to stderr.
     const bool tableOnStdout =
         (!report.containsCsv.empty() && report.containsFile.empty()) || report.tablesOnStdout;
@@ -158,11 +163,10 @@ int main(int argc, char** argv) {
                      "Walk the facets on N threads (0: one per core); the files are the same for every N")
         ->check(CLI::Range(0, 1024))
         ->type_name("N");
-    regionCommand
-        ->add_option("--memory-limit", region.memoryLimit,
+    CLI::Option* const memoryOption = regionCommand->add_option("--memory-limit", region.memoryLimit,
                      "Stop a region that needs more memory than this (8G, 500M, or none); default: 90% of the "
-                     "memory available")
-        ->type_name("SIZE");
+                     "memory available");
+    memoryOption->type_name("SIZE");
     regionCommand
         ->add_option("--contains", region.contains,
                      "Flag which of these points lie in each region: CSV on stdout, or DIR/contains.csv with --out")
@@ -170,6 +174,34 @@ int main(int argc, char** argv) {
     regionCommand->add_option("--html", region.html, "Write a page that shows the data and its regions in a browser")
         ->type_name("FILE.html");
     AddOutputOptions(*regionCommand, output);
+
+    DepthArguments depth;
+    CLI::App* depthCommand = app.add_subcommand(
+        "depth", "The depth of points in a table (or with --alpha whether they lie in that region), certified, "
+                 "without listing the region: CSV point,depth on stdout");
+    depthCommand->add_option("DATA", depth.data, "The data: one point per line, an optional header row")->required();
+    depthCommand->add_option("--notion", depth.notion, "zonoid, ECH, ECH*, geometrical or general")
+        ->required()
+        ->type_name("NAME");
+    depthCommand->add_option("--points", depth.points, "The query points (default: the data points themselves)")
+        ->type_name("QUERY");
+    depthCommand->add_option("--alpha", depth.alpha, "Membership in the region of this alpha: CSV point,inside")
+        ->type_name("A");
+    depthCommand->add_option("--weights", depth.weights, "For general: one weight per data point")->type_name("FILE");
+    depthCommand->add_option("--threads", depth.threads, "Query points on N threads (0: one per core)")
+        ->check(CLI::Range(0, 256))
+        ->capture_default_str()
+        ->type_name("N");
+    depthCommand->add_option("--memory-limit", depth.memoryLimit, "As for region: 8G, 500M or none")->type_name("SIZE");
+    depthCommand->add_option("--columns", depth.columns, "The coordinate columns, by header name or 1-based number")
+        ->delimiter(',')
+        ->type_name("C[,C...]");
+    depthCommand->add_option("--na", depth.na, "A row with a missing value (NA, NaN, empty field): refuse or skip")
+        ->check(CLI::IsMember({"refuse", "skip"}))
+        ->capture_default_str();
+    depthCommand->add_option("--sep", depth.sep, "Field separator: ',', ';', tab or whitespace")->type_name("SEP");
+    depthCommand->add_option("--decimal", depth.decimal, "Decimal mark of the numbers: . or ,")->capture_default_str();
+    depthCommand->add_flag("--json", depth.json, "Print the depths as one JSON document");
 
     ViewArguments view;
     CLI::App* viewCommand = app.add_subcommand(
@@ -197,10 +229,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        const CLI::App* failed = regionCommand->parsed() ? regionCommand
-                                 : runCommand->parsed()  ? runCommand
-                                 : viewCommand->parsed() ? viewCommand
-                                                         : nullptr;
+        const CLI::App* failed = regionCommand->parsed()  ? regionCommand
+                                 : runCommand->parsed()   ? runCommand
+                                 : viewCommand->parsed()  ? viewCommand
+                                 : depthCommand->parsed() ? depthCommand
+                                                          : nullptr;
         const std::string name = failed != nullptr ? "quorvel " + failed->get_name() : "quorvel";
         std::string message = e.what();
         if (failed != nullptr) {
@@ -212,7 +245,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    if (depthCommand->parsed()) return ComputeDepths(depth);
     region.outGiven = outOption->count() > 0;
+    region.memoryLimitGiven = memoryOption->count() > 0;
     const bool isRun = runCommand->parsed();
     const bool isView = viewCommand->parsed();
     const std::string prefix = isRun ? "quorvel run" : isView ? "quorvel view" : "quorvel region";
@@ -236,5 +271,13 @@ int main(int argc, char** argv) {
         report.error = std::string("unexpected failure: ") + e.what();
         report.exitStatus = kExitInternal;
     }
-    return Finish(report, output, prefix);
+    const int status = Finish(report, output, prefix);
+    // Stopped by SIGTERM: once cleaned up and reported, end as the signal
+    // asked, so that whoever sent it sees it.
+    if (InterruptGuard::Signal() == SIGTERM) {
+        std::cerr.flush();
+        std::signal(SIGTERM, SIG_DFL);
+        std::raise(SIGTERM);
+    }
+    return status;
 }

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include "exit_status.h"
 #include "quorvel/outcome.h"
 
@@ -33,17 +30,6 @@ void CheckPlotPath(const std::string& path, const std::string& outputDirectory) 
     }
     if (fs::is_directory(path, error)) {
         throw InputError(QUORVEL_OUTPUT_FAILED, "--plot " + path + ": it is a directory");
-    }
-}
-
-void WritePlotFile(const std::string& path, const std::string& svg) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << svg;
-    if (out) out.close();
-    if (!out) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
-        throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write plot " + path + ": " + reason);
     }
 }
 

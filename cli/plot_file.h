@@ -10,7 +10,4 @@ namespace quorvel_cli {
 // creates itself, counts as existing.
 void CheckPlotPath(const std::string& path, const std::string& outputDirectory = "");
 
-// Writes the plot, replacing the file; throws CliError when that fails.
-void WritePlotFile(const std::string& path, const std::string& svg);
-
 }  // namespace quorvel_cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include "exit_status.h"
+#include "shown_text.h"
 #include "notions.h"
 #include "number_text.h"
 #include "quorvel/outcome.h"
@@ -89,12 +90,32 @@ std::vector<Field> SplitFields(const std::string& line, char separator, const st
     return fields;
 }
 
+// Reads the next line (without its line feed); false at the end of the
+// input. Throws CliError naming the line when it is longer than `longest`.
+bool NextLine(std::istream& in, std::string& line, std::size_t longest, std::size_t lineNumber,
+              const std::string& name) {
+    line.clear();
+    std::streambuf* const buffer = in.rdbuf();
+    if (buffer == nullptr) return false;
+    bool any = false;
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() == longest) {
+            throw InputError(QUORVEL_MALFORMED_CONTENT, name + ":" + std::to_string(lineNumber) +
+                                                            ": the line is longer than " + std::to_string(longest) +
+                                                            " bytes; expected one point per line");
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    in.setstate(std::ios::eofbit);
+    return any;
+}
+
 // "1 value", "3 values".
 std::string Count(std::size_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
-
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
 // A hint when the first line starts with the notion keyword that starts a
 // data file of the library's own format.
@@ -199,7 +220,7 @@ std::vector<std::size_t> SelectColumns(const std::vector<std::string>& wanted, c
             }
             column = number - 1;
         } else {
-            std::string message = "--columns \"" + token + "\": no column of " + name + " has this name";
+            std::string message = "--columns " + Quote(token) + ": no column of " + name + " has this name";
             if (layout.names.empty()) {
                 message +=
                     " (the table has no header row: give column numbers, 1 to " + std::to_string(layout.width) + ")";
@@ -293,7 +314,18 @@ Separator ParseSeparator(const std::string& text) {
     if (text == ";") return Separator::kSemicolon;
     if (text == "\t" || text == "tab" || text == "\\t") return Separator::kTab;
     if (text == " " || text == "whitespace" || text == "space") return Separator::kWhitespace;
-    throw CliError(kExitUsage, "--sep \"" + text + "\": expected ',', ';', tab or whitespace");
+    throw CliError(kExitUsage, "--sep " + Quote(text) + ": expected ',', ';', tab or whitespace");
+}
+
+TableOptions TableOptionsFrom(const std::string& sep, const std::string& decimal,
+                              const std::vector<std::string>& columns, const std::string& na) {
+    TableOptions options;
+    if (!sep.empty()) options.separator = ParseSeparator(sep);
+    if (decimal != "." && decimal != ",") throw CliError(kExitUsage, "--decimal \"" + decimal + "\": expected . or ,");
+    options.decimal = decimal[0];
+    options.columns = columns;
+    options.skipMissing = na == "skip";
+    return options;
 }
 
 std::string DisplayName(const std::string& sourceName) {
@@ -322,7 +354,7 @@ PointTable ReadPointTable(std::istream& in, const std::string& sourceName, const
     std::string line;
     std::size_t lineNumber = 0;
 
-    while (std::getline(in, line)) {
+    while (NextLine(in, line, options.longestLine, lineNumber + 1, name)) {
         ++lineNumber;
         CheckText(line, lineNumber, name);
         if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // byte order mark

@@ -18,6 +18,9 @@ struct TableOptions {
     char decimal = '.';                // '.' or ','
     std::vector<std::string> columns;  // names from the header or 1-based numbers; empty: every column
     bool skipMissing = false;          // drop rows with a missing value (NA, NaN, empty) in a coordinate
+    // The longest line read: far beyond any table of numbers, and short of
+    // what would run the memory out; a longer one is refused with its number.
+    std::size_t longestLine = std::size_t{64} << 20;
 };
 
 struct PointTable {
@@ -25,7 +28,7 @@ struct PointTable {
     std::vector<float> coordinates;        // row after row, `dimension` per row
     std::vector<std::string> columnNames;  // of the coordinates, from the header row; empty without one
     bool commaSeparated = false;
-    std::size_t skippedRows = 0;     // rows dropped for a missing value
+    std::size_t skippedRows = 0;  // rows dropped for a missing value
     // The positions of the dropped rows among all the table's rows (from 0).
     std::vector<std::size_t> skippedRowIndices;
     std::vector<std::string> notes;  // what the reader left out and why
@@ -50,6 +53,12 @@ PointTable ReadPointTable(std::istream& in, const std::string& sourceName, const
 // Reads the --sep argument: ",", ";", "tab" (or a tab), "whitespace" (or " ").
 // Throws a usage error for anything else.
 Separator ParseSeparator(const std::string& text);
+
+// The options that --sep (empty: automatic), --decimal, --columns and --na
+// (refuse or skip) ask for; throws a usage error for a decimal mark other
+// than . or , and a separator ParseSeparator refuses.
+TableOptions TableOptionsFrom(const std::string& sep, const std::string& decimal,
+                              const std::vector<std::string>& columns, const std::string& na);
 
 // "standard input" for "-", the name itself otherwise.
 std::string DisplayName(const std::string& sourceName);

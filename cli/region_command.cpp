@@ -11,6 +11,7 @@
 #include "contains_table.h"
 #include "exit_status.h"
 #include "input_files.h"
+#include "output/staged_files.h"
 #include "interrupt_guard.h"
 #include "memory_size.h"
 #include "notions.h"
@@ -20,6 +21,8 @@
 #include "point_table.h"
 #include "progress_line.h"
 #include "region_page.h"
+#include "driver/memory_budget.h"
+#include "output/stage_region.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
@@ -99,15 +102,7 @@ std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
 
 // How --sep, --decimal, --columns and --na ask for the table to be read.
 TableOptions TableOptionsOf(const RegionArguments& arguments) {
-    TableOptions options;
-    if (!arguments.sep.empty()) options.separator = ParseSeparator(arguments.sep);
-    if (arguments.decimal != "." && arguments.decimal != ",") {
-        throw CliError(kExitUsage, "--decimal \"" + arguments.decimal + "\": expected . or ,");
-    }
-    options.decimal = arguments.decimal[0];
-    options.columns = arguments.columns;
-    options.skipMissing = arguments.na == "skip";
-    return options;
+    return TableOptionsFrom(arguments.sep, arguments.decimal, arguments.columns, arguments.na);
 }
 
 PointTable ReadPoints(const std::string& source, const TableOptions& options) {
@@ -226,7 +221,7 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     }
 
     if (!arguments.plot.empty()) CheckPlotPath(arguments.plot, arguments.out);
-    const std::size_t memoryLimit = arguments.memoryLimit.empty() ? 0 : ParseMemorySize(arguments.memoryLimit);
+    const std::size_t memoryLimit = arguments.memoryLimitGiven ? ParseMemorySize(arguments.memoryLimit) : 0;
     const bool showProgress = !output.quiet && StderrIsTerminal();
     PointTable table;
     {
@@ -275,6 +270,35 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     InterruptGuard interruptible;
     if (!tablesOnStdout) MakeDirectory(arguments.out, "output directory");
     report.tablesOnStdout = tablesOnStdout;
+    // Everything the command writes is staged and given its names together
+    // at the end; an interrupt, or memory past the limit while the files are
+    // written, stops the writing and leaves nothing of the command's.
+    quorvel::detail::MemoryBudget outputBudget(memoryLimit);
+    quorvel::detail::StagedFiles staged;
+    if (!tablesOnStdout) staged.SetJournalDirectory(arguments.out);
+    staged.SetStop([&outputBudget] { return InterruptGuard::Interrupted() || outputBudget.Exceeded(); });
+    const auto throwIfStopped = [&] {
+        if (InterruptGuard::Interrupted()) {
+            report.outcome = QUORVEL_CANCELLED;
+            throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
+                           shownInput + ": interrupted while writing; nothing was written");
+        }
+        if (outputBudget.Exceeded()) {
+            report.outcome = QUORVEL_OUT_OF_MEMORY;
+            throw CliError(ExitStatusOfOutcome(QUORVEL_OUT_OF_MEMORY),
+                           shownInput + ": writing the files passed the memory limit; nothing was written "
+                                        "(QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)");
+        }
+    };
+    // A file that failed because the writing was stopped says why it was.
+    const auto stage = [&](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const CliError&) {
+            throwIfStopped();
+            throw;
+        }
+    };
     // With several alphas, a region that fails is reported and the others
     // are still computed; the first failure sets the exit status.
     int firstFailure = QUORVEL_OK;
@@ -330,7 +354,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                 message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_NUMERICAL_BREAKDOWN)";
             }
             if (region.outcome == QUORVEL_CANCELLED)
-                message = shownInput + ", " + label + ": interrupted; nothing written for it";
+                message = shownInput + ", " + label +
+                          ": interrupted; nothing was written, earlier files stay as they were";
             if (alphas.size() == 1 || region.outcome == QUORVEL_CANCELLED) {
                 throw CliError(ExitStatusOfOutcome(region.outcome), message);
             }
@@ -361,7 +386,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         // Ctrl-C during the measures still stops the region before its files.
         if (InterruptGuard::Interrupted()) {
             throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
-                           shownInput + ", " + label + ": interrupted; nothing written for it");
+                           shownInput + ", " + label +
+                               ": interrupted; nothing was written, earlier files stay as they were");
         }
         progress.SetStep("files, " + facetCount);
         try {
@@ -372,22 +398,10 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                 std::cout.flush();
                 if (!std::cout) throw CliError(ExitStatusOfOutcome(QUORVEL_OUTPUT_FAILED), "cannot write to standard output");
             } else {
-            MakeDirectory(entry.directory, "output directory");
-            const int written =
-                quorvel::WriteRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag, threads);
-            entry.files = ExistingFiles(entry.directory, ResultFileNames(d));
-            if (written != QUORVEL_OK) {
-                report.outcome = written;
-                throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written));
-            }
-            if (format != TableFormat::kNone) {
-                WriteRegionTables(region, distinct, measures,
-                                  RegionTableInfo{arguments.notion, alpha, table.columnNames}, entry.directory, format);
-                for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
-            }
+                MakeDirectory(entry.directory, "output directory");
             }
         } catch (const CliError& e) {
-            // The files of one alpha that cannot be written leave the others to do.
+            // A region whose directory cannot be made leaves the others to do.
             if (alphas.size() == 1) throw;
             if (firstFailure == QUORVEL_OK) firstFailure = QUORVEL_OUTPUT_FAILED;
             failures += (failures.empty() ? "" : "; ") + label + ": " + e.what();
@@ -396,12 +410,27 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
             report.regions.push_back(std::move(entry));
             continue;
         }
-        // Ctrl-C while the files were written: they are whole, and the
-        // command stops there.
-        if (InterruptGuard::Interrupted()) {
-            throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
-                           shownInput + ", " + label + ": interrupted as its files were written (they are " +
-                               "complete, in " + entry.directory + "); nothing after it was computed");
+        if (!tablesOnStdout) {
+            // Any file that cannot be written fails the whole command: its files
+            // are given their names together or not at all.
+            const int written = quorvel::detail::StageRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag,
+                                                                  threads, staged);
+            throwIfStopped();
+            if (written != QUORVEL_OK) {
+                report.outcome = written;
+                throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written) + " (" +
+                                                                 staged.Failure() + "); nothing was written");
+            }
+            entry.files = ResultFileNames(d);
+            if (format != TableFormat::kNone) {
+                stage([&] {
+                    WriteRegionTables(region, distinct, measures,
+                                      RegionTableInfo{arguments.notion, alpha, table.columnNames}, entry.directory, format,
+                                      staged);
+                });
+                throwIfStopped();
+                for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
+            }
         }
         entry.outcome = region.outcome;
         entry.facets = region.FacetCount();
@@ -431,13 +460,13 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         report.regions.push_back(std::move(entry));
     }
     if (alphas.size() > 1 && !tablesOnStdout) NoteEarlierRegions(arguments.out, report);
-    page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, report);
+    stage([&] { page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, staged, report); });
 
     if (!arguments.contains.empty()) {
         report.containsCsv = ContainsCsv(probes.RowCount(), containsColumns, probes.skippedRowIndices);
         if (arguments.outGiven) {
             report.containsFile = JoinPath(arguments.out, "contains.csv");
-            WriteTextFile(report.containsFile, report.containsCsv, "--contains table");
+            stage([&] { StageTextFile(staged, report.containsFile, report.containsCsv, "--contains table"); });
         }
     }
     // Ends the command with the first failure's status, once the other
@@ -453,12 +482,27 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
                                               " regions failed, the others were written: ";
         throw CliError(ExitStatusOfOutcome(firstFailure), counted + failures);
     };
-    if (arguments.plot.empty()) return reportFailures();
+    const auto commit = [&] {
+        throwIfStopped();
+        try {
+            CommitFiles(staged, InterruptGuard::Interrupted);
+        } catch (const CliError&) {
+            report.plot.clear();
+            report.page.clear();
+            report.containsFile.clear();
+            for (RegionReport& entry : report.regions) entry.files.clear();
+            throwIfStopped();
+            report.outcome = QUORVEL_OUTPUT_FAILED;
+            throw;
+        }
+        reportFailures();
+    };
+    if (arguments.plot.empty()) return commit();
     if (d == 3) {
         report.notes.push_back(
             "no plot for three-dimensional data: the scene files tmp_vis_dt.dat, tmp_vis_fc.dat "
             "and tmp_vis_rg.dat are written with each region, and 3D pictures are drawn from them");
-        return reportFailures();
+        return commit();
     }
     Plot plot;
     plot.title = PageTitle(arguments, n);
@@ -471,9 +515,9 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         if (!OutcomeSucceeded(entry.outcome)) continue;
         plot.regions.push_back(PlotRegion{RegionLabel(entry.notion, entry.alpha), RegionDetail(entry), entry.polygon});
     }
-    WritePlotFile(arguments.plot, RenderSvg(plot));
+    stage([&] { StageTextFile(staged, arguments.plot, RenderSvg(plot), "plot"); });
     report.plot = arguments.plot;
-    reportFailures();
+    commit();
 }
 
 }  // namespace quorvel_cli

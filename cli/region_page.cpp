@@ -1,5 +1,6 @@
 #include "region_page.h"
 #include "exit_status.h"
+#include "output/staged_files.h"
 #include "region_view.h"
 
 namespace quorvel_cli {
@@ -21,13 +22,13 @@ void RegionPage::Add(const quorvel::Region& region, const RegionReport& entry, c
 }
 
 void RegionPage::Write(const std::string& title, const std::vector<std::string>& columns,
-                       const std::vector<float>& points, CommandReport& report) {
+                       const std::vector<float>& points, quorvel::detail::StagedFiles& staged, CommandReport& report) {
     if (path_.empty()) return;
     scene_.title = title;
     if (static_cast<int>(columns.size()) == scene_.dimension) scene_.columns = columns;
     scene_.points = points;
     OrderOutermostFirst(scene_);
-    WriteViewerPage(path_, scene_);
+    WriteViewerPage(staged, path_, scene_);
     report.page = path_;
 }
 

@@ -17,8 +17,9 @@ public:
     RegionPage(std::string path, int dimension, const std::string& shownInput);
     void Add(const quorvel::Region& region, const RegionReport& entry, const std::string& label,
              const std::string& detail);
+    // Stages the page among the command's files.
     void Write(const std::string& title, const std::vector<std::string>& columns, const std::vector<float>& points,
-               CommandReport& report);
+               quorvel::detail::StagedFiles& staged, CommandReport& report);
 
 private:
     std::string path_;

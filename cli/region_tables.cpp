@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include "exit_status.h"
 #include "input_files.h"
+#include "output/staged_files.h"
 #include "notions.h"
 #include "number_text.h"
 
@@ -59,13 +60,14 @@ void StreamFacetCsv(const quorvel::Region& region, const RegionTableInfo& info, 
 }
 
 void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
-              const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory) {
+              const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory,
+              quorvel::detail::StagedFiles& staged) {
     const auto d = static_cast<std::size_t>(region.dimension);
     const std::vector<std::string> names = CoordinateNames(info, region.dimension);
 
-    WriteStreamedFile(JoinPath(directory, "region_facets.csv"), "facet table",
+    StageStreamedFile(staged, JoinPath(directory, "region_facets.csv"), "facet table",
                       [&](std::ostream& out) { StreamFacetCsv(region, info, false, true, out); });
-    WriteStreamedFile(JoinPath(directory, "region_vertices.csv"), "vertex table", [&](std::ostream& out) {
+    StageStreamedFile(staged, JoinPath(directory, "region_vertices.csv"), "vertex table", [&](std::ostream& out) {
         out << "vertex";
         for (const std::string& name : names) out << "," << CsvField(name);
         out << "\n";
@@ -75,7 +77,7 @@ void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable&
             out << "\n";
         }
     });
-    WriteStreamedFile(JoinPath(directory, "region_facet_vertices.csv"), "facet-vertex table", [&](std::ostream& out) {
+    StageStreamedFile(staged, JoinPath(directory, "region_facet_vertices.csv"), "facet-vertex table", [&](std::ostream& out) {
         out << "facet,corner,vertex\n";
         for (std::size_t i = 0; i < region.FacetCount(); ++i) {
             for (std::size_t e = region.vertexStarts[i]; e < region.vertexStarts[i + 1]; ++e) {
@@ -83,7 +85,7 @@ void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable&
             }
         }
     });
-    WriteStreamedFile(JoinPath(directory, "region_measures.csv"), "measures table", [&](std::ostream& out) {
+    StageStreamedFile(staged, JoinPath(directory, "region_measures.csv"), "measures table", [&](std::ostream& out) {
         out << "notion,alpha,facets,vertices,vertex_entries,volume,surface";
         for (const std::string& name : names) out << "," << CsvField("barycenter_" + name);
         out << "\n"
@@ -100,15 +102,19 @@ void WriteCsv(const quorvel::Region& region, const quorvel::DistinctVertexTable&
 // A float as a JSON number: the shortest decimal that reads back as it.
 std::string JsonFloat(float value) { return std::isfinite(value) ? ShortestText(value) : std::string("null"); }
 std::string JsonDouble(double value) { return std::isfinite(value) ? DoubleText(value) : std::string("null"); }
+// Names as JSON: bytes that are not UTF-8 replaced, never an exception.
+std::string JsonNames(const nlohmann::json& names) {
+    return names.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 // The region document, written as it goes: one line per vertex and per
 // facet, so that its memory does not grow with the region.
 void StreamJson(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
                 const quorvel::RegionMeasures& measures, const RegionTableInfo& info, std::ostream& out) {
     const auto d = static_cast<std::size_t>(region.dimension);
-    out << "{\n \"notion\": " << nlohmann::json(info.notion).dump() << ",\n \"alpha\": "
+    out << "{\n \"notion\": " << JsonNames(info.notion) << ",\n \"alpha\": "
         << (UsesWeightFile(info.notion) ? std::string("null") : JsonFloat(info.alpha)) << ",\n \"dimension\": "
-        << region.dimension << ",\n \"columns\": " << nlohmann::json(CoordinateNames(info, region.dimension)).dump()
+        << region.dimension << ",\n \"columns\": " << JsonNames(CoordinateNames(info, region.dimension))
         << ",\n \"volume\": " << JsonDouble(measures.volume) << ",\n \"surface\": " << JsonDouble(measures.surface)
         << ",\n \"barycenter\": [";
     for (std::size_t k = 0; k < measures.barycenter.size(); ++k) {
@@ -134,8 +140,9 @@ void StreamJson(const quorvel::Region& region, const quorvel::DistinctVertexTabl
 }
 
 void WriteJson(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
-               const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory) {
-    WriteStreamedFile(JoinPath(directory, "region.json"), "region document",
+               const quorvel::RegionMeasures& measures, const RegionTableInfo& info, const std::string& directory,
+               quorvel::detail::StagedFiles& staged) {
+    StageStreamedFile(staged, JoinPath(directory, "region.json"), "region document",
                       [&](std::ostream& out) { StreamJson(region, distinct, measures, info, out); });
 }
 
@@ -157,9 +164,9 @@ std::vector<std::string> RegionTableNames(TableFormat format) {
 
 void WriteRegionTables(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
                        const quorvel::RegionMeasures& measures, const RegionTableInfo& info,
-                       const std::string& directory, TableFormat format) {
-    if (format == TableFormat::kCsv) WriteCsv(region, distinct, measures, info, directory);
-    if (format == TableFormat::kJson) WriteJson(region, distinct, measures, info, directory);
+                       const std::string& directory, TableFormat format, quorvel::detail::StagedFiles& staged) {
+    if (format == TableFormat::kCsv) WriteCsv(region, distinct, measures, info, directory, staged);
+    if (format == TableFormat::kJson) WriteJson(region, distinct, measures, info, directory, staged);
 }
 
 }  // namespace quorvel_cli

@@ -7,6 +7,10 @@
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
 
+namespace quorvel::detail {
+class StagedFiles;
+}
+
 namespace quorvel_cli {
 
 enum class TableFormat { kNone, kCsv, kJson };
@@ -35,11 +39,11 @@ std::vector<std::string> RegionTableNames(TableFormat format);
 // and for kJson region.json with the same content. Facets and vertices are
 // numbered from 1, in the order of the library's files. Coordinates are the
 // shortest decimals that read back as the region's floats, measures the
-// shortest that read back as their doubles. Throws CliError when a file
-// cannot be written.
+// shortest that read back as their doubles. The files go into the command's
+// staged files; throws CliError when one cannot be written.
 void WriteRegionTables(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
                        const quorvel::RegionMeasures& measures, const RegionTableInfo& info,
-                       const std::string& directory, TableFormat format);
+                       const std::string& directory, TableFormat format, quorvel::detail::StagedFiles& staged);
 
 // The same on a stream (`--out -`): for kCsv the facet table, its header
 // only when `first`, after a column `alpha` when `withAlpha`; for kJson the

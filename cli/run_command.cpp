@@ -1,5 +1,6 @@
-// `quorvel run`: hands a data file to the library's file entry point exactly
-// as a host program does, then reports what it wrote.
+// `quorvel run`: runs a data file through the library's file entry point
+// (the same reading, computing and files as ComputeQuorvel), with the plot
+// among its files and an interrupt stopping it in any phase.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,14 +12,18 @@
 #include "data_file_check.h"
 #include "exit_status.h"
 #include "input_files.h"
+#include "output/staged_files.h"
 #include "notions.h"
 #include "number_text.h"
 #include "plane_polygon.h"
 #include "progress_line.h"
 #include "quorvel/data_file.h"
+#include "driver/file_run.h"
+#include "interrupt_guard.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
 #include "result_files.h"
+#include "shown_text.h"
 #include "plot_file.h"
 #include "svg_plot.h"
 
@@ -28,12 +33,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The corners of a two-dimensional region, from the vertex dump it wrote.
-std::vector<PlanePoint> CornersFromVertexDump(const std::string& path) {
-    std::ifstream in(path);
+// The corners of a two-dimensional region, from its vertices.
+std::vector<PlanePoint> CornersOf(const quorvel::Region& region) {
     std::vector<PlanePoint> vertices;
-    double x = 0.0, y = 0.0;
-    while (in >> x >> y) vertices.push_back({x, y});
+    for (std::size_t v = 0; v < region.VertexCount(); ++v) {
+        vertices.push_back({region.vertices[2 * v], region.vertices[2 * v + 1]});
+    }
     return ConvexPolygon(std::move(vertices));
 }
 
@@ -72,8 +77,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
     if (readable) {
         const auto& known = KnownNotions();
         if (std::find(known.begin(), known.end(), header.notion) == known.end()) {
-            report.notes.push_back(path + " names the notion \"" + header.notion +
-                                   "\", which is not a known notion; it gets the weights of \"zonoid\"");
+            report.notes.push_back(path + " names the notion " + Quote(header.notion) +
+                                   ", which is not a known notion; it gets the weights of \"zonoid\"");
         }
         if (!arguments.plot.empty() && header.dimension != 2 && header.dimension != 3) {
             throw CliError(kExitUsage, "--plot draws two-dimensional data, and " + path +
@@ -81,15 +86,19 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
         }
     }
 
-    char* fileName = name.data();
-    char* dirPath = directory.data();
-    int flag = arguments.flag;
-    int outcome;
+    InterruptGuard interruptible;
+    quorvel::detail::StagedFiles staged;
+    quorvel::detail::FileRun run;
     {
         ProgressLine progress(!output.quiet && StderrIsTerminal(), "computing " + BaseName(path), false);
-        outcome = ComputeQuorvel(&fileName, &dirPath, &flag);
+        run = quorvel::detail::RunDataFileStaged(name.c_str(), directory.c_str(), arguments.flag, staged,
+                                                 InterruptGuard::Interrupted);
     }
+    const int outcome = run.outcome;
     report.outcome = outcome;
+    if (outcome == QUORVEL_CANCELLED) {
+        throw CliError(ExitStatusOfOutcome(outcome), path + ": interrupted; nothing was written");
+    }
     if (!OutcomeSucceeded(outcome)) {
         std::string message = path + ": " + DescribeOutcome(outcome);
         if (outcome == QUORVEL_MALFORMED_CONTENT) {
@@ -97,7 +106,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
             const std::string fault = LocateDataFileFault(path);
             if (!fault.empty()) message = fault + "\n  " + DescribeOutcome(outcome);
         } else if (outcome == QUORVEL_COUNT_TOO_LARGE) {
-            message += " (d = " + std::to_string(header.dimension) + ", n = " + std::to_string(header.pointCount) + ")";
+            const std::string counts = DeclaredCounts(path);
+            if (!counts.empty()) message += " (" + Printable(counts) + ")";
         }
         throw CliError(ExitStatusOfOutcome(outcome), message);
     }
@@ -110,8 +120,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
     region.outcome = outcome;
     const std::string shownDirectory = directory.empty() ? "." : directory.substr(0, directory.size() - 1);
     region.directory = shownDirectory;
-    region.facets = LineCount(JoinPath(directory, "TRegion.dat"));
-    region.vertices = LineCount(JoinPath(directory, "tmp_vrtheap.dat"));
+    region.facets = run.region.FacetCount();
+    region.vertices = run.region.VertexCount();
     // Newest first: the end of the walk, the host's count, the first facet, the count.
     const std::vector<double> times(timestamps.begin(), timestamps.end());
     if (times.size() >= 3) {
@@ -119,9 +129,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
         region.firstFacetSeconds = times[2];
     }
     region.clock = "processor";
-    region.files = ExistingFiles(directory, ResultFileNames(region.dimension));
-    if (region.dimension == 2) region.polygon = CornersFromVertexDump(JoinPath(directory, "tmp_vrtheap.dat"));
-    report.regions.push_back(region);
+    region.files = ResultFileNames(region.dimension);
+    if (region.dimension == 2) region.polygon = CornersOf(run.region);
 
     if (!arguments.plot.empty()) {
         if (region.dimension == 3) {
@@ -148,10 +157,18 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
                 shape.corners = {{sx / header.points.size(), sy / header.points.size()}};
             }
             plot.regions.push_back(shape);
-            WritePlotFile(arguments.plot, RenderSvg(plot));
+            StageTextFile(staged, arguments.plot, RenderSvg(plot), "plot");
             report.plot = arguments.plot;
         }
     }
+    try {
+        CommitFiles(staged, InterruptGuard::Interrupted);
+    } catch (const CliError&) {
+        report.outcome = InterruptGuard::Interrupted() ? QUORVEL_CANCELLED : QUORVEL_OUTPUT_FAILED;
+        report.plot.clear();
+        throw;
+    }
+    report.regions.push_back(region);
 }
 
 }  // namespace quorvel_cli

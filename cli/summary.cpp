@@ -134,7 +134,8 @@ void PrintJsonSummary(const CommandReport& report, std::ostream& out) {
         {"notes", report.notes},
     };
     document["error"] = report.error.empty() ? nlohmann::json(nullptr) : nlohmann::json(report.error);
-    out << document.dump(2) << "\n";
+    // Names are bytes: those that are not UTF-8 are shown with U+FFFD in their place.
+    out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
 }
 
 }  // namespace quorvel_cli

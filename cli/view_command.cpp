@@ -1,6 +1,8 @@
 // `quorvel view`: the viewer page from the result files of earlier runs.
 #include "commands.h"
 #include "input_files.h"
+#include "output/staged_files.h"
+#include "interrupt_guard.h"
 #include "run_files_view.h"
 #include "viewer_page.h"
 
@@ -11,7 +13,11 @@ void ViewRunFiles(const ViewArguments& arguments, CommandReport& report) {
     report.input = arguments.directory;
     const ViewScene scene = ReadRunFiles(arguments.directory, &report.notes);
     const std::string page = arguments.html.empty() ? JoinPath(arguments.directory, "view.html") : arguments.html;
-    WriteViewerPage(page, scene);
+    quorvel::detail::StagedFiles staged;
+    staged.SetStop(InterruptGuard::Interrupted);
+    InterruptGuard interruptible;
+    WriteViewerPage(staged, page, scene);
+    CommitFiles(staged, InterruptGuard::Interrupted);
     report.page = page;
 }
 

@@ -20,17 +20,22 @@ namespace quorvel_cli {
 
 namespace {
 
-// A JSON string that cannot end the script element it sits in.
+// A JSON string that cannot end, or change the parsing of, the script
+// element it sits in: every "<", ">" and "&" is written as a \u escape, so
+// that neither "</script", "<!--" nor "<script" appears in the page's data.
 std::string JsonText(const std::string& text) {
-    std::string json = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string json = nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string safe;
     safe.reserve(json.size());
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') {
-            safe += "<\\/";
-            ++i;
+    for (const char c : json) {
+        if (c == '<') {
+            safe += "\\u003c";
+        } else if (c == '>') {
+            safe += "\\u003e";
+        } else if (c == '&') {
+            safe += "\\u0026";
         } else {
-            safe += json[i];
+            safe += c;
         }
     }
     return safe;
@@ -158,24 +163,8 @@ std::string RenderViewerPage(const ViewScene& scene) {
     return page;
 }
 
-void WriteViewerPage(const std::string& path, const ViewScene& scene) {
-    const std::string page = RenderViewerPage(scene);
-    // Written beside its place and renamed, so that a failed write leaves no partial page.
-    const std::string temporary = path + ".partial";
-    try {
-        WriteTextFile(temporary, page, "page");
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        const std::string reason = error.message();
-        std::filesystem::remove(temporary, error);
-        throw InputError(QUORVEL_OUTPUT_FAILED, "cannot write page " + path + ": " + reason);
-    }
+void WriteViewerPage(quorvel::detail::StagedFiles& staged, const std::string& path, const ViewScene& scene) {
+    StageTextFile(staged, path, RenderViewerPage(scene), "page");
 }
 
 }  // namespace quorvel_cli

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace quorvel::detail {
+class StagedFiles;
+}
+
 namespace quorvel_cli {
 
 // One region of a page: its distinct corners and its facets, each facet as
@@ -53,7 +57,7 @@ void OrderOutermostFirst(ViewScene& scene);
 // The page's HTML. Throws CliError when the command was built without its viewer.
 std::string RenderViewerPage(const ViewScene& scene);
 
-// Writes the page to `path` (through a temporary file, so no partial page is left).
-void WriteViewerPage(const std::string& path, const ViewScene& scene);
+// Writes the page to `path` as one of the command's staged files.
+void WriteViewerPage(quorvel::detail::StagedFiles& staged, const std::string& path, const ViewScene& scene);
 
 }  // namespace quorvel_cli

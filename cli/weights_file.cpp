@@ -1,6 +1,7 @@
 #include "weights_file.h"
 
 #include "exit_status.h"
+#include "shown_text.h"
 #include "number_text.h"
 #include "point_table.h"
 #include "quorvel/outcome.h"
@@ -26,8 +27,8 @@ std::vector<float> ReadWeights(std::istream& in, const std::string& sourceName, 
             float weight = 0.0f;
             const NumberStatus status = ParseFloat(token, weight);
             if (status != NumberStatus::kOk) {
-                throw InputError(QUORVEL_MALFORMED_CONTENT, name + ":" + std::to_string(lineNumber) + ": \"" + token +
-                                                                "\" " + DescribeNumberStatus(status) +
+                throw InputError(QUORVEL_MALFORMED_CONTENT, name + ":" + std::to_string(lineNumber) + ": " +
+                                                                Quote(token) + " " + DescribeNumberStatus(status) +
                                                                 "; expected weight " +
                                                                 std::to_string(weights.size() + 1));
             }

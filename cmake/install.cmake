@@ -12,6 +12,8 @@ set(QUORVEL_PUBLIC_HEADERS
   include/quorvel/quorvel.h
   include/quorvel/quorvel_region.h
   include/quorvel/region.h
+  include/quorvel/depth.h
+  include/quorvel/quorvel_depth.h
   include/quorvel/region_measures.h
   include/quorvel/timing.h
   include/quorvel/vector.h
@@ -37,7 +39,7 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/quorvelConfig.cmake.in
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/quorvelConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quorvelConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/quorvelConfigVersion.cmake
-        DESTINATION ${QUORVEL_CMAKE_DIR})
+              ${CMAKE_CURRENT_LIST_DIR}/glpk.cmake DESTINATION ${QUORVEL_CMAKE_DIR})
 
 # quorvel.pc, its prefix relative to its own place (LIBDIR/pkgconfig), so that
 # the prefix given to `cmake --install --prefix` holds.

@@ -195,13 +195,13 @@ TEST(Entry, NullArgumentsAreRefused) {
 TEST(Entry, EveryOutcomeHasItsOwnMessage) {
     const std::string unknown = QuorvelOutcomeMessage(-1);
     std::set<std::string> messages;
-    for (int code = QUORVEL_OK; code <= QUORVEL_INTERNAL_ERROR; ++code) {
+    for (int code = QUORVEL_OK; code <= QUORVEL_UNCERTIFIED; ++code) {
         const std::string message = QuorvelOutcomeMessage(code);
         EXPECT_NE(message, unknown) << code;
         messages.insert(message);
     }
-    EXPECT_EQ(messages.size(), static_cast<std::size_t>(QUORVEL_INTERNAL_ERROR + 1));
-    EXPECT_EQ(QuorvelOutcomeMessage(QUORVEL_INTERNAL_ERROR + 1), unknown);
+    EXPECT_EQ(messages.size(), static_cast<std::size_t>(QUORVEL_UNCERTIFIED + 1));
+    EXPECT_EQ(QuorvelOutcomeMessage(QUORVEL_UNCERTIFIED + 1), unknown);
 }
 
 }  // namespace

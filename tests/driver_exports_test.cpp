@@ -71,7 +71,9 @@ const char* const kInterfaceNames[] = {"QuorvelOutcomeMessage",
                                        "QuorvelRegionDistinctVertexCount",
                                        "QuorvelRegionDistinctVertices",
                                        "QuorvelRegionVertexIndices",
-                                       "QuorvelRegionContains"};
+                                       "QuorvelRegionContains",
+                                       "QuorvelDepthOptionsInit",
+                                       "QuorvelDepth"};
 
 // The C++ names a host may use: the interface of namespace quorvel, the
 // vector functions of the public headers, and the members of the classes the

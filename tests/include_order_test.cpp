@@ -1,9 +1,11 @@
 // The folders form a one-way hierarchy: a folder of src/ includes headers
 // of its own folder and of folders below it only; the public headers include
-// public headers only; the command line includes the public headers and its
-// own. Read from the #include lines of the sources.
+// public headers only; the command line includes the public headers, its
+// own and the few library headers named below. Read from the #include lines
+// of the sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -25,6 +27,7 @@ const std::vector<std::vector<std::string>> kLevels = {
     {"engine/tied"},
     {"vertices", "output"},
     {"driver"},
+    {"depth"},
 };
 
 // The level of a folder, -1 for a folder the table does not place.
@@ -71,7 +74,18 @@ std::vector<std::string> QuotedIncludes(const fs::path& file) {
 
 bool IsSource(const fs::path& file) { return file.extension() == ".h" || file.extension() == ".cpp"; }
 
-std::string Relative(const fs::path& file, const fs::path& base) { return file.lexically_relative(base).generic_string(); }
+std::string Relative(const fs::path& file, const fs::path& base) {
+    return file.lexically_relative(base).generic_string();
+}
+
+// The library's internal headers the command line still takes: the staged
+// writing of result files, exported under quorvel::detail. No other.
+const std::vector<std::string> kCommandLineLibraryHeaders = {
+    "driver/file_run.h",
+    "driver/memory_budget.h",
+    "output/stage_region.h",
+    "output/staged_files.h",
+};
 
 const fs::path kRoot = QUORVEL_SOURCE_DIR;
 
@@ -81,12 +95,19 @@ TEST(IncludeOrder, TheRuleRefusesEveryEdgeAgainstTheOrder) {
         const char* to;
         bool allowed;
     } cases[] = {
-        {"engine/walk", "engine/numerics", true},   {"engine/numerics", "engine/walk", false},
-        {"engine/checks", "engine/setup", true},    {"engine/checks", "engine/tied", false},
-        {"engine/storage", "engine/numerics", false}, {"output", "vertices", false},
-        {"driver", "output", true},                 {"output", "driver", false},
-        {"geometry", "engine/numerics", false},     {"engine", "engine/setup", false},
-        {"depth", "driver", false},                 {"vertices", "vertices", true},
+        {"engine/walk", "engine/numerics", true},
+        {"engine/numerics", "engine/walk", false},
+        {"engine/checks", "engine/setup", true},
+        {"engine/checks", "engine/tied", false},
+        {"engine/storage", "engine/numerics", false},
+        {"output", "vertices", false},
+        {"driver", "output", true},
+        {"output", "driver", false},
+        {"depth", "driver", true},
+        {"driver", "depth", false},
+        {"geometry", "engine/numerics", false},
+        {"engine", "engine/setup", false},
+        {"vertices", "vertices", true},
     };
     for (const auto& c : cases) EXPECT_EQ(Against(c.from, c.to).empty(), c.allowed) << c.from << " -> " << c.to;
     EXPECT_EQ(FolderOf("engine/walk/facet_walk.h"), "engine/walk");
@@ -133,8 +154,10 @@ TEST(IncludeOrder, PublicHeadersAndTheCommandLineIncludeOnlyPublicHeaders) {
         for (const std::string& header : QuotedIncludes(entry.path())) {
             const bool isPublic = header.rfind("quorvel/", 0) == 0 && fs::exists(publicHeaders / header);
             const bool isOwn = fs::exists(entry.path().parent_path() / header) || fs::exists(cli / header);
-            EXPECT_TRUE(isPublic || isOwn) << Relative(entry.path(), kRoot) << " includes \"" << header
-                                           << "\", neither a public header nor one of the command's";
+            const bool isNamed = std::find(kCommandLineLibraryHeaders.begin(), kCommandLineLibraryHeaders.end(),
+                                           header) != kCommandLineLibraryHeaders.end();
+            EXPECT_TRUE(isPublic || isOwn || isNamed) << Relative(entry.path(), kRoot) << " includes \"" << header
+                                                      << "\", neither a public header nor one of the command's";
         }
     }
     EXPECT_GT(files, 50);

@@ -1,6 +1,9 @@
-// The result files of a write appear together or not at all, and two writes
-// at the same time never share a temporary name.
+// The result files of a write appear together or not at all, two writes at
+// the same time never share a temporary name, and a write killed at any
+// point leaves one set once the next write into the folder has run.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <thread>
 #include <vector>
 #include "api_region_fixture.h"
+#include "output/stage_region.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"
 #include "support/data_file.h"
@@ -139,6 +143,95 @@ TEST(AllOrNothing, SimultaneousWritesUseTheirOwnTemporaries) {
     EXPECT_EQ(Entries(shared.Prefix()), kSceneRegionFiles);
     EXPECT_TRUE(Contents(own.Prefix()) == expected);
     EXPECT_EQ(Entries(own.Prefix()), kSceneRegionFiles);
+}
+
+// A process killed while it writes a region's files, at each of the moves
+// that give them their names, or before: the folder then holds the earlier
+// set or the new one, and the next commit into it leaves exactly one set
+// and no temporary, journal or second name.
+// Stages the region's files into `directory` in a child process and kills it
+// with SIGKILL before move `killAt` (or, for -1, before the commit begins).
+void WriteAndDie(const quorvel::Region& region, const std::string& directory, int killAt) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        quorvel::detail::StagedFiles staged;
+        staged.SetBeforeMove([killAt](std::size_t k) {
+            if (static_cast<int>(k) == killAt) raise(SIGKILL);
+        });
+        if (quorvel::detail::StageRegionFiles(region, directory, 1, 0, staged) != QUORVEL_OK) _exit(3);
+        if (killAt < 0) raise(SIGKILL);
+        staged.Commit();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+}
+
+// What the next commit into the folder does first: a commit of a file of
+// its own.
+void CommitAnotherFile(const std::string& directory) {
+    quorvel::detail::StagedFiles staged;
+    auto file = staged.Stage(directory + "other.txt");
+    *file << "other\n";
+    ASSERT_TRUE(file->Close());
+    ASSERT_TRUE(staged.Commit());
+}
+
+TEST(CrashSafety, AKillAtAnyMoveLeavesOneSetOnceTheNextCommitRan) {
+    const quorvel::Region earlier = ExampleRegion(0.3f);
+    const quorvel::Region later = ExampleRegion(0.5f);
+    qtest::TempDir reference;
+    ASSERT_EQ(quorvel::WriteRegionFiles(earlier, reference.Prefix(), 1), QUORVEL_OK);
+    const auto oldSet = Contents(reference.Prefix());
+    ASSERT_EQ(quorvel::WriteRegionFiles(later, reference.Prefix(), 1), QUORVEL_OK);
+    const auto newSet = Contents(reference.Prefix());
+    ASSERT_EQ(oldSet.size(), 8u);
+    ASSERT_NE(oldSet, newSet);
+
+    for (int killAt = -1; killAt < static_cast<int>(newSet.size()); ++killAt) {
+        SCOPED_TRACE("killed before move " + std::to_string(killAt));
+        qtest::TempDir dir;
+        ASSERT_EQ(quorvel::WriteRegionFiles(earlier, dir.Prefix(), 1), QUORVEL_OK);
+        WriteAndDie(later, dir.Prefix(), killAt);
+        // Killed before its journal, the run leaves the earlier files as they were.
+        if (killAt < 0) {
+            std::map<std::string, std::string> named;
+            for (const auto& [name, bytes] : Contents(dir.Prefix())) {
+                if (name.find(".~") == std::string::npos) named[name] = bytes;
+            }
+            EXPECT_EQ(named, oldSet);
+        }
+        CommitAnotherFile(dir.Prefix());
+        auto expected = killAt < 0 ? oldSet : newSet;
+        expected["other.txt"] = "other\n";
+        EXPECT_EQ(Contents(dir.Prefix()), expected);
+    }
+}
+
+// A link put in place of a temporary after it was made (a racer that
+// watches the folder) is never written through, and is not moved into the
+// set: the commit fails and the link's target stays as it was.
+TEST(AllOrNothing, ATemporaryReplacedByALinkIsNotCommitted) {
+    qtest::TempDir dir;
+    qtest::TempDir outside;
+    const std::string target = outside.Prefix() + "target.txt";
+    std::ofstream(target) << "keep";
+    quorvel::detail::StagedFiles staged;
+    auto file = staged.Stage(dir.Prefix() + "TRegion.dat");
+    std::string temporary;
+    for (const auto& entry : fs::directory_iterator(dir.Prefix())) temporary = entry.path().string();
+    ASSERT_NE(temporary.find("TRegion.dat.~"), std::string::npos) << temporary;
+    fs::remove(temporary);
+    fs::create_symlink(target, temporary);
+    *file << "new content\n";
+    ASSERT_TRUE(file->Close());
+    EXPECT_FALSE(staged.Commit());
+    EXPECT_NE(staged.Failure().find("replaced by another file"), std::string::npos) << staged.Failure();
+    EXPECT_FALSE(fs::exists(dir.Prefix() + "TRegion.dat"));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep");
 }
 
 }  // namespace

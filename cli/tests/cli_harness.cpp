@@ -1,5 +1,6 @@
 #include "cli_harness.h"
 
+#include <cstdint>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -80,6 +81,19 @@ namespace {
 }
 
 }  // namespace
+
+std::string LargeCloud() {
+    std::uint64_t state = 12345;
+    std::string text;
+    for (int i = 0; i < 700; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const long value = static_cast<long>((state >> 33) % 20001) - 10000;
+            text += std::to_string(value / 1000.0).substr(0, 7) + (c < 2 ? " " : "\n");
+        }
+    }
+    return text;
+}
 
 int CliTest::Wait(int pid) {
     int raw = 0;

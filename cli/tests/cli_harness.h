@@ -24,6 +24,10 @@ std::vector<std::string> FilesIn(const std::string& directory);
 // The path of a file of the source tree ("examples/zonoid_2d.dat").
 std::string SourcePath(const std::string& relative);
 
+// 700 points in three dimensions: their zonoid region at alpha 0.3 has
+// hundreds of thousands of facets, a walk of seconds in an optimised build.
+std::string LargeCloud();
+
 // A test with a fresh scratch directory, removed afterwards.
 class CliTest : public ::testing::Test {
 protected:

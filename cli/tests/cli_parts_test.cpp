@@ -116,12 +116,30 @@ TEST(PlanePolygon, HullWithoutRepeatsOrCollinearCorners) {
     EXPECT_EQ(ConvexPolygon({{1, 1}, {1, 1}}).size(), 1u);
 }
 
+// A line longer than the reader takes is refused with its number before it
+// is held whole; a line of that length exactly is read.
+TEST(PointTable, RefusesALineLongerThanItsBound) {
+    TableOptions options;
+    options.longestLine = 24;
+    std::istringstream fits("x,y\n1,2\n" + std::string(20, '1') + ",3\n4,5\n");
+    EXPECT_EQ(ReadPointTable(fits, "t.csv", options).RowCount(), 3u);
+    std::istringstream longer("x,y\n1,2\n" + std::string(40, '1') + ",3\n4,5\n");
+    try {
+        ReadPointTable(longer, "t.csv", options);
+        ADD_FAILURE() << "a line of 42 bytes was read";
+    } catch (const CliError& e) {
+        EXPECT_NE(std::string(e.what()).find("t.csv:3: the line is longer than 24 bytes"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(MemorySize, ReadsSizesWithTheirUnits) {
     const std::pair<const char*, std::size_t> sizes[] = {
         {"8G", 8000000000u}, {"500M", 500000000u}, {"2.5G", 2500000000u}, {"64k", 64000u},
         {"1T", 1000000000000u}, {"4096", 4096u}, {"none", SIZE_MAX}};
     for (const auto& [text, bytes] : sizes) EXPECT_EQ(ParseMemorySize(text), bytes) << text;
-    for (const char* text : {"", "0", "0.0001K", "-1G", "8GB", "G", "1e30", "nan", " 8G", "8 G"}) {
+    for (const char* text : {"", "0", "0.0001K", "-1G", "8GB", "G", "1e30", "nan", " 8G", "8 G",
+                             "0x10", "1e3", "+8G", "8G ", "1..5G", "1.5.5G", "inf"}) {
         EXPECT_THROW(ParseMemorySize(text), CliError) << text;
     }
 }

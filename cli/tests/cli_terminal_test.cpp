@@ -18,21 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// 700 points in three dimensions: their zonoid region at alpha 0.3 has
-// hundreds of thousands of facets, a walk of seconds in an optimised build.
-std::string LargeCloud() {
-    std::uint64_t state = 12345;
-    std::string text;
-    for (int i = 0; i < 700; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            const long value = static_cast<long>((state >> 33) % 20001) - 10000;
-            text += std::to_string(value / 1000.0).substr(0, 7) + (c < 2 ? " " : "\n");
-        }
-    }
-    return text;
-}
-
 const std::vector<std::string> kLongRun{"region", "cloud.txt", "--notion", "zonoid", "--alpha", "0.3", "--out", "o"};
 
 // The output directory appears once the command has read its input and
@@ -50,7 +35,8 @@ TEST_F(CliTest, InterruptStopsTheComputationAndShowsNoProgressOffTerminal) {
     kill(pid, SIGINT);
     EXPECT_EQ(Wait(pid), 20);
     const std::string err = Read(".stderr");
-    EXPECT_NE(err.find("interrupted; nothing written"), std::string::npos) << err;
+    EXPECT_NE(err.find("interrupted; nothing was written, earlier files stay as they were"), std::string::npos)
+        << err;
     EXPECT_EQ(err.find('\r'), std::string::npos) << err;
     EXPECT_EQ(err.find("facets,"), std::string::npos) << err;
     EXPECT_EQ(Read(".stdout"), "");

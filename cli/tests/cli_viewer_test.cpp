@@ -153,6 +153,28 @@ TEST_F(CliTest, ViewOf2DRunUsesItsDataFile) {
     EXPECT_EQ(scene["regions"][0]["facets"][0].get<std::size_t>() * 2, scene["regions"][0]["vertices"].size());
 }
 
+// Names that would end the data's script element, or open a comment or a
+// script in it, stay inside it: its text holds no "<" at all and reads back
+// as the names, and the title is escaped as markup.
+TEST_F(CliTest, PageDataCannotLeaveItsScriptElement) {
+    const std::vector<std::string> names{"<!--<script>x", "</script><!--y&"};
+    Write("odd.csv", names[0] + "," + names[1] + "\n0,0\n4,0.5\n1,3\n3,2.5\n2,1\n");
+    const Invocation result =
+        Run({"region", "odd.csv", "--notion", "zonoid", "--alpha", "0.4", "--out", "o", "--html", "p.html", "-q"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string page = Read("p.html");
+    const std::string open = "<script type=\"application/json\" id=\"quorvel-data\">";
+    const auto start = page.find(open) + open.size();
+    const std::string data = page.substr(start, page.find("</script>", start) - start);
+    EXPECT_EQ(data.find('<'), std::string::npos) << data.substr(0, 200);
+    const nlohmann::json scene = nlohmann::json::parse(data);
+    EXPECT_EQ(scene["columns"].get<std::vector<std::string>>(), names);
+    // Exactly the page's own two script elements.
+    std::size_t scripts = 0;
+    for (auto at = page.find("<script"); at != std::string::npos; at = page.find("<script", at + 1)) ++scripts;
+    EXPECT_EQ(scripts, 2u);
+}
+
 TEST_F(CliTest, HtmlRefusesOtherDimensionsAndViewAnEmptyDirectory) {
     Copy("examples/zonoid_4d.dat", "unused.dat");
     Write("p4.csv", "1,0,0,0\n0,1,0,0\n0,0,1,0\n0,0,0,1\n1,1,1,1\n2,0,1,0\n");

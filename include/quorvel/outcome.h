@@ -22,7 +22,8 @@ enum QuorvelOutcome {
     QUORVEL_UNKNOWN_NOTION = 15, /* the in-memory interface was given a notion word it does not know */
     QUORVEL_WEIGHT_COUNT = 16,   /* "general" with a number of weights other than the number of points */
     QUORVEL_BAD_WEIGHTS = 17,    /* "general" weights that are negative, not finite, or all zero */
-    QUORVEL_INTERNAL_ERROR = 18  /* a fault inside the library (a bug or a limit of its tables), not a numerical one */
+    QUORVEL_INTERNAL_ERROR = 18, /* a fault inside the library (a bug or a limit of its tables), not a numerical one */
+    QUORVEL_UNCERTIFIED = 19     /* a depth or membership whose certificate failed its check: no value given */
 };
 
 #endif

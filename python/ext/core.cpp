@@ -8,11 +8,13 @@
 
 #include <Python.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,35 @@ namespace py = pybind11;
 namespace {
 
 using FloatArray = py::array_t<float, py::array::c_style | py::array::forcecast>;
+
+// Whether the interpreter is shutting down (may be asked without the GIL).
+bool Finalizing() {
+#if PY_VERSION_HEX >= 0x030D0000
+    return Py_IsFinalizing() != 0;
+#else
+    return _Py_IsFinalizing() != 0;
+#endif
+}
+
+// The GIL released around a computation. A thread that finishes while the
+// interpreter shuts down (a daemon thread computing at exit) waits for the
+// process to end instead of taking the GIL back: the interpreter would end
+// it by unwinding its stack, and the unwinding would abort the process where
+// it meets code that cannot be unwound. The destructor may itself let that
+// unwinding pass, should the shutdown begin just as it takes the GIL.
+class ReleasedGil {
+public:
+    ReleasedGil() : state_(PyEval_SaveThread()) {}
+    ~ReleasedGil() noexcept(false) {
+        while (Finalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
+        PyEval_RestoreThread(state_);
+    }
+    ReleasedGil(const ReleasedGil&) = delete;
+    ReleasedGil& operator=(const ReleasedGil&) = delete;
+
+private:
+    PyThreadState* state_;
+};
 
 // A Python exception caught on the computing thread, kept until the GIL is
 // held again on the calling thread and it can be raised there.
@@ -105,6 +136,11 @@ quorvel::Region RegionOfState(const py::tuple& state) {
     r.polygonal.assign(polygonal.data(), polygonal.data() + polygonal.size());
     const auto starts = state[7].cast<py::array_t<std::uint64_t, py::array::c_style | py::array::forcecast>>();
     r.vertexStarts.assign(starts.data(), starts.data() + starts.size());
+    for (std::size_t i = 0; i < r.vertexStarts.size(); ++i) {
+        if ((i == 0 && r.vertexStarts[0] != 0) || (i > 0 && r.vertexStarts[i] < r.vertexStarts[i - 1])) {
+            throw std::runtime_error("the vertex starts of a quorvel region's state are not in order from 0");
+        }
+    }
     r.vertices = VectorOf(state[8].cast<FloatArray>());
     r.sortedPoints = VectorOf(state[9].cast<FloatArray>());
     r.mean = VectorOf(state[10].cast<FloatArray>());
@@ -143,6 +179,8 @@ quorvel::Region Compute(const FloatArray& points, const std::string& notion, flo
     options.memoryLimit = memoryLimit;
     options.threads = threads;
     options.progress = [&pending, &progress](std::size_t facetsFound) -> int {
+        // At shutdown the GIL is not taken: the computation stops.
+        if (Finalizing()) return 1;
         py::gil_scoped_acquire gil;
         if (pending.Set()) return 1;
         if (PyErr_CheckSignals() != 0) {
@@ -163,7 +201,7 @@ quorvel::Region Compute(const FloatArray& points, const std::string& notion, flo
     const float* data = points.data();
     quorvel::Region region;
     {
-        py::gil_scoped_release release;
+        ReleasedGil release;
         region = quorvel::ComputeRegion(data, static_cast<int>(n), static_cast<int>(d), notion, alpha,
                                         weightValues.empty() ? nullptr : weightValues.data(),
                                         static_cast<int>(weightValues.size()), options);
@@ -195,14 +233,14 @@ int ComputeFile(std::string fileName, std::string dirPath, int flag) {
     dir.push_back('\0');
     char* namePointer = name.data();
     char* dirPointer = dir.data();
-    py::gil_scoped_release release;
+    ReleasedGil release;
     return ComputeQuorvel(&namePointer, &dirPointer, &flag);
 }
 
 // The region's distinct-vertex table, kept as the library built it so that
 // the measures and the vertex arrays take it from one computation.
 quorvel::DistinctVertexTable DistinctTable(const quorvel::Region& r) {
-    py::gil_scoped_release release;
+    ReleasedGil release;
     return quorvel::DistinctVertices(r);
 }
 
@@ -212,7 +250,7 @@ quorvel::DistinctVertexTable DistinctTable(const quorvel::Region& r) {
 py::tuple Measures(const quorvel::Region& r, const quorvel::DistinctVertexTable* table) {
     quorvel::RegionMeasures measures;
     {
-        py::gil_scoped_release release;
+        ReleasedGil release;
         measures = table != nullptr ? quorvel::MeasureRegion(r, *table) : quorvel::MeasureRegion(r);
     }
     py::array_t<double> barycenter(measures.barycenter.size());
@@ -249,7 +287,7 @@ py::array_t<bool> ContainsPoints(const quorvel::Region& r, const FloatArray& poi
     const auto count = static_cast<std::size_t>(points.shape(0));
     std::vector<unsigned char> inside;
     {
-        py::gil_scoped_release release;
+        ReleasedGil release;
         inside = quorvel::Contains(r, points.data(), count, tolerance);
     }
     py::array_t<bool> out(count);
@@ -259,7 +297,11 @@ py::array_t<bool> ContainsPoints(const quorvel::Region& r, const FloatArray& poi
 
 }  // namespace
 
+// Defined beside this file, for the depth of points.
+void RegisterDepth(pybind11::module_& m);
+
 PYBIND11_MODULE(_core, m) {
+    RegisterDepth(m);
     m.doc() = "The in-memory interface of the quorvel library.";
 
     py::class_<quorvel::Region>(m, "Region")
@@ -317,7 +359,7 @@ PYBIND11_MODULE(_core, m) {
     m.def(
         "write_files",
         [](const quorvel::Region& r, const std::string& dirPath, int flag) {
-            py::gil_scoped_release release;
+            ReleasedGil release;
             return quorvel::WriteRegionFiles(r, dirPath, flag);
         },
         py::arg("region"), py::arg("dir_path"), py::arg("flag") = 0,

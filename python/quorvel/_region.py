@@ -39,7 +39,24 @@ def _column_names(points: ArrayLike) -> Optional[list]:
         return None
 
 
+def _refuse_unreal(values, what):
+    """Refuses what np.asarray would change without a word: masked values
+    (a mask is not honoured, so the masked numbers would count) and complex
+    numbers (their imaginary parts would be dropped)."""
+    if np.ma.isMaskedArray(values) and np.ma.is_masked(values):
+        raise InvalidArgumentError(f"{what} are a masked array with masked values, and masks are not honoured: "
+                                   f"leave out the masked rows first, e.g. {what}[~{what}.mask.any(axis=1)]",
+                                   _core.INVALID_ARGUMENT)
+    try:
+        complex_numbers = np.iscomplexobj(values)
+    except (TypeError, ValueError):
+        return  # not an array at all: np.asarray says why
+    if complex_numbers:
+        raise InvalidArgumentError(f"{what} are complex numbers; expected real numbers", _core.INVALID_ARGUMENT)
+
+
 def _points_array(points):
+    _refuse_unreal(points, "points")
     try:
         array = np.asarray(points, dtype=np.float64)
     except (TypeError, ValueError) as error:
@@ -70,6 +87,7 @@ def _weights_array(weights, notion, count):
     if weights is None:
         raise InvalidArgumentError(f'the notion "general" needs weights: one per point, {count} here',
                                    _core.INVALID_ARGUMENT)
+    _refuse_unreal(weights, "weights")
     try:
         array = np.asarray(weights, dtype=np.float64)
     except (TypeError, ValueError) as error:
@@ -190,6 +208,7 @@ def region(points: ArrayLike, notion: str = "zonoid", alpha: float = 0.2, weight
 def _given(points):
     """A float64 copy of the points as given; what cannot be one is left for
     _points_array to refuse with its reason."""
+    _refuse_unreal(points, "points")
     try:
         return np.array(points, dtype=np.float64)
     except (TypeError, ValueError):
@@ -458,6 +477,7 @@ class Region:
         -------
         ndarray of bool, shape (m,), or one bool for a single point
         """
+        _refuse_unreal(points, "points")
         array = np.asarray(points, dtype=np.float64)
         single = array.ndim == 1
         if single:

@@ -37,6 +37,11 @@ BAD = [  # keyword arguments of quorvel.region, exception class, words of the me
     (dict(points=CLOUD, memory_limit="8GB"), quorvel.InvalidArgumentError, "is not a size"),
     (dict(points=CLOUD, memory_limit=0.5), quorvel.InvalidArgumentError, "memory_limit must be a positive"),
     (dict(points=CLOUD, threads=-1), quorvel.InvalidArgumentError, "threads must be None or a whole number"),
+    (dict(points=np.ma.masked_invalid([[0, 1], [2, 3], [np.nan, 1], [4, 0]])), quorvel.InvalidArgumentError,
+     "masks are not honoured"),
+    (dict(points=CLOUD + 1j), quorvel.InvalidArgumentError, "points are complex numbers"),
+    (dict(points=CLOUD, notion="general", weights=np.ones(8) * (1 + 0j)), quorvel.InvalidArgumentError,
+     "weights are complex numbers"),
     (dict(points=[[0, 0, 0], [1, 1, 1], [2, 2, 2], [3, 3, 3.5]], alpha=0.5), quorvel.DegenerateDataError,
      "lower-dimensional"),
 ]
@@ -82,3 +87,57 @@ def test_a_region_beyond_its_memory_limit_raises_out_of_memory():
     assert isinstance(raised.value, MemoryError)
     assert raised.value.outcome == _core.OUT_OF_MEMORY
     assert len(quorvel.region(cloud, notion="ECH", alpha=0.2, memory_limit=math.inf).normals) > 10000
+
+
+def test_a_masked_array_without_masked_values_is_its_data():
+    plain = quorvel.region(CLOUD, alpha=0.3)
+    masked = quorvel.region(np.ma.masked_array(CLOUD, mask=False), alpha=0.3)
+    assert np.array_equal(plain.equations, masked.equations)
+
+
+def test_a_tampered_pickle_state_is_refused():
+    state = list(quorvel.region(CLOUD, alpha=0.3)._core.__getstate__())
+    starts = np.array(state[7])
+    assert len(starts) > 3
+    starts[[1, 2]] = starts[[2, 1]]  # vertex starts out of order
+    state[7] = starts
+    with pytest.raises(Exception, match="not in order"):
+        _core.Region.__new__(_core.Region).__setstate__(tuple(state))
+
+
+def _run_python(code, signal_after=None):
+    """Runs `code` in a fresh interpreter; with `signal_after`, sends it SIGINT
+    that many seconds after it prints "started"."""
+    import signal
+    import subprocess
+    import sys
+    import time
+    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if signal_after is not None:
+        assert child.stdout.readline().strip() == "started"
+        time.sleep(signal_after)
+        child.send_signal(signal.SIGINT)
+    out, err = child.communicate(timeout=300)
+    return child.returncode, out, err
+
+
+COMPUTING_THREAD = """
+import threading, time, numpy as np, quorvel
+points = np.random.default_rng(5).normal(size=(600, 3))
+thread = threading.Thread(target=lambda: quorvel.region(points, alpha=0.3), daemon=True)
+thread.start()
+"""
+
+
+def test_exit_while_a_daemon_thread_computes_does_not_abort():
+    code, out, err = _run_python(COMPUTING_THREAD + "time.sleep(0.5)\nprint('exiting', flush=True)\n")
+    assert code == 0, err
+    assert out.strip() == "exiting"
+    assert "terminate" not in err
+
+
+def test_ctrl_c_during_join_of_a_computing_thread_does_not_abort():
+    code, out, err = _run_python(COMPUTING_THREAD + "print('started', flush=True)\nthread.join()\n", signal_after=0.5)
+    # The interpreter ends by the KeyboardInterrupt, not by an abort.
+    assert "KeyboardInterrupt" in err, err
+    assert "terminate" not in err and code != -6, (code, err)

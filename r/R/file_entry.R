@@ -12,8 +12,13 @@ compute_quorvel_file <- function(file, flag = 1L) {
     outputs <- file.path(dirname(file), .result_files)
     before <- file.info(outputs)$mtime
     # The entry point takes the file name, the directory with its trailing
-    # separator and the selection flag by address: .C passes exactly that.
-    .C(ComputeQuorvel, basename(file), dir, as.integer(flag))
+    # separator and the selection flag; its outcome says what it did.
+    outcome <- .Call(quorvel_compute_file, basename(file), dir, as.integer(flag))
+    if (!outcome %in% c(.outcome("OK"), .outcome("SINGLE_POINT"), .outcome("OK_ROBUST"))) {
+        stop(structure(class = c("quorvel_error", "error", "condition"),
+                       list(message = sprintf("data file '%s': %s", file, .outcome_message(outcome)),
+                            call = NULL, outcome = outcome)))
+    }
     after <- file.info(outputs)$mtime
     written <- !is.na(after) & (is.na(before) | after != before)
     invisible(outputs[written])

@@ -27,14 +27,20 @@ quorvel_outcomes <- function() .Call(quorvel_outcome_codes)
     if (ncol(x) < 1) stop("`x` has no columns", call. = FALSE)
     missing_rows <- which(!stats::complete.cases(x))
     if (length(missing_rows) > 0) {
-        stop(sprintf("`x` has missing values (NA) in %d row%s: %s; remove them first, e.g. with na.omit(x)",
+        stop(sprintf("`x` has missing values (NA) in %d row%s: %s (the first at %s); remove them first, e.g. with na.omit(x)",
                      length(missing_rows), if (length(missing_rows) > 1) "s" else "",
-                     .some(missing_rows)), call. = FALSE)
+                     .some(missing_rows), .first_cell(x, is.na(x))), call. = FALSE)
     }
     infinite_rows <- which(rowSums(!is.finite(x)) > 0)
     if (length(infinite_rows) > 0) {
-        stop(sprintf("`x` has infinite values in row%s %s", if (length(infinite_rows) > 1) "s" else "",
-                     .some(infinite_rows)), call. = FALSE)
+        stop(sprintf("`x` has infinite values in row%s %s (the first at %s)", if (length(infinite_rows) > 1) "s" else "",
+                     .some(infinite_rows), .first_cell(x, !is.finite(x))), call. = FALSE)
+    }
+    # The library computes in single precision.
+    beyond <- abs(x) > .largest_float
+    if (any(beyond)) {
+        stop(sprintf("`x` at %s is %s, beyond single precision (at most %g in size)",
+                     .first_cell(x, beyond), format(x[beyond][1]), .largest_float), call. = FALSE)
     }
     if (nrow(x) < ncol(x) + 1) {
         stop(sprintf("`x` has %d row%s; a region in %d dimension%s needs at least %d points (rows)",
@@ -47,6 +53,18 @@ quorvel_outcomes <- function() .Call(quorvel_outcome_codes)
     storage.mode(x) <- "double"
     dimnames(x) <- list(NULL, names)
     x
+}
+
+# The largest finite single-precision number.
+.largest_float <- 3.4028234663852886e38
+
+# "row 3, column 'Ozone'": the first cell of `x` (by row) where `mask` is TRUE.
+.first_cell <- function(x, mask) {
+    cells <- which(mask, arr.ind = TRUE)
+    cell <- cells[order(cells[, 1], cells[, 2])[1], ]
+    name <- colnames(x)[cell[2]]
+    column <- if (is.null(name) || is.na(name) || name == "") as.character(cell[2]) else sprintf("'%s'", name)
+    sprintf("row %d, column %s", cell[1], column)
 }
 
 .some <- function(values, shown = 5) {
@@ -78,7 +96,14 @@ quorvel_outcomes <- function() .Call(quorvel_outcome_codes)
 
 .check_weights <- function(weights, n) {
     if (!is.numeric(weights) || anyNA(weights) || any(!is.finite(weights))) {
-        stop("`weights` must be finite numbers", call. = FALSE)
+        bad <- if (is.numeric(weights)) which(is.na(weights) | !is.finite(weights)) else integer(0)
+        stop(sprintf("`weights` must be finite numbers%s", if (length(bad) > 0)
+            sprintf("; weight %d is %s", bad[1], format(weights[bad[1]])) else ""), call. = FALSE)
+    }
+    if (any(abs(weights) > .largest_float)) {
+        first <- which(abs(weights) > .largest_float)[1]
+        stop(sprintf("`weights`: weight %d is %s, beyond single precision", first, format(weights[first])),
+             call. = FALSE)
     }
     if (length(weights) != n) {
         stop(sprintf("`weights` must have one value per row of `x` (%d), not %d", n, length(weights)),

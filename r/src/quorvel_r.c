@@ -7,7 +7,9 @@
 #include <Rinternals.h>
 #include <R_ext/Utils.h>
 #include <stdint.h>
+#include <string.h>
 #include <time.h>
+#include "quorvel/quorvel.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel_r.h"
 
@@ -144,6 +146,16 @@ SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interva
     return out;
 }
 
+/* The file entry point on the data file dir + name; its outcome. */
+SEXP quorvel_compute_file(SEXP name, SEXP dir, SEXP flag) {
+    const char* nameText = CHAR(STRING_ELT(name, 0));
+    const char* dirText = CHAR(STRING_ELT(dir, 0));
+    char* namePointer = strcpy(R_alloc(strlen(nameText) + 1, 1), nameText);
+    char* dirPointer = strcpy(R_alloc(strlen(dirText) + 1, 1), dirText);
+    int selection = Rf_asInteger(flag);
+    return Rf_ScalarInteger(ComputeQuorvel(&namePointer, &dirPointer, &selection));
+}
+
 SEXP quorvel_region_arrays(SEXP pointer) {
     const QuorvelRegion* region = HandleOf(pointer);
     if (region == NULL) Rf_error("the region's handle was released");
@@ -234,7 +246,8 @@ SEXP quorvel_outcome_codes(void) {
                  {"ALPHA_OUT_OF_RANGE", QUORVEL_ALPHA_OUT_OF_RANGE},
                  {"UNKNOWN_NOTION", QUORVEL_UNKNOWN_NOTION},
                  {"WEIGHT_COUNT", QUORVEL_WEIGHT_COUNT},
-                 {"BAD_WEIGHTS", QUORVEL_BAD_WEIGHTS}};
+                 {"BAD_WEIGHTS", QUORVEL_BAD_WEIGHTS},
+                 {"UNCERTIFIED", QUORVEL_UNCERTIFIED}};
     const int count = (int)(sizeof codes / sizeof codes[0]);
     SEXP out = PROTECT(Rf_allocVector(INTSXP, count));
     SEXP names = PROTECT(Rf_allocVector(STRSXP, count));

@@ -1,7 +1,9 @@
 #include <new>
 #include <utility>
 #include "driver/region_engine.h"
+#include "driver/file_run.h"
 #include "driver/input_ag.h"
+#include "output/stage_region.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 
@@ -24,30 +26,51 @@ int RefusalOf(const InputAg& input) {
 
 }  // namespace
 
+namespace quorvel::detail {
+
+FileRun RunDataFileStaged(const char* name, const char* directory, int flag, quorvel::detail::StagedFiles& staged,
+                          const std::function<bool()>& stop) {
+    FileRun run;
+    staged.SetStop(stop);
+    // Read.
+    InputAg input;
+    input.Receive(name, directory);
+    run.outcome = RefusalOf(input);
+    if (run.outcome != QUORVEL_OK) return run;
+    if (stop && stop()) {
+        run.outcome = QUORVEL_CANCELLED;
+        return run;
+    }
+
+    // Compute, through the process-wide point order and timing globals.
+    RegionOptions options;
+    if (stop) options.phaseProgress = [&stop](RegionPhase, std::size_t) { return stop() ? 1 : 0; };
+    run.region = ComputeRegionOf(EngineInputOf(std::move(input)), /*useGlobals=*/true, options);
+    run.outcome = run.region.outcome;
+    if (!run.region.Computed()) return run;
+
+    // Write.
+    const int written = StageRegionFiles(run.region, directory, flag, 0, staged);
+    if (stop && stop()) {
+        run.outcome = QUORVEL_CANCELLED;
+    } else if (written != QUORVEL_OK) {
+        run.outcome = written;
+    }
+    return run;
+}
+
+}  // namespace quorvel::detail
+
 extern "C" int ComputeQuorvel(char** fileName, char** dirPath, int* flag) {
     if (fileName == nullptr || dirPath == nullptr || flag == nullptr || *fileName == nullptr || *dirPath == nullptr) {
         return QUORVEL_INVALID_ARGUMENT;
     }
     // Nothing may unwind into the host.
     try {
-        const char* const name = *fileName;
-        const char* const directory = *dirPath;
-        const int selection = *flag;
-
-        // Read.
-        InputAg input;
-        input.Receive(name, directory);
-        const int refusal = RefusalOf(input);
-        if (refusal != QUORVEL_OK) return refusal;
-
-        // Compute, through the process-wide point order and timing globals.
-        const quorvel::Region region = quorvel::detail::ComputeRegionOf(
-            quorvel::detail::EngineInputOf(std::move(input)), /*useGlobals=*/true, quorvel::RegionOptions{});
-        if (!region.Computed()) return region.outcome;
-
-        // Write.
-        const int written = quorvel::WriteRegionFiles(region, directory, selection);
-        return written == QUORVEL_OK ? region.outcome : written;
+        quorvel::detail::StagedFiles staged;
+        const quorvel::detail::FileRun run = quorvel::detail::RunDataFileStaged(*fileName, *dirPath, *flag, staged, {});
+        if (!run.region.Computed() || run.outcome != run.region.outcome) return run.outcome;
+        return staged.Commit() ? run.outcome : QUORVEL_OUTPUT_FAILED;
     } catch (const std::bad_alloc&) {
         return QUORVEL_OUT_OF_MEMORY;
     } catch (...) {

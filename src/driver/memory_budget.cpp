@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -17,12 +19,35 @@ namespace {
 // microseconds, and memory grows by far less than a reserve in this time.
 constexpr auto kReadInterval = std::chrono::milliseconds(5);
 
-// A number of bytes from a one-line file ("max" and unreadable files: 0).
-std::size_t BytesInFile(const char* path) {
+// How often the memory available is read at most: it takes tens of microseconds.
+constexpr auto kAvailableInterval = std::chrono::milliseconds(100);
+// Limits at or above this mean none (version 1 writes "no limit" as a
+// number near 2^63).
+constexpr unsigned long long kNoLimit = 1ULL << 60;
+
+// A number of bytes from a one-line file; false for "max" and unreadable files.
+bool BytesInFile(const std::string& path, unsigned long long& value) {
     std::ifstream in(path);
-    unsigned long long value = 0;
-    if (!(in >> value)) return 0;
-    return static_cast<std::size_t>(value);
+    return static_cast<bool>(in >> value);
+}
+
+// The least room under the limits of the group at `group` (a directory) and
+// of its ancestors up to `mount`.
+void Tighten(const std::string& mount, std::string group, const char* limitFile, const char* usageFile,
+             std::size_t& room) {
+    while (true) {
+        unsigned long long limit = 0;
+        unsigned long long usage = 0;
+        const std::string directory = mount + group;
+        if (BytesInFile(directory + "/" + limitFile, limit) && limit < kNoLimit) {
+            if (!BytesInFile(directory + "/" + usageFile, usage)) usage = 0;
+            const auto left = static_cast<std::size_t>(limit > usage ? limit - usage : 0);
+            room = std::min(room, left);
+        }
+        if (group.empty() || group == "/") return;
+        const auto slash = group.find_last_of('/');
+        group = slash == std::string::npos || slash == 0 ? std::string() : group.substr(0, slash);
+    }
 }
 
 std::string SizeText(std::size_t bytes) {
@@ -62,42 +87,86 @@ std::size_t AvailableBytes() {
             break;
         }
     }
-    // A control group (version 2) may allow less than the machine has.
-    const std::size_t groupLimit = BytesInFile("/sys/fs/cgroup/memory.max");
-    const std::size_t groupUsed = BytesInFile("/sys/fs/cgroup/memory.current");
-    if (groupLimit > 0) {
-        const std::size_t left = groupLimit > groupUsed ? groupLimit - groupUsed : 0;
-        if (available == 0 || left < available) available = left;
-    }
+    // The process's control groups may allow less than the machine has.
+    std::ifstream in("/proc/self/cgroup");
+    const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t room = GroupRoomLeft(listing, "/sys/fs/cgroup");
+    if (room != std::numeric_limits<std::size_t>::max() && (available == 0 || room < available)) available = room;
     return available;
 }
 
-MemoryBudget::MemoryBudget(std::size_t limit) {
+std::size_t GroupRoomLeft(const std::string& listing, const std::string& root) {
+    std::size_t room = std::numeric_limits<std::size_t>::max();
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        // "hierarchy:controllers:path"; version 2 has hierarchy 0 and no controllers.
+        const auto first = line.find(':');
+        const auto second = first == std::string::npos ? first : line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        std::string path = line.substr(second + 1);
+        if (path == "/") path.clear();
+        if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+            // A mount inside a namespace may lack the outer levels: the
+            // levels that exist are read.
+            Tighten(root, path, "memory.max", "memory.current", room);
+            continue;
+        }
+        std::istringstream names(controllers);
+        std::string name;
+        while (std::getline(names, name, ',')) {
+            if (name != "memory") continue;
+            Tighten(root + "/memory", path, "memory.limit_in_bytes", "memory.usage_in_bytes", room);
+        }
+    }
+    return room;
+}
+
+MemoryBudget::MemoryBudget(std::size_t limit) : MemoryBudget(limit, AvailableBytes) {}
+
+MemoryBudget::MemoryBudget(std::size_t limit, std::function<std::size_t()> available)
+    : available_(std::move(available)) {
     if (limit == std::numeric_limits<std::size_t>::max()) return;
     start_ = ResidentBytes();
     if (start_ == 0) return;  // the resident size cannot be watched here
-    limit_ = limit > 0 ? limit : AvailableBytes() / 10 * 9;
+    const std::size_t availableNow = available_();
+    limit_ = limit > 0 ? limit : availableNow / 10 * 9;
+    reserve_ = availableNow / 10;
     lastRead_ = std::chrono::steady_clock::now();
+    lastAvailableRead_ = lastRead_;
 }
 
 bool MemoryBudget::Exceeded() {
     if (exceeded_) return true;
-    if (limit_ == 0) return false;
+    if (limit_ == 0 && reserve_ == 0) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now - lastRead_ < kReadInterval) return false;
     lastRead_ = now;
     const std::size_t resident = ResidentBytes();
-    if (resident > start_ && resident - start_ > limit_) {
-        reached_ = resident - start_;
-        exceeded_ = true;
+    reached_ = resident > start_ ? resident - start_ : 0;
+    if (limit_ > 0 && reached_ > limit_) exceeded_ = true;
+    if (!exceeded_ && reserve_ > 0 && now - lastAvailableRead_ >= kAvailableInterval) {
+        lastAvailableRead_ = now;
+        const std::size_t available = available_();
+        if (available > 0 && available < reserve_) {
+            availableAtStop_ = available;
+            exceeded_ = true;
+        }
     }
     return exceeded_;
 }
 
 std::string MemoryBudget::Describe(std::size_t facetsFound) const {
+    if (availableAtStop_ > 0) {
+        return "The computation stopped when it had taken " + SizeText(reached_) + " of memory and the system had " +
+               SizeText(availableAtStop_) + " left, below the reserve of " + SizeText(reserve_) + ", with " +
+               std::to_string(facetsFound) + " facets found: the region needs more memory than is available.";
+    }
     return "The computation stopped when it had taken " + SizeText(reached_) + " of memory, past its limit of " +
            SizeText(limit_) + ", with " + std::to_string(facetsFound) +
-           " facets found: the region needs more memory than the limit allows.";
+           " facets found: the region needs more memory than the limit allows. The depth of given points, and "
+           "whether they lie in the region, need no listing of it: quorvel depth (quorvel::Depth).";
 }
 
 }  // namespace quorvel::detail

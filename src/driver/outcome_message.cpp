@@ -17,7 +17,9 @@ extern "C" const char* QuorvelOutcomeMessage(int outcome) {
             return "No walk gave a region that passes its checks, so no result was written rather than one that may "
                    "be wrong. Another notion or alpha may go through; otherwise these data are beyond what the "
                    "library can compute exactly.";
-        case QUORVEL_OUT_OF_MEMORY: return "Memory ran out during the computation.";
+        case QUORVEL_OUT_OF_MEMORY:
+            return "Memory ran out during the computation. The depth of given points, and whether they lie in the "
+                   "region, need no listing of the region: quorvel depth (quorvel::Depth, QuorvelDepth).";
         case QUORVEL_OUTPUT_FAILED: return "An output file could not be created or written.";
         case QUORVEL_CANCELLED: return "The run was cancelled by the caller.";
         case QUORVEL_INVALID_ARGUMENT:
@@ -41,6 +43,9 @@ extern "C" const char* QuorvelOutcomeMessage(int outcome) {
         case QUORVEL_INTERNAL_ERROR:
             return "The computation stopped on a fault inside the library, not a numerical limit; no result was "
                    "written. Please report it with the data.";
+        case QUORVEL_UNCERTIFIED:
+            return "The certificate of a depth or of a membership failed its independent check, so no value was "
+                   "given for that point.";
         default: return "Unknown outcome code.";
     }
 }

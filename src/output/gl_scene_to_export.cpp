@@ -1,5 +1,4 @@
 #include <cstddef>
-#include <fstream>
 #include <string>
 #include <vector>
 #include "output/batched_text.h"
@@ -37,20 +36,20 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
 
     bool ok = true;
 
-    std::ofstream dataPoints = OpenTextFile(OutputPath(dirPath, "tmp_vis_dt.dat"));
+    const auto dataPoints = OpenOutput(dirPath, "tmp_vis_dt.dat");
     {
         std::string text = "0 0 0\n";
         for (const Point& p : points) WriteSceneLine(text, p.coordinates);
-        dataPoints.write(text.data(), static_cast<std::streamsize>(text.size()));
+        dataPoints->write(text.data(), static_cast<std::streamsize>(text.size()));
     }
-    ok = CloseCleanly(dataPoints) && ok;
+    ok = dataPoints->Close() && ok;
 
     // Triangles: those of the three-cornered facets first, then the fans of
     // the polygonal ones (four or six corners from the walk, any number
     // from merged pieces). Their corners are listed in order
     // around the boundary, so these triangles tile the polygon.
-    std::ofstream triangles = OpenTextFile(OutputPath(dirPath, "tmp_vis_fc.dat"));
-    const auto writeTo = [](std::ofstream& file) {
+    const auto triangles = OpenOutput(dirPath, "tmp_vis_fc.dat");
+    const auto writeTo = [](quorvel::detail::OutputFile& file) {
         return [&file](std::size_t, const std::string& text) {
             file.write(text.data(), static_cast<std::streamsize>(text.size()));
         };
@@ -66,7 +65,7 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
                        if (facet.polygonal || !AdmittedToScene(facet.normal, flag)) return;
                        if (facet.vertices.size() >= 3) WriteTriangle(out, facet.vertices, 0, 1, 2);
                    }),
-                   writeTo(triangles));
+                   writeTo(*triangles));
     WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::string& out, const Facet& facet) {
                        if (!facet.polygonal || !AdmittedToScene(facet.normal, flag)) return;
                        const std::vector<ExtremePoint>& c = facet.vertices;
@@ -84,11 +83,11 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
                            for (std::size_t k = 1; k + 1 < c.size(); ++k) WriteTriangle(out, c, 0, k, k + 1);
                        }
                    }),
-                   writeTo(triangles));
-    ok = CloseCleanly(triangles) && ok;
+                   writeTo(*triangles));
+    ok = triangles->Close() && ok;
 
     // Every facet's closed outline, one segment per pair of neighbouring corners.
-    std::ofstream outlines = OpenTextFile(OutputPath(dirPath, "tmp_vis_rg.dat"));
+    const auto outlines = OpenOutput(dirPath, "tmp_vis_rg.dat");
     WriteInBatches(FacetCount(), 1, threads, facetLines([&](std::string& out, const Facet& facet) {
                        const std::vector<ExtremePoint>& c = facet.vertices;
                        if (c.empty()) return;
@@ -99,8 +98,8 @@ void ResultAg::GLSceneToExport(const char* dirPath, int flag) {
                        WriteSceneLine(out, c.back().coordinates);
                        WriteSceneLine(out, c.front().coordinates);
                    }),
-                   writeTo(outlines));
-    ok = CloseCleanly(outlines) && ok;
+                   writeTo(*outlines));
+    ok = outlines->Close() && ok;
 
     if (!ok) outputFailed = true;
 }

@@ -1,37 +1,12 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 #include "output/batched_text.h"
 #include "output/number_format.h"
 #include "output/selection.h"
 #include "output/result_ag.h"
+#include "output/text_file.h"
 
 namespace {
-
-// A buffered C text file that remembers whether anything went wrong. A file
-// that could not be opened swallows its writes.
-class CTextFile {
-public:
-    explicit CTextFile(const std::string& path) : file_(std::fopen(path.c_str(), "w")), ok_(file_ != nullptr) {}
-    ~CTextFile() { Close(); }
-    CTextFile(const CTextFile&) = delete;
-    CTextFile& operator=(const CTextFile&) = delete;
-
-    void Put(const std::string& text) {
-        if (file_ != nullptr && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) ok_ = false;
-    }
-    // Closes the file; true when it was opened and every write and the close succeeded.
-    bool Close() {
-        std::FILE* const file = file_;
-        file_ = nullptr;
-        if (file != nullptr && std::fclose(file) != 0) ok_ = false;
-        return ok_;
-    }
-
-private:
-    std::FILE* file_;
-    bool ok_;
-};
 
 // Writes every item to the text of the full file and, for a selected facet,
 // to the bound file's too.
@@ -60,9 +35,9 @@ private:
 
 void ResultAg::PrintResults(const char* dirPath, int flag) {
     using namespace quorvel_output;
-    CTextFile all(OutputPath(dirPath, "TRegion_vertices.dat"));
-    CTextFile bound(OutputPath(dirPath, "TRegion_vertices_bound.dat"));
-    CTextFile* const files[] = {&all, &bound};
+    const auto all = OpenOutput(dirPath, "TRegion_vertices.dat");
+    const auto bound = OpenOutput(dirPath, "TRegion_vertices_bound.dat");
+    quorvel::detail::OutputFile* const files[] = {all.get(), bound.get()};
 
     // One group per facet: "( ", each vertex as "(x;y;z;) ", then " )" and an empty line.
     WriteInBatches(
@@ -82,9 +57,11 @@ void ResultAg::PrintResults(const char* dirPath, int flag) {
                 out.Put(" )\n\n");
             }
         },
-        [&](std::size_t k, const std::string& text) { files[k]->Put(text); });
+        [&](std::size_t k, const std::string& text) {
+            files[k]->write(text.data(), static_cast<std::streamsize>(text.size()));
+        });
 
-    const bool allOk = all.Close();
-    const bool boundOk = bound.Close();
+    const bool allOk = all->Close();
+    const bool boundOk = bound->Close();
     if (!allOk || !boundOk) outputFailed = true;
 }

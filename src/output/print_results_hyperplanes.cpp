@@ -1,4 +1,3 @@
-#include <fstream>
 #include <string>
 #include <vector>
 #include "output/batched_text.h"
@@ -25,10 +24,10 @@ void WriteHyperplane(std::string& out, const Facet& facet) {
 
 void ResultAg::PrintResultsHyperplanes(const char* dirPath, int flag) {
     using namespace quorvel_output;
-    std::ofstream vertexDump = OpenTextFile(OutputPath(dirPath, "tmp_vrtheap.dat"));
-    std::ofstream hyperplanes = OpenTextFile(OutputPath(dirPath, "TRegion.dat"));
-    std::ofstream bound = OpenTextFile(OutputPath(dirPath, "TRegion_bound.dat"));
-    std::ofstream* const files[] = {&vertexDump, &hyperplanes, &bound};
+    const auto vertexDump = OpenOutput(dirPath, "tmp_vrtheap.dat");
+    const auto hyperplanes = OpenOutput(dirPath, "TRegion.dat");
+    const auto bound = OpenOutput(dirPath, "TRegion_bound.dat");
+    quorvel::detail::OutputFile* const files[] = {vertexDump.get(), hyperplanes.get(), bound.get()};
 
     WriteInBatches(
         FacetCount(), 3, threads,
@@ -52,8 +51,8 @@ void ResultAg::PrintResultsHyperplanes(const char* dirPath, int flag) {
             files[k]->write(text.data(), static_cast<std::streamsize>(text.size()));
         });
 
-    const bool vertexDumpOk = CloseCleanly(vertexDump);
-    const bool hyperplanesOk = CloseCleanly(hyperplanes);
-    const bool boundOk = CloseCleanly(bound);
+    const bool vertexDumpOk = vertexDump->Close();
+    const bool hyperplanesOk = hyperplanes->Close();
+    const bool boundOk = bound->Close();
     if (!vertexDumpOk || !hyperplanesOk || !boundOk) outputFailed = true;
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "geometry/facet.h"
 #include "quorvel/point.h"
+#include "output/text_file.h"
 #include "quorvel/export.h"
 
 // The results of a run and the writers of the result files.
@@ -27,9 +29,9 @@ public:
     int threads = 0;
 
     // When set, each writer writes the file meant for a path (the directory
-    // string and the file name) at the path this returns instead: the files
+    // string and the file name) to the file this returns instead: the files
     // of a run are first written under temporary names.
-    std::function<std::string(const std::string& path)> redirect;
+    std::function<std::unique_ptr<quorvel::detail::OutputFile>(const std::string& path)> redirect;
 
     // "tmp_vrtheap.dat", "TRegion.dat", "TRegion_bound.dat".
     void PrintResultsHyperplanes(const char* dirPath, int flag);
@@ -47,6 +49,6 @@ public:
     }
 
 private:
-    // The path a writer opens for the file `fileName`.
-    std::string OutputPath(const char* dirPath, const char* fileName) const;
+    // The file a writer writes for the file `fileName`.
+    std::unique_ptr<quorvel::detail::OutputFile> OpenOutput(const char* dirPath, const char* fileName) const;
 };

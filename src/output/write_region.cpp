@@ -1,6 +1,6 @@
 #include <new>
 #include <vector>
-#include "output/staged_files.h"
+#include "output/stage_region.h"
 #include "quorvel/region.h"
 #include "output/result_ag.h"
 
@@ -68,26 +68,32 @@ ResultAg ToResultRecord(const Region& region, int threads) {
 
 }  // namespace
 
+int detail::StageRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads,
+                             quorvel::detail::StagedFiles& staged) {
+    if (!Consistent(region)) return QUORVEL_INVALID_ARGUMENT;
+    ResultAg result = ToResultRecord(region, threads);
+    result.redirect = [&staged](const std::string& path) { return staged.Stage(path); };
+    const char* const dir = dirPath.c_str();
+    result.PrintResultsHyperplanes(dir, flag);
+    result.PrintResults(dir, flag);
+    result.GLSceneToExport(dir, flag);
+    return result.outputFailed ? QUORVEL_OUTPUT_FAILED : QUORVEL_OK;
+}
+
 int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag) {
     return WriteRegionFiles(region, dirPath, flag, 0);
 }
 
 int WriteRegionFiles(const Region& region, const std::string& dirPath, int flag, int threads) {
-    if (!Consistent(region)) return QUORVEL_INVALID_ARGUMENT;
     try {
-        ResultAg result = ToResultRecord(region, threads);
         // All the files or none: each is written under a temporary name, and
-        // only when every one is written and closed are they given their
+        // only when every one is written and on the disk are they given their
         // names. On any failure the temporaries go and the earlier files of
         // these names stay as they were.
-        quorvel_output::StagedFiles staged;
-        result.redirect = [&staged](const std::string& path) { return staged.Stage(path); };
-        const char* const dir = dirPath.c_str();
-        result.PrintResultsHyperplanes(dir, flag);
-        result.PrintResults(dir, flag);
-        result.GLSceneToExport(dir, flag);
-        if (result.outputFailed || !staged.Commit()) return QUORVEL_OUTPUT_FAILED;
-        return QUORVEL_OK;
+        quorvel::detail::StagedFiles staged;
+        const int written = detail::StageRegionFiles(region, dirPath, flag, threads, staged);
+        if (written != QUORVEL_OK) return written;
+        return staged.Commit() ? QUORVEL_OK : QUORVEL_OUTPUT_FAILED;
     } catch (const std::bad_alloc&) {
         return QUORVEL_OUT_OF_MEMORY;
     }

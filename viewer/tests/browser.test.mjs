@@ -192,6 +192,19 @@ test('a 2D page of quorvel region: nested polygons', async () => {
   await page.close();
 });
 
+test('a page whose column names hold <!--, <script and </script still draws', async () => {
+  const names = ['<!--<script>x', '</script><!--y'];
+  const rows = readFileSync(join(examples, 'zonoid_2d.csv'), 'utf8').split('\n').slice(1).join('\n');
+  const csv = join(work, 'odd.csv');
+  writeFileSync(csv, `${names.join(',')}\n${rows}`);
+  const file = join(work, 'odd.html');
+  run('region', csv, '--notion', 'zonoid', '--alpha', '0.3', '--out', join(work, 'odd'), '--html', file, '-q');
+  const page = await checkPage(file, { regions: 1, turns: false });
+  const columns = await page.evaluate(() => JSON.parse(document.getElementById('quorvel-data').textContent).columns);
+  assert.deepEqual(columns, names);
+  await page.close();
+});
+
 test('quorvel view on the files of quorvel run', async () => {
   const directory = mkdtempSync(join(work, 'run-'));
   copyFileSync(join(examples, 'zonoid_3d.dat'), join(directory, 'zonoid_3d.dat'));

@@ -48,6 +48,19 @@ test_that("the examples are there to compare", {
     expect_gte(length(example_files()), 7)
 })
 
+test_that("compute_quorvel_file raises an error with the outcome of a refused file", {
+    dir <- tempfile("quorvel-bad-")
+    dir.create(dir)
+    on.exit(unlink(dir, recursive = TRUE))
+    bad <- file.path(dir, "bad.dat")
+    writeLines(c("zonoid 0.5 2 4", "1 2", "3 x"), bad)
+    condition <- tryCatch(compute_quorvel_file(bad), error = identity)
+    expect_s3_class(condition, "quorvel_error")
+    expect_identical(condition$outcome, 2L)
+    expect_match(conditionMessage(condition), "bad.dat")
+    expect_identical(list.files(dir), "bad.dat")
+})
+
 test_that("compute_quorvel_file names a missing file", {
     expect_error(compute_quorvel_file(file.path(tempdir(), "no_such.dat")), "no data file")
 })

@@ -11,6 +11,12 @@
 // all fall below the threshold) become 0 but for the last, which becomes 1.
 void CleanWeights(std::vector<float>& weights, int pointCount);
 
+// The weights of a notion for pointCount points and alpha, before the
+// clean-up, as the engine derives them; `weights` receives pointCount
+// values. "general" and words that are no notion leave them as "zonoid"
+// would: the caller gives "general" weights itself.
+void NotionWeights(const std::string& notion, float alpha, int pointCount, std::vector<float>& weights);
+
 // Group number of every position: 1 at position 0, one more at every strict
 // increase of the weight.
 void FillWeightGroups(const std::vector<float>& weights, std::vector<int>& groups);

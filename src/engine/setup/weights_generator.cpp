@@ -94,20 +94,23 @@ void GeometricalWeights(std::vector<float>& w, int n, float a) {
 
 }  // namespace
 
-void ProcessAg::WeightsGenerator() {
-    if (notion == "zonoid") {
-        ZonoidWeights(weights, pointCount, alpha);
-    } else if (notion == "ECH") {
+void NotionWeights(const std::string& notion, float alpha, int pointCount, std::vector<float>& weights) {
+    weights.assign(static_cast<std::size_t>(pointCount > 0 ? pointCount : 0), 0.0f);
+    if (notion == "ECH") {
         EchWeights(weights, pointCount, alpha);
     } else if (notion == "ECH*") {
         EchStarWeights(weights, pointCount, alpha);
     } else if (notion == "geometrical") {
         GeometricalWeights(weights, pointCount, alpha);
-    } else if (notion == "general") {
-        // The weights of the data file are used as they are.
     } else {
         ZonoidWeights(weights, pointCount, alpha);
     }
+}
+
+void ProcessAg::WeightsGenerator() {
+    // The weights of the data file are used as they are.
+    if (notion == "general") return;
+    NotionWeights(notion, alpha, pointCount, weights);
 }
 
 namespace {
