@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "released_gil.h"
+
 #include "quorvel/outcome.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
@@ -27,36 +29,9 @@ namespace py = pybind11;
 
 namespace {
 
+using quorvel_python::Finalizing;
+using quorvel_python::ReleasedGil;
 using FloatArray = py::array_t<float, py::array::c_style | py::array::forcecast>;
-
-// Whether the interpreter is shutting down (may be asked without the GIL).
-bool Finalizing() {
-#if PY_VERSION_HEX >= 0x030D0000
-    return Py_IsFinalizing() != 0;
-#else
-    return _Py_IsFinalizing() != 0;
-#endif
-}
-
-// The GIL released around a computation. A thread that finishes while the
-// interpreter shuts down (a daemon thread computing at exit) waits for the
-// process to end instead of taking the GIL back: the interpreter would end
-// it by unwinding its stack, and the unwinding would abort the process where
-// it meets code that cannot be unwound. The destructor may itself let that
-// unwinding pass, should the shutdown begin just as it takes the GIL.
-class ReleasedGil {
-public:
-    ReleasedGil() : state_(PyEval_SaveThread()) {}
-    ~ReleasedGil() noexcept(false) {
-        while (Finalizing()) std::this_thread::sleep_for(std::chrono::hours(1));
-        PyEval_RestoreThread(state_);
-    }
-    ReleasedGil(const ReleasedGil&) = delete;
-    ReleasedGil& operator=(const ReleasedGil&) = delete;
-
-private:
-    PyThreadState* state_;
-};
 
 // A Python exception caught on the computing thread, kept until the GIL is
 // held again on the calling thread and it can be raised there.

@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 #include "quorvel/depth.h"
+#include "released_gil.h"
 
 namespace py = pybind11;
 
@@ -31,12 +32,14 @@ py::tuple Depth(const FloatArray& points, const FloatArray& data, const std::str
         options.weights.assign(w.data(), w.data() + w.size());
     }
     options.progress = [](std::size_t) {
+        // At shutdown the GIL is not taken: the computation stops.
+        if (quorvel_python::Finalizing()) return 1;
         py::gil_scoped_acquire gil;
         return PyErr_CheckSignals() != 0 ? 1 : 0;
     };
     quorvel::DepthResult result;
     {
-        py::gil_scoped_release release;
+        quorvel_python::ReleasedGil release;
         result = quorvel::Depth(points.data(), m, data.data(), n, d, notion, options);
     }
     // A KeyboardInterrupt that cancelled stays raised.

@@ -128,9 +128,18 @@ thread = threading.Thread(target=lambda: quorvel.region(points, alpha=0.3), daem
 thread.start()
 """
 
+# Depths of many points, long enough to be running when the interpreter ends.
+COMPUTING_DEPTH_THREAD = """
+import threading, time, numpy as np, quorvel
+points = np.random.default_rng(5).normal(size=(600, 3))
+thread = threading.Thread(target=lambda: quorvel.depth(np.tile(points, (100, 1)), points), daemon=True)
+thread.start()
+"""
 
-def test_exit_while_a_daemon_thread_computes_does_not_abort():
-    code, out, err = _run_python(COMPUTING_THREAD + "time.sleep(0.5)\nprint('exiting', flush=True)\n")
+
+@pytest.mark.parametrize("computing", [COMPUTING_THREAD, COMPUTING_DEPTH_THREAD], ids=["region", "depth"])
+def test_exit_while_a_daemon_thread_computes_does_not_abort(computing):
+    code, out, err = _run_python(computing + "time.sleep(0.5)\nprint('exiting', flush=True)\n")
     assert code == 0, err
     assert out.strip() == "exiting"
     assert "terminate" not in err

@@ -1,5 +1,6 @@
 #include "quorvel/depth.h"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -217,6 +218,12 @@ DepthResult Depth(const float* points, int pointCount, const float* data, int da
                     lock.unlock();
                     try {
                         if (options.progress(done) != 0) cancelled = true;
+                    } catch (abi::__forced_unwind&) {
+                        // The calling thread is being cancelled: the workers
+                        // stop and are joined before its unwinding passes.
+                        work.stop = true;
+                        for (std::thread& t : pool) t.join();
+                        throw;
                     } catch (...) {
                         thrown = std::current_exception();
                     }

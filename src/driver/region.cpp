@@ -1,5 +1,6 @@
 #include "quorvel/region.h"
 
+#include <cxxabi.h>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -89,6 +90,8 @@ std::function<int(Arguments...)> Marked(const std::function<int(Arguments...)>& 
     return [callback](Arguments... arguments) {
         try {
             return callback(arguments...);
+        } catch (abi::__forced_unwind&) {
+            throw;  // the calling thread is being cancelled: its unwinding must pass
         } catch (...) {
             throw CallbackThrew{std::current_exception()};
         }
@@ -135,6 +138,8 @@ Region ComputeRegion(const float* points, int pointCount, int dimension, const s
             region.message += detail::OffsetHint(points, pointCount, dimension);
         }
         return region;
+    } catch (abi::__forced_unwind&) {
+        throw;
     } catch (const CallbackThrew& callback) {
         std::rethrow_exception(callback.thrown);
     } catch (const std::bad_alloc&) {

@@ -417,12 +417,13 @@ bool BeyondSubnormalPrecision(const ProcessAg& engine) {
 
 std::string SubnormalDataMessage(const ProcessAg& engine) {
     const DataSize size = SizeOf(engine);
-    char text[400];
+    char text[480];
     std::snprintf(text, sizeof text,
                   "The points spread only %.3g about their mean (largest coordinate %.3g): single precision holds "
                   "numbers below about 1.2e-38 only as subnormals, in steps of 1.4e-45, too coarse for the region's "
-                  "facets and vertices to meet their tolerance of a millionth of the spread. Multiply the data by a "
-                  "power of ten (1e30, say) and divide the region's constants and vertices by it.",
+                  "facets and vertices to meet their tolerance of a millionth of the spread, so no result was "
+                  "written rather than one that may be wrong. Multiply the data by a power of ten (1e30, say) and "
+                  "divide the region's constants and vertices by it.",
                   size.spread, size.magnitude);
     return text;
 }
