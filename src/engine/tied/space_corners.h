@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 
 namespace exact {
 
