@@ -19,8 +19,8 @@
 #include "geometry/distinct_vertices.h"
 #include "geometry/key_table.h"
 #include "engine/storage/ranges_on_threads.h"
-#include "engine/tied/exact_arithmetic.h"
-#include "engine/walk/splits.h"
+#include "engine/numerics/exact_arithmetic.h"
+#include "engine/numerics/splits.h"
 
 namespace {
 
@@ -356,9 +356,9 @@ public:
             }
             if (ExactGroupsDimension(rows, d) < d) return true;
         }
-        if (decimals.empty()) decimals = exact::DecimalCoordinates(e);
+        if (decimals.empty()) decimals = exact::DecimalCoordinates(e.points, e.dimension);
         if (SpanWholeSpace(decimals, d, groups)) return false;
-        if (integers.empty()) integers = exact::IntegerPoints(e);
+        if (integers.empty()) integers = exact::IntegerPoints(e.points, e.dimension);
         std::vector<exact::Row> differences;
         for (const std::vector<int>& group : groups) {
             for (std::size_t i = 1; i < group.size(); ++i) {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 
 namespace exact {
 
