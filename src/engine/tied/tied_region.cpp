@@ -361,6 +361,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             ExtremePoint corner(d, std::vector<float>(du));
             if (exactCorners) {
                 spaceCorners->Rounded(h, cornerIndices[v], corner.coordinates.data());
+                corner.key = spaceCorners->Key(h, cornerIndices[v]);
             } else {
                 for (std::size_t k = 0; k < du; ++k) {
                     corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * facetCorners[v * du + k]);
