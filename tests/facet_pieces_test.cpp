@@ -213,9 +213,13 @@ struct Notion {
 };
 const Notion kNotions[] = {{"zonoid", 0.4f}, {"ECH", 0.3f}, {"ECH*", 0.5f}, {"geometrical", 0.5f}, {"general", 0.0f}};
 
-TEST(FacetPieces, PlantedParallelDifferencesInThePlane) {
-    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        const PointList points = Planted(seed, 6 + seed % 3, 2, 2 + seed % 2);
+// Every notion on planted sets of `dimension` coordinates, seeds 1 to
+// `seeds`; each region must compute and pass `expect`.
+template <typename Expect>
+void ForPlantedSets(std::uint32_t seeds, int dimension, std::uint32_t baseSize, std::uint32_t sizeCycle,
+                    Expect expect) {
+    for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
+        const PointList points = Planted(seed, baseSize + seed % sizeCycle, dimension, 2 + seed % 2);
         for (const Notion& notion : kNotions) {
             const DataSet data = MakeData(points, notion.name, notion.alpha,
                                           std::string(notion.name) == "general"
@@ -224,25 +228,18 @@ TEST(FacetPieces, PlantedParallelDifferencesInThePlane) {
             SCOPED_TRACE(std::string(notion.name) + " seed " + std::to_string(seed));
             const quorvel::Region region = Compute(data);
             ASSERT_TRUE(region.outcome == QUORVEL_OK || region.outcome == QUORVEL_OK_ROBUST) << region.outcome;
-            ExpectExactPolygon(region, data);
+            expect(region, data);
         }
     }
 }
 
+TEST(FacetPieces, PlantedParallelDifferencesInThePlane) {
+    ForPlantedSets(40, 2, 6, 3, [](const quorvel::Region& region, const DataSet& data) { ExpectExactPolygon(region, data); });
+}
+
 TEST(FacetPieces, PlantedParallelDifferencesInSpace) {
-    for (std::uint32_t seed = 1; seed <= 16; ++seed) {
-        const PointList points = Planted(seed, 6 + seed % 2, 3, 2 + seed % 2);
-        for (const Notion& notion : kNotions) {
-            const DataSet data = MakeData(points, notion.name, notion.alpha,
-                                          std::string(notion.name) == "general"
-                                              ? RandomIncreasingWeights(seed, static_cast<int>(points.size()))
-                                              : std::vector<float>{});
-            SCOPED_TRACE(std::string(notion.name) + " seed " + std::to_string(seed));
-            const quorvel::Region region = Compute(data);
-            ASSERT_TRUE(region.outcome == QUORVEL_OK || region.outcome == QUORVEL_OK_ROBUST) << region.outcome;
-            ExpectHullFacetsWithCorners(region, data);
-        }
-    }
+    ForPlantedSets(16, 3, 6, 2,
+                   [](const quorvel::Region& region, const DataSet& data) { ExpectHullFacetsWithCorners(region, data); });
 }
 
 // Points of two decimals with differences parallel in their decimals (the
