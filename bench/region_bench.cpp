@@ -90,7 +90,7 @@
 #include "memory_peak.h"
 #include "driver/region_engine.h"
 #include "engine/checks/certificate.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
 #include "region_cases.h"

@@ -7,8 +7,8 @@
 #include <istream>
 #include <string>
 #include "number_text.h"
+#include "quorvel/data_file.h"
 #include "shown_text.h"
-#include "driver/input_ag.h"
 
 namespace quorvel_cli {
 
@@ -35,7 +35,7 @@ public:
         if (c == EOF) return false;
         token = Token{std::string(), line_, false};
         for (; c != EOF && !std::isspace(c); c = in_.get()) {
-            if (token.text.size() < static_cast<std::size_t>(InputAg::kMaxTokenLength)) {
+            if (token.text.size() < static_cast<std::size_t>(quorvel::kDataFileMaxToken)) {
                 token.text.push_back(static_cast<char>(c));
             } else {
                 token.overlong = true;
@@ -72,7 +72,7 @@ std::string LocateDataFileFault(const std::string& path) {
                Quote(token.overlong ? token.text.substr(0, 20) + "..." : token.text) + " ";
     };
     auto overlong = [&](const Token& token, const std::string& expected) {
-        return at(token) + "is longer than " + std::to_string(InputAg::kMaxTokenLength) +
+        return at(token) + "is longer than " + std::to_string(quorvel::kDataFileMaxToken) +
                " characters, the longest token read; expected " + expected;
     };
 

@@ -17,8 +17,8 @@
 #include "number_text.h"
 #include "plane_polygon.h"
 #include "progress_line.h"
+#include "quorvel/data_file.h"
 #include "driver/file_run.h"
-#include "driver/input_ag.h"
 #include "interrupt_guard.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
@@ -72,9 +72,8 @@ void RunDataFile(const RunArguments& arguments, const OutputChoice& output, Comm
     if (!arguments.plot.empty()) CheckPlotPath(arguments.plot);
 
     // The library's own reader gives the notion, alpha, d and n for the summary.
-    InputAg header;
-    header.Receive(name.c_str(), directory.c_str());
-    const bool readable = header.readStatus.Complete();
+    const quorvel::DataFile header = quorvel::ReadDataFile(name, directory);
+    const bool readable = header.complete;
     if (readable) {
         const auto& known = KnownNotions();
         if (std::find(known.begin(), known.end(), header.notion) == known.end()) {

@@ -14,7 +14,7 @@
 #include "notions.h"
 #include "number_text.h"
 #include "plane_polygon.h"
-#include "driver/input_ag.h"
+#include "quorvel/data_file.h"
 #include "quorvel/outcome.h"
 #include "region_view.h"
 #include "result_files.h"
@@ -120,7 +120,7 @@ bool HoldsResults(const fs::path& directory) {
 
 // The data file of a run of the file entry point, when the directory holds
 // exactly one file that the library's reader reads whole.
-bool FindDataFile(const fs::path& directory, InputAg& found) {
+bool FindDataFile(const fs::path& directory, quorvel::DataFile& found) {
     const std::vector<std::string> results = ResultFileNames(3);
     int count = 0;
     std::error_code error;
@@ -129,10 +129,8 @@ bool FindDataFile(const fs::path& directory, InputAg& found) {
         const std::string name = entry.path().filename().string();
         if (std::find(results.begin(), results.end(), name) != results.end() || name.rfind("tmp_", 0) == 0) continue;
         if (entry.file_size(error) > (64u << 20)) continue;
-        InputAg input;
-        const std::string prefix = directory.string() + "/";
-        input.Receive(name.c_str(), prefix.c_str());
-        if (!input.readStatus.Complete()) continue;
+        quorvel::DataFile input = quorvel::ReadDataFile(name, directory.string() + "/");
+        if (!input.complete) continue;
         if (++count > 1) return false;
         found = std::move(input);
     }
@@ -180,7 +178,7 @@ ViewScene ReadRunFiles(const std::string& directoryName, std::vector<std::string
     }
 
     ViewScene scene;
-    InputAg data;
+    quorvel::DataFile data;
     const bool haveData = FindDataFile(directory, data);
     std::string notion = haveData ? data.notion : std::string();
     const bool threeD = fs::is_regular_file(parts.front().path / "tmp_vis_rg.dat", error);

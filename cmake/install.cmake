@@ -5,6 +5,7 @@
 include(CMakePackageConfigHelpers)
 
 set(QUORVEL_PUBLIC_HEADERS
+  include/quorvel/data_file.h
   include/quorvel/export.h
   include/quorvel/outcome.h
   include/quorvel/point.h

@@ -25,7 +25,7 @@
 #include "quorvel/quorvel.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"
-#include "driver/result_ag.h"
+#include "output/result_ag.h"
 #include "support/check_suite.h"
 #include "support/data_file.h"
 #include "support/engine_region.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/checks/certificate.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/engine_region.h"
 #include "support/point_cloud.h"
 

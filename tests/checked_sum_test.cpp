@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/numerics/checked_sum.h"
-#include "engine/process_ag.h"
+#include "engine/setup/checked_sum.h"
+#include "engine/setup/process_ag.h"
 
 namespace {
 

@@ -12,8 +12,11 @@
 #include <vector>
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
+#include "api_region_fixture.h"
+#include "support/check_suite.h"
 #include "support/convex_hull.h"
 #include "support/oracle_weights.h"
+#include "support/region_checks.h"
 #include "support/support_function.h"
 
 namespace {
@@ -61,10 +64,12 @@ long EulerCorners(const quorvel::Region& r) {
     return 2 + static_cast<long>(r.VertexCount()) / 2 - static_cast<long>(r.FacetCount());
 }
 
-void ExpectCornersKept(const Case& c) {
+// The region computed is left in `computed` when given.
+void ExpectCornersKept(const Case& c, quorvel::Region* computed = nullptr) {
     SCOPED_TRACE(c.name);
     const int n = static_cast<int>(c.points.size()) / c.d;
-    const quorvel::Region r = quorvel::ComputeRegion(c.points.data(), n, c.d, c.notion, c.alpha);
+    quorvel::Region region = quorvel::ComputeRegion(c.points.data(), n, c.d, c.notion, c.alpha);
+    const quorvel::Region& r = computed != nullptr ? (*computed = std::move(region)) : region;
     ASSERT_TRUE(r.Computed()) << r.message;
     const quorvel::DistinctVertexTable table = quorvel::DistinctVertices(r);
     const auto d = static_cast<std::size_t>(c.d);
@@ -138,6 +143,40 @@ TEST(DistinctCornersOffset, SweepOfOffsets) {
                 ExpectCornersKept(c);
             }
         }
+    }
+}
+
+// 25 points of spread 1 at 1e5 in space, where floats are 0.0078 apart: the
+// regions have tens of thousands of facets, many narrower than that spacing,
+// whose corners round to few float points (two corners that are not
+// neighbours can round to one). The walks lose their way on the float grid
+// and the tied method computes them. Every corner is a row of the table
+// (identified by its exact coordinates, not its floats); the oracle (the support function in
+// double on the points as given) judges facets and corners to what the
+// floats hold there: a constant near 1.7e5 is a float 0.0156 apart from its
+// neighbours, and its corners and normal add as much again, so 4e-7 of the
+// coordinates (0.04, the certificate's own allowance).
+TEST(DistinctCornersOffset, SliversBelowTheFloatSpacing) {
+    const struct {
+        std::uint32_t seed;
+        const char* notion;
+        float alpha;
+    } cases[] = {{1, "ECH", 0.2f}, {2, "ECH*", 0.2f}, {1, "geometrical", 0.5f}};
+    for (const auto& c : cases) {
+        const std::vector<float> points = NormalCloud(c.seed, 25, 3, 1e5, 1.0);
+        quorvel::Region r;
+        ExpectCornersKept({std::string(c.notion) + " seed " + std::to_string(c.seed), 3, points, c.notion, c.alpha},
+                          &r);
+        ASSERT_TRUE(r.Computed()) << r.message;
+        const qtest::PointList rows = qtest::RowsOf(points, 3);
+        const std::vector<double> w = qtest::OracleWeights(c.notion, c.alpha, 25);
+        const qtest::Region computed = api_test::ToOracleRegion(r);
+        const qtest::Tolerance tolerance = qtest::ToleranceFor(rows, 0.0, 4e-7);
+        const std::vector<qtest::CheckResult> results = {
+            qtest::CheckFacetsSupport(computed, rows, w, tolerance),
+            qtest::CheckVerticesOnFacets(computed, tolerance),
+            qtest::CheckVertexCompleteness(computed, rows, w, qtest::RandomUnitDirections(43, 200, 3), tolerance)};
+        EXPECT_EQ(qtest::FailedChecks(results), "");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 #include "driver_test_files.h"
 #include "driver/input_ag.h"
+#include "quorvel/data_file.h"
 
 namespace {
 
@@ -281,6 +282,18 @@ TEST_P(ReaderCases, FillsTheRecordAndTheStatus) {
     // The record's centre is untouched by reading.
     EXPECT_EQ(out.input.centre.dimension, 3);
     EXPECT_EQ(out.input.centre.coordinates, std::vector<float>({0, 0, 0}));
+
+    // The public reader gives the same values.
+    const quorvel::DataFile file = quorvel::ReadDataFile("data.dat", dir.prefix());
+    EXPECT_EQ(file.complete, s.Complete());
+    EXPECT_EQ(file.notion, c.notion);
+    EXPECT_EQ(file.alpha, c.alpha);
+    EXPECT_EQ(file.dimension, c.dimension);
+    EXPECT_EQ(file.pointCount, c.pointCount);
+    EXPECT_EQ(file.weights, c.weights);
+    Rows rows;
+    for (const Point& p : file.points) rows.push_back(p.coordinates);
+    EXPECT_EQ(rows, c.points);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, ReaderCases, ::testing::ValuesIn(kReadCases),
@@ -299,6 +312,10 @@ TEST(Reader, MissingFileLeavesInitialRecord) {
     EXPECT_EQ(input.pointCount, 0);
     EXPECT_TRUE(input.points.empty());
     EXPECT_TRUE(input.weights.empty());
+    const quorvel::DataFile file = quorvel::ReadDataFile("absent.dat", dir.prefix());
+    EXPECT_FALSE(file.complete);
+    EXPECT_EQ(file.dimension, 3);
+    EXPECT_TRUE(file.points.empty());
 }
 
 TEST(Reader, DirectoryIsNotADataFile) {

@@ -7,7 +7,7 @@
 #include <vector>
 #include "driver/input_ag.h"
 #include "quorvel/quorvel.h"
-#include "driver/result_ag.h"
+#include "output/result_ag.h"
 #include "quorvel/timing.h"
 #include "support/hand_weights.h"
 #include "support/support_function.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/engine_region.h"
 
 namespace {

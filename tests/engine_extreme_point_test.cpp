@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 namespace {
 

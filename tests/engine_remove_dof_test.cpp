@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/engine_region.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 #include <vector>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/engine_region.h"
 #include "support/support_function.h"
 

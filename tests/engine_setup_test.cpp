@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "quorvel/timing.h"
 #include "support/engine_region.h"
 

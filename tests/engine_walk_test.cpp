@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 #include "driver/region_engine.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/convex_hull.h"
 #include "support/engine_region.h"
 #include "support/point_cloud.h"

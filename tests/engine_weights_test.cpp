@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/hand_weights.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/tied/exact_facets.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/engine_region.h"
 #include "support/tied_region_run.h"
 

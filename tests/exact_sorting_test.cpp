@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 
 namespace {
 

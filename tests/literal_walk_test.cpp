@@ -14,7 +14,7 @@
 
 #include "api_region_fixture.h"
 #include "driver/region_engine.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "quorvel/quorvel.h"
 #include "support/check_suite.h"
 #include "support/engine_region.h"

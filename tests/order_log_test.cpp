@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/storage/order_log.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/engine_region.h"
 #include "support/point_cloud.h"
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include "geometry/facet.h"
 #include "geometry/kface.h"
-#include "driver/result_ag.h"
+#include "output/result_ag.h"
 #include "support/temp_dir.h"
 
 namespace otest {

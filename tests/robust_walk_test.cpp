@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/check_suite.h"
 #include "support/engine_region.h"
 #include "support/oracle_weights.h"

@@ -15,7 +15,7 @@
 #include "driver/region_engine.h"
 #include "engine/checks/certificate.h"
 #include "engine/tied/space_corners.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "quorvel/region.h"
 #include "support/check_suite.h"
 #include "support/engine_region.h"
@@ -289,6 +289,45 @@ TEST(TiedSpaceCorners, AFacetDroppedOrACornerMovedIsRefused) {
             }
         }
     }
+    EXPECT_TRUE(CertifyVertices(damaged, why)) << why;
+}
+
+// 25 points of spread 1 at 1e5 (floats 0.0078 apart), ECH 0.2: the tied
+// method's region has slivers narrower than the float spacing, some with two
+// corners that are not neighbours on one float point. Their float edges
+// cancel each other, so without the corners' exact keys a sliver dropped
+// would leave no edge unpaired; with them it does.
+TEST(TiedSpaceCorners, ASliverBelowTheFloatSpacingDroppedIsRefused) {
+    std::mt19937 random(1);
+    std::normal_distribution<double> normal;
+    std::vector<Point> points;
+    for (int i = 0; i < 25; ++i) {
+        Point p(3);
+        for (float& x : p.coordinates) x = static_cast<float>(1e5 + normal(random));
+        points.push_back(p);
+    }
+    const ProcessAg engine("ECH", 0.2f, 3, 25, points, {}, /*useGlobals=*/false);
+    ProcessAg damaged = engine;
+    quorvel::detail::RunEngine(damaged);
+    ASSERT_EQ(damaged.outcome, QUORVEL_OK_ROBUST) << damaged.certificateFailure;
+    ASSERT_EQ(damaged.method, ProcessAg::WalkMethod::Tied);
+    const std::vector<Facet> facets = damaged.facets;
+    std::string why;
+    std::size_t dropped = 0;
+    for (std::size_t i = 0; i < facets.size() && dropped < 3; ++i) {
+        const std::vector<ExtremePoint>& v = facets[i].vertices;
+        bool apart = false;  // two corners on one float point, not neighbours
+        for (std::size_t a = 0; a < v.size(); ++a)
+            for (std::size_t b = a + 2; b < v.size(); ++b)
+                apart = apart || (v[a].coordinates == v[b].coordinates && (a != 0 || b + 1 != v.size()) &&
+                                  v[a + 1].coordinates != v[a].coordinates);
+        if (!apart) continue;
+        ++dropped;
+        damaged.facets.erase(damaged.facets.begin() + static_cast<std::ptrdiff_t>(i));
+        EXPECT_FALSE(CertifyVertices(damaged, why)) << "facet " << i << " dropped";
+        damaged.facets = facets;
+    }
+    EXPECT_EQ(dropped, 3u);
     EXPECT_TRUE(CertifyVertices(damaged, why)) << why;
 }
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 #include "engine/tied/tied_merge.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "engine/walk/face_ops.h"
 #include "engine/numerics/precise_face.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "geometry/facet.h"
 #include "geometry/kface.h"
 #include "quorvel/point.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 namespace vtest {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "vertices_fixture.h"
 
 namespace {

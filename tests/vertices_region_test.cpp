@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/engine_region.h"
 #include "support/support_function.h"
 

@@ -1,6 +1,6 @@
 #include <vector>
 #include <gtest/gtest.h>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 namespace {
 

@@ -47,9 +47,10 @@ public:
     std::vector<float> vertices;  // VertexCount() * dimension, facet after facet
     // One per vertex entry when the computation knows them (else empty): a
     // hash of which weight each point carries in the sum that gave the
-    // vertex. Entries of one corner, computed from different facets, have
-    // one key whatever their rounding; DistinctVertices identifies corners
-    // by it. 0 for an entry of unknown arrangement.
+    // vertex (for the tied method in space, of the vertex's exact
+    // coordinates). Entries of one corner, computed from different facets,
+    // have one key whatever their rounding; DistinctVertices identifies
+    // corners by it. 0 for an entry of unknown arrangement.
     std::vector<std::uint64_t> vertexKeys;
     // In four or more dimensions, where each facet's vertices come from (empty
     // when the computation does not record it, as for tied data): facet i

@@ -6,15 +6,16 @@
 \description{
 Computes weighted-mean trimmed regions of multivariate data exactly, with the
 quorvel library compiled into the package: the facets of the region (unit
-normals and constants), found by a walk from facet to facet, and the vertices
-of every facet. The weight notions are the zonoid, expected convex hull
+normals and offsets, normal . x + offset <= 0), found by a walk from facet to
+facet, and the vertices of every facet, and the depth of points without
+listing the region. The weight notions are the zonoid, expected convex hull
 (\code{"ECH"}, \code{"ECH*"}), geometrical and general weights.
 
 The main function is \code{\link{trimmed_region}}; regions have
 \code{print}, \code{summary}, \code{plot} and \code{as.data.frame} methods,
-and \code{\link{volume}}, \code{\link{barycenter}}, \code{\link{contains}} and
+and \code{\link{region_volume}}, \code{\link{barycenter}}, \code{\link{in_region}} and
 \code{\link{distinct_vertices}} give their measures, all computed by the
-library. \code{\link{compute_quorvel_file}} runs the library's file entry
+library; \code{\link{depth}} gives the depth of points. \code{\link{compute_quorvel_file}} runs the library's file entry
 point on a data file.
 }
 \seealso{\code{\link{trimmed_region}}}

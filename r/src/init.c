@@ -1,8 +1,16 @@
-/* Registers the package's native routines, the .Call interface. */
+/* Registers the package's native routines: the .Call interface and the
+ * library's file entry point for .C. */
 #include <R.h>
 #include <Rinternals.h>
 #include <R_ext/Rdynload.h>
+#include "quorvel/quorvel.h"
 #include "quorvel_r.h"
+
+static R_NativePrimitiveArgType computeQuorvelTypes[] = {STRSXP, STRSXP, INTSXP};
+
+/* .C ignores the routine's result; a cast of the int-returning entry point. */
+static const R_CMethodDef cMethods[] = {{"ComputeQuorvel", (DL_FUNC)&ComputeQuorvel, 3, computeQuorvelTypes},
+                                        {NULL, NULL, 0, NULL}};
 
 static const R_CallMethodDef callMethods[] = {{"quorvel_compute", (DL_FUNC)&quorvel_compute, 8},
                                               {"quorvel_compute_file", (DL_FUNC)&quorvel_compute_file, 3},
@@ -16,6 +24,6 @@ static const R_CallMethodDef callMethods[] = {{"quorvel_compute", (DL_FUNC)&quor
                                               {NULL, NULL, 0}};
 
 void R_init_quorvel(DllInfo* dll) {
-    R_registerRoutines(dll, NULL, callMethods, NULL, NULL);
+    R_registerRoutines(dll, cMethods, callMethods, NULL, NULL);
     R_useDynamicSymbols(dll, FALSE);
 }

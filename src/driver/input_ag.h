@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "quorvel/data_file.h"
 #include "quorvel/point.h"
 #include "quorvel/export.h"
 
@@ -27,7 +28,7 @@ class QUORVEL_API InputAg {
 public:
     // The longest token the reader takes, far beyond any number's text; a
     // longer one is malformed and is not read into memory.
-    static constexpr int kMaxTokenLength = 4096;
+    static constexpr int kMaxTokenLength = quorvel::kDataFileMaxToken;
 
     int dimension = 3;
     std::vector<Point> points;

@@ -267,7 +267,7 @@ Region ComputeRegionOf(EngineInput input, bool useGlobals, const RegionOptions& 
     if (engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN && TooThinToResolve(engine)) {
         region.message = kTooThinMessage;
     } else if (engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN && BeyondSubnormalPrecision(engine)) {
-        region.message = std::string(QuorvelOutcomeMessage(QUORVEL_NUMERICAL_BREAKDOWN)) + " " + SubnormalDataMessage(engine);
+        region.message = SubnormalDataMessage(engine);
     }
     TakeResults(engine, region);
     return region;

@@ -7,7 +7,7 @@
 #include <vector>
 #include "driver/input_ag.h"
 #include "quorvel/point.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "quorvel/region.h"
 
 namespace quorvel::detail {

@@ -3,9 +3,9 @@
 #include "driver/memory_budget.h"
 #include "driver/region_engine.h"
 #include "driver/input_ag.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "quorvel/quorvel.h"
-#include "driver/result_ag.h"
+#include "output/result_ag.h"
 
 int InputAg::StartComputing(ResultAg* result) {
     // The engine needs at least one point and one dimension; below that

@@ -16,9 +16,11 @@ namespace quorvel {
 namespace {
 
 // Entries of one corner are identified by the key of their arrangement
-// (Region::vertexKeys), or by equal float coordinates. Entries without a key
-// (a region a caller built, or the tied method's corners above the plane,
-// which are rounded from sums in double) join a corner within this share of
+// (Region::vertexKeys; the tied method's corners in space by their exact
+// coordinates), or by equal float coordinates. Entries without a key (a
+// region a caller built, or the tied method's corners in four or more
+// dimensions, which are rounded from sums in double) join a corner within
+// this share of
 // the region's size, the largest coordinate range of its vertices: far below
 // any edge the data can give, and never a share of the coordinates'
 // magnitude, which at an offset can exceed the region itself.

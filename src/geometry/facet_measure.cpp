@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numeric>
-#include "engine/numerics/hull_run.h"
+#include "geometry/hull_run.h"
 #include "geometry/pulling_triangulation.h"
 
 namespace quorvel::detail {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <vector>
-#include "engine/numerics/hull_messages.h"
+#include "geometry/hull_messages.h"
 
 namespace quorvel::detail {
 

@@ -6,7 +6,7 @@
 
 // A face under construction: its unit normal, the order of the points along
 // it and its tie groups (faces and tie groups: see the glossary at the top
-// of engine/facet_walk.h).
+// of engine/walk/facet_walk.h).
 class QUORVEL_API kFace {
 public:
     int dimension = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include "engine/numerics/hull_run.h"  // AbsDeterminant
+#include "geometry/hull_run.h"  // AbsDeterminant
 
 namespace quorvel::detail {
 

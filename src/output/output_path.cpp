@@ -1,5 +1,5 @@
 #include "output/selection.h"
-#include "driver/result_ag.h"
+#include "output/result_ag.h"
 
 std::unique_ptr<quorvel::detail::OutputFile> ResultAg::OpenOutput(const char* dirPath, const char* fileName) const {
     const std::string path = quorvel_output::JoinPath(dirPath, fileName);

@@ -3,8 +3,8 @@
 #include "output/batched_text.h"
 #include "output/number_format.h"
 #include "output/selection.h"
+#include "output/result_ag.h"
 #include "output/text_file.h"
-#include "driver/result_ag.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 #include "output/stage_region.h"
 #include "quorvel/region.h"
-#include "driver/result_ag.h"
+#include "output/result_ag.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 #include "geometry/extreme_point.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "vertices/vertex_progress.h"
 #include "vertices/tie_records.h"
 #include "vertices/vertex_scratch.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Reports how far the vertex routines are to the engine's vertexProgress,
 // so that a caller can follow and cancel the vertex phase.
 #include <cstddef>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 class VertexProgress {
 public:

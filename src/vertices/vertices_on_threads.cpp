@@ -2,7 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <vector>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "vertices/vertex_scratch.h"
 
 void ProcessAg::VerticesOnThreads(int threads, const std::function<void(std::size_t, Facet&, VertexScratch&)>& one) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 namespace qtest {
 

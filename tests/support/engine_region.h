@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 #include "quorvel/point.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/data_file.h"
 #include "support/region.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "support/engine_region.h"
 
 namespace qtest {

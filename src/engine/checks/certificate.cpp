@@ -19,8 +19,8 @@
 #include "geometry/distinct_vertices.h"
 #include "geometry/key_table.h"
 #include "engine/storage/ranges_on_threads.h"
-#include "engine/tied/exact_arithmetic.h"
-#include "engine/walk/splits.h"
+#include "engine/numerics/exact_arithmetic.h"
+#include "engine/numerics/splits.h"
 
 namespace {
 
@@ -356,9 +356,9 @@ public:
             }
             if (ExactGroupsDimension(rows, d) < d) return true;
         }
-        if (decimals.empty()) decimals = exact::DecimalCoordinates(e);
+        if (decimals.empty()) decimals = exact::DecimalCoordinates(e.points, e.dimension);
         if (SpanWholeSpace(decimals, d, groups)) return false;
-        if (integers.empty()) integers = exact::IntegerPoints(e);
+        if (integers.empty()) integers = exact::IntegerPoints(e.points, e.dimension);
         std::vector<exact::Row> differences;
         for (const std::vector<int>& group : groups) {
             for (std::size_t i = 1; i < group.size(); ++i) {
@@ -417,12 +417,13 @@ bool BeyondSubnormalPrecision(const ProcessAg& engine) {
 
 std::string SubnormalDataMessage(const ProcessAg& engine) {
     const DataSize size = SizeOf(engine);
-    char text[400];
+    char text[480];
     std::snprintf(text, sizeof text,
                   "The points spread only %.3g about their mean (largest coordinate %.3g): single precision holds "
                   "numbers below about 1.2e-38 only as subnormals, in steps of 1.4e-45, too coarse for the region's "
-                  "facets and vertices to meet their tolerance of a millionth of the spread. Multiply the data by a "
-                  "power of ten (1e30, say) and divide the region's constants and vertices by it.",
+                  "facets and vertices to meet their tolerance of a millionth of the spread, so no result was "
+                  "written rather than one that may be wrong. Multiply the data by a power of ten (1e30, say) and "
+                  "divide the region's constants and vertices by it.",
                   size.spread, size.magnitude);
     return text;
 }
@@ -551,13 +552,19 @@ const float* VertexOf(const ProcessAg& e, std::size_t i, std::size_t v) {
 // in the last place, or a facet missing, leaves edges without their other
 // side. The corners of an edge shorter than their float spacing round to one
 // point and show as a corner listed twice in a row: such collapsed edges
-// also come in pairs, so every point ends an even number of them. A point
-// listed again apart from its run is refused.
+// also come in pairs, so every point ends an even number of them. A facet
+// narrower than its corners' float spacing (a sliver of data at an offset,
+// where floats are 0.008 apart near 1e5) can have two corners that are not
+// neighbours round to one point: rounding maps every exact edge and its
+// reverse to one float edge and its reverse, so the count holds there too,
+// and such a point is accepted. Where every corner has a key (`keys`, one
+// per entry: its exact identity), corners are compared by their keys as
+// well, and no rounding hides an edge: then no corner may repeat.
 // `range(i)` is facet i's first corner in `corners` and its number of
 // corners; `entries` their total.
 template <typename Index, typename Range>
-bool SpaceEdgesMeetIn(const float* corners, std::size_t facetCount, std::size_t entries, const Range& range,
-                      std::string& why) {
+bool SpaceEdgesMeetIn(const float* corners, const std::uint64_t* keys, std::size_t facetCount, std::size_t entries,
+                      const Range& range, std::string& why) {
     // An edge by the places of its two ends in `corners`, three floats each:
     // 12 bytes an edge for a region of fewer than 2^32 corner entries.
     struct Edge {
@@ -569,7 +576,18 @@ bool SpaceEdgesMeetIn(const float* corners, std::size_t facetCount, std::size_t 
     const auto before = [](const float* a, const float* b) {
         return a[0] < b[0] || (a[0] == b[0] && (a[1] < b[1] || (a[1] == b[1] && a[2] < b[2])));
     };
-    const auto same = [](const float* a, const float* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+    const auto sameFloats = [](const float* a, const float* b) {
+        return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+    };
+    // Corners are told apart by their keys (their exact identities), when
+    // they have them, and by their floats.
+    const auto beforeAt = [&](Index a, Index b) {
+        if (keys != nullptr && keys[a] != keys[b]) return keys[a] < keys[b];
+        return before(at(a), at(b));
+    };
+    const auto sameAt = [&](Index a, Index b) {
+        return (keys == nullptr || keys[a] == keys[b]) && sameFloats(at(a), at(b));
+    };
     std::vector<Edge> edges;
     edges.reserve(entries);
     std::vector<Index> collapsed;  // the point of each collapsed edge
@@ -584,12 +602,12 @@ bool SpaceEdgesMeetIn(const float* corners, std::size_t facetCount, std::size_t 
         // The runs of equal corners, from a corner that starts one (any,
         // when all are equal).
         std::size_t first = 0;
-        while (first < count && same(at(vertex(first)), at(vertex((first + count - 1) % count)))) ++first;
+        while (first < count && sameAt(vertex(first), vertex((first + count - 1) % count))) ++first;
         if (first == count) first = 0;
         runs.clear();
         for (std::size_t v = 0; v < count; ++v) {
             const Index x = vertex((first + v) % count);
-            if (!runs.empty() && same(at(runs.back()), at(x))) {
+            if (!runs.empty() && sameAt(runs.back(), x)) {
                 collapsed.push_back(x);
             } else {
                 runs.push_back(x);
@@ -600,23 +618,25 @@ bool SpaceEdgesMeetIn(const float* corners, std::size_t facetCount, std::size_t 
         for (std::size_t r = 0; r < runs.size() && runs.size() > 1; ++r) {
             const Index a = runs[r];
             const Index b = runs[(r + 1) % runs.size()];
-            edges.push_back(before(at(a), at(b)) ? Edge{a, b, 1} : Edge{b, a, -1});
+            edges.push_back(beforeAt(a, b) ? Edge{a, b, 1} : Edge{b, a, -1});
         }
-        std::sort(runs.begin(), runs.end(), [&](Index a, Index b) { return before(at(a), at(b)); });
-        if (std::adjacent_find(runs.begin(), runs.end(), [&](Index a, Index b) { return same(at(a), at(b)); }) !=
-            runs.end()) {
-            why = "a facet whose corners repeat a point";
-            return false;
+        // Exact corners are distinct: one listed twice is refused.
+        if (keys != nullptr) {
+            std::sort(runs.begin(), runs.end(), beforeAt);
+            if (std::adjacent_find(runs.begin(), runs.end(), sameAt) != runs.end()) {
+                why = "a facet whose corners repeat a point";
+                return false;
+            }
         }
     }
     std::sort(edges.begin(), edges.end(), [&](const Edge& x, const Edge& y) {
-        return before(at(x.low), at(y.low)) || (same(at(x.low), at(y.low)) && before(at(x.high), at(y.high)));
+        return beforeAt(x.low, y.low) || (sameAt(x.low, y.low) && beforeAt(x.high, y.high));
     });
     for (std::size_t a = 0; a < edges.size();) {
         std::size_t b = a;
         int balance = 0;
         for (;
-             b < edges.size() && same(at(edges[b].low), at(edges[a].low)) && same(at(edges[b].high), at(edges[a].high));
+             b < edges.size() && sameAt(edges[b].low, edges[a].low) && sameAt(edges[b].high, edges[a].high);
              ++b) {
             balance += edges[b].way;
         }
@@ -626,10 +646,10 @@ bool SpaceEdgesMeetIn(const float* corners, std::size_t facetCount, std::size_t 
         }
         a = b;
     }
-    std::sort(collapsed.begin(), collapsed.end(), [&](Index a, Index b) { return before(at(a), at(b)); });
+    std::sort(collapsed.begin(), collapsed.end(), [&](Index a, Index b) { return beforeAt(a, b); });
     for (std::size_t a = 0; a < collapsed.size();) {
         std::size_t b = a;
-        while (b < collapsed.size() && same(at(collapsed[b]), at(collapsed[a]))) ++b;
+        while (b < collapsed.size() && sameAt(collapsed[b], collapsed[a])) ++b;
         if ((b - a) % 2 != 0) {
             why = "an edge shorter than its corners' float spacing that only one facet has";
             return false;
@@ -643,14 +663,20 @@ bool SpaceEdgesMeet(const ProcessAg& e, std::string& why) {
     const std::size_t facetCount = e.FacetCount();
     std::size_t entries = 0;
     for (std::size_t i = 0; i < facetCount; ++i) entries += VertexCountOf(e, i);
+    // The corners' keys, where every one has a key (their exact identities).
+    std::vector<std::uint64_t> copiedKeys;
+    const std::uint64_t* keys = nullptr;
     const auto run = [&](const float* corners, const auto& range) {
         return entries < std::numeric_limits<std::uint32_t>::max()
-                   ? SpaceEdgesMeetIn<std::uint32_t>(corners, facetCount, entries, range, why)
-                   : SpaceEdgesMeetIn<std::size_t>(corners, facetCount, entries, range, why);
+                   ? SpaceEdgesMeetIn<std::uint32_t>(corners, keys, facetCount, entries, range, why)
+                   : SpaceEdgesMeetIn<std::size_t>(corners, keys, facetCount, entries, range, why);
     };
     if (e.compactFacets) {
         // The store's vertices, each facet's where they lie.
         const FacetStore& s = e.finishedFacets;
+        if (s.vertexKeys.size() == entries &&
+            std::find(s.vertexKeys.begin(), s.vertexKeys.end(), 0) == s.vertexKeys.end())
+            keys = s.vertexKeys.data();
         return run(s.vertices.data(), [&](std::size_t i) {
             return std::pair<std::size_t, std::size_t>(s.VertexStart(i), s.VertexCount(i));
         });
@@ -665,8 +691,10 @@ bool SpaceEdgesMeet(const ProcessAg& e, std::string& why) {
         for (std::size_t v = 0; v < count; ++v) {
             const float* x = VertexOf(e, i, v);
             copied.insert(copied.end(), x, x + 3);
+            copiedKeys.push_back(e.facets[i].vertices[v].key);
         }
     }
+    if (std::find(copiedKeys.begin(), copiedKeys.end(), 0) == copiedKeys.end()) keys = copiedKeys.data();
     return run(copied.data(), [&](std::size_t i) {
         return std::pair<std::size_t, std::size_t>(starts[i], starts[i + 1] - starts[i]);
     });
@@ -757,10 +785,10 @@ private:
 
 // Whether each corner of the distinct-vertex table (DistinctVertices, which
 // the front ends hand out) lies on every facet that lists it: a corner takes
-// the coordinates of one of its entries, which another facet computed. Where
-// entries have no keys, in three dimensions (the tied method) every corner
-// is rounded once from its exact value, so its copies are the same floats,
-// which the edges' check compares bit for bit.
+// the coordinates of one of its entries, which another facet computed. In
+// three dimensions the tied method rounds every corner once from its exact
+// value, so its copies are the same floats, which the edges' check compares
+// bit for bit, and its keys are those of the exact values.
 template <typename OnFacet>
 bool DistinctVerticesOnFacets(const ProcessAg& e, const OnFacet& onFacet) {
     if (!e.compactFacets) return true;

@@ -3,7 +3,7 @@
 // in double precision on the original data, independently of the walk that
 // found the facets.
 #include <string>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 // The largest disagreement the checks accept, in the units of the data:
 // relative to the spread of the points about their mean, with an allowance

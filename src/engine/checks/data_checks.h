@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 // Screens a set-up engine before the walk: QUORVEL_INVALID_ARGUMENT for
 // non-finite coordinates or weights, QUORVEL_SINGLE_POINT when all weights

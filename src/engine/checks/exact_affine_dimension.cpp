@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 // A block of a face's order (see the glossary at the top of
-// engine/facet_walk.h).
+// engine/walk/facet_walk.h).
 struct Block {
     int first;     // first position
     int end;       // one past the last position

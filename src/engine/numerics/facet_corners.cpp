@@ -1,5 +1,5 @@
 #include "engine/numerics/facet_corners.h"
-#include "engine/numerics/hull_run.h"
+#include "geometry/hull_run.h"
 #include "engine/numerics/small_hull.h"
 
 #include <algorithm>

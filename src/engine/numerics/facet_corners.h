@@ -1,6 +1,6 @@
 #pragma once
 #include <vector>
-#include "engine/numerics/hull_messages.h"
+#include "geometry/hull_messages.h"
 
 // The corners of a facet of a d-dimensional polytope from candidate points on
 // its hyperplane (unit `normal`, points row after row): candidates closer

@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cmath>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 void ProcessAg::PrepareCentredCoordinates() {
     const auto d = static_cast<std::size_t>(dimension);

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #include <cfloat>
 #include <cmath>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "engine/setup/weights.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <vector>
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 #include "engine/tied/tied_merge.h"
 
 using exact::Integer;
@@ -156,7 +156,7 @@ bool ExactlyFacets(ProcessAg& engine, std::string& why) {
     const ProcessAg::PollScope checks(engine, static_cast<int>(quorvel::RegionPhase::kChecks));
     const int d = engine.dimension;
     const int n = engine.pointCount;
-    const std::vector<Row> points = exact::IntegerPoints(engine);
+    const std::vector<Row> points = exact::IntegerPoints(engine.points, engine.dimension);
     const std::vector<float>& w = engine.weights;
     // The exact normal of each facet, numbered in the facets' order while
     // no two are the same: a few machine integers per facet.

@@ -4,7 +4,7 @@
 // each single-precision coordinate, as the data were recorded), so that no
 // tolerance can take a chord across nearly collinear corners for a facet.
 #include <string>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 // Whether every finished facet, with its order, is exactly a facet of the
 // data: d - 1 neighbouring pairs of its order that are level within

@@ -424,6 +424,30 @@ void SpaceCorners::InDouble(std::size_t h, std::size_t i, double* x) const {
     });
 }
 
+std::uint64_t SpaceCorners::Key(std::size_t h, std::size_t i) const {
+    // Each coordinate's sign, its magnitude modulo 2^64 and modulo the prime
+    // 2^61 - 1, mixed.
+    const Integer prime = (Integer(1) << 61) - 1;
+    const Integer low = (Integer(1) << 64) - 1;
+    std::uint64_t key = 0x9e3779b97f4a7c15ull;
+    const auto mix = [&key](std::uint64_t x) {
+        key ^= x + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2);
+        key *= 0xff51afd7ed558ccdull;
+        key ^= key >> 33;
+    };
+    WithSums([&](const auto& sums) {
+        const auto* kept = sums.kept.at(h).data() + i * 3;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Integer x = ToInteger(kept[k]);
+            const Integer magnitude = abs(x);
+            mix(x < 0 ? 1u : 0u);
+            mix(static_cast<std::uint64_t>(magnitude & low));
+            mix(static_cast<std::uint64_t>(magnitude % prime));
+        }
+    });
+    return key != 0 ? key : 1;
+}
+
 void SpaceCorners::Release(std::size_t h) {
     WithSums([&](auto& sums) { sums.kept.erase(h); });
 }

@@ -8,9 +8,10 @@
 // rounded once to single precision, so that one corner of several facets is
 // the same float point in all of them.
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 
 namespace exact {
 
@@ -65,6 +66,10 @@ public:
     // double precision.
     void Rounded(std::size_t h, std::size_t i, float* x) const;
     void InDouble(std::size_t h, std::size_t i, double* x) const;
+    // A non-zero hash of kept point i of hyperplane h's exact coordinates:
+    // one corner of several facets has one key, and two distinct corners
+    // differ but for a hash collision, however close they round.
+    std::uint64_t Key(std::size_t h, std::size_t i) const;
 
     Width SumWidth() const { return width_; }
     // Frees hyperplane h's points.

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 
 // The hyperplanes the pieces of the perturbed walk snap to, numbered from 0
 // as first met, by their exact reduced normals: every piece supports the

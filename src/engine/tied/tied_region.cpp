@@ -8,10 +8,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "engine/checks/certificate.h"
 #include "engine/checks/data_checks.h"
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 #include "engine/tied/exact_facets.h"
 #include "engine/numerics/facet_corners.h"
 #include "engine/walk/facet_walk.h"
@@ -136,7 +136,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // like the single-precision coordinates, so that the ties the facets
     // are snapped to hold to double rounding in the vertices too.
     {
-        const std::vector<double> decimals = exact::DecimalCoordinates(*this);
+        const std::vector<double> decimals = exact::DecimalCoordinates(points, dimension);
         for (std::size_t i = 0; i < decimals.size(); ++i) {
             centredCoordinates[i] = (decimals[i] - preciseMean[i % du]) / preciseScale;
         }
@@ -208,7 +208,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     // corners are those of the union of their vertices, and its unit normal
     // is the exact one's.
     int decimalExponent = 0;
-    const std::vector<exact::Row> integerPoints = exact::IntegerPoints(*this, &decimalExponent);
+    const std::vector<exact::Row> integerPoints = exact::IntegerPoints(points, dimension, &decimalExponent);
     const std::vector<long long> integerInSixtyFourBits = exact::PointsInSixtyFourBits(integerPoints);
     // In space the candidates are kept exactly, and each facet's corners are
     // the exact polygon of its candidates: rounding would drop a corner
@@ -361,6 +361,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             ExtremePoint corner(d, std::vector<float>(du));
             if (exactCorners) {
                 spaceCorners->Rounded(h, cornerIndices[v], corner.coordinates.data());
+                corner.key = spaceCorners->Key(h, cornerIndices[v]);
             } else {
                 for (std::size_t k = 0; k < du; ++k) {
                     corner.coordinates[k] = static_cast<float>(preciseMean[k] + scaleOfSums * facetCorners[v * du + k]);

@@ -1,6 +1,6 @@
 #pragma once
 #include <vector>
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 
 // The exact normal of a facet of the perturbed points, from the original
 // points (as integers) of its tie groups: the hyperplane their differences

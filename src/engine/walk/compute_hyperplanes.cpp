@@ -3,7 +3,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "quorvel/timing.h"
 #include "engine/checks/certificate.h"
 #include "engine/checks/data_checks.h"

@@ -2,7 +2,7 @@
 // Operations on faces written once for both precisions of the walk: the
 // single-precision face (kFace) and the double-precision one (PreciseFace).
 // The walk and its vocabulary are described at the top of
-// engine/facet_walk.h.
+// engine/walk/facet_walk.h.
 // Instantiated for float they perform exactly the arithmetic of the engine's
 // named operations.
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "engine/numerics/blocks.h"
 #include "engine/numerics/candidate_pairs.h"
 #include "engine/numerics/fixed_dimension.h"
@@ -54,7 +54,7 @@ void ForEachTiedPair(const Face& f, std::size_t limit, Visit&& visit) {
 }
 
 // Calls visit(x, y, lowerInGroup, upperInGroup, c) for every critical pair
-// (see the glossary at the top of engine/facet_walk.h) of a face whose blocks
+// (see the glossary at the top of engine/walk/facet_walk.h) of a face whose blocks
 // are `blocks`, in list order, c being the point at position y minus the
 // point at position x.
 // With `flat` the points' coordinates are read from it (row after row)

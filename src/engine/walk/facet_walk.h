@@ -104,11 +104,11 @@
 #include <vector>
 #include <boost/dynamic_bitset.hpp>
 #include "engine/storage/compact_identity_set.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "engine/walk/face_ops.h"
 #include "engine/numerics/precise_face.h"
 #include "engine/numerics/precise_rotation.h"
-#include "engine/walk/splits.h"
+#include "engine/numerics/splits.h"
 
 // The numeric settings of one walk.
 template <typename T>

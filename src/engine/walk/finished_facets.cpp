@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <utility>
-#include "engine/process_ag.h"
-#include "engine/numerics/checked_sum.h"
+#include "engine/setup/process_ag.h"
+#include "engine/setup/checked_sum.h"
 #include "engine/storage/ranges_on_threads.h"
 #include "engine/walk/canonical_order.h"
 

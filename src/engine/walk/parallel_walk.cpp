@@ -29,7 +29,7 @@
 #include "engine/walk/face_ops.h"
 #include "engine/numerics/precise_face.h"
 #include "engine/numerics/precise_rotation.h"
-#include "engine/walk/splits.h"
+#include "engine/numerics/splits.h"
 
 namespace {
 

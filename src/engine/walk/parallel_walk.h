@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 #include "engine/storage/face_identity.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 // Walks the region into the engine's finished facets (which it clears first)
 // with `threads` threads (at least 1), on the centred coordinates the

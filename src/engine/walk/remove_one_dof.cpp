@@ -1,4 +1,4 @@
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "engine/walk/face_ops.h"
 
 bool ProcessAg::TryRemoveOneDoF(kFace& f, const Vector& r, int releasedFirst, int releasedEnd) const {

@@ -5,21 +5,22 @@
 #include <algorithm>
 #include <vector>
 #include <boost/multiprecision/cpp_int.hpp>
-#include "engine/process_ag.h"
+#include "quorvel/point.h"
 
 namespace exact {
 
 using Integer = boost::multiprecision::cpp_int;
 using Row = std::vector<Integer>;
 
-// The engine's points as integers: their shortest decimals scaled by one
-// power of ten, the smallest that makes every coordinate whole. With
-// `exponent`, that power: each coordinate is its integer times 10^exponent.
-std::vector<Row> IntegerPoints(const ProcessAg& engine, int* exponent = nullptr);
+// The points (d coordinates each) as integers: their shortest decimals
+// scaled by one power of ten, the smallest that makes every coordinate
+// whole. With `exponent`, that power: each coordinate is its integer times
+// 10^exponent.
+std::vector<Row> IntegerPoints(const std::vector<Point>& points, int d, int* exponent = nullptr);
 
-// The engine's points' shortest decimals in double (row after row): the
-// data as recorded, to double rounding, on which their decimal ties hold.
-std::vector<double> DecimalCoordinates(const ProcessAg& engine);
+// The points' shortest decimals in double (row after row): the data as
+// recorded, to double rounding, on which their decimal ties hold.
+std::vector<double> DecimalCoordinates(const std::vector<Point>& points, int d);
 
 // Fraction-free elimination of the rows (d coordinates each) in place;
 // returns the rank, and the first `rank` rows then span the rows' space.

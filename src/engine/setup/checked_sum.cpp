@@ -1,9 +1,9 @@
-#include "engine/numerics/checked_sum.h"
+#include "engine/setup/checked_sum.h"
 
 #include <cmath>
 #include <cstddef>
 #include "engine/numerics/fixed_dimension.h"
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <limits>
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "engine/walk/face_ops.h"
 
 std::vector<std::vector<float>> ProcessAg::GetDefVectors_kFace(const kFace& f) const {

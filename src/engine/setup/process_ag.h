@@ -9,7 +9,7 @@
 #include <vector>
 #include "geometry/data_vector.h"
 #include "geometry/facet.h"
-#include "engine/numerics/checked_sum.h"
+#include "engine/setup/checked_sum.h"
 #include "engine/storage/facet_store.h"
 #include "engine/storage/hash_table.h"
 #include "geometry/kface.h"

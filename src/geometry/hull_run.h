@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <libqhull_r/qhull_ra.h>
-#include "engine/numerics/hull_messages.h"
+#include "geometry/hull_messages.h"
 
 // The general hull computations of the library (facet corners of tied
 // regions, facet measures in four or more dimensions), and the small

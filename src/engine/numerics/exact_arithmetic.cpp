@@ -1,4 +1,4 @@
-#include "engine/tied/exact_arithmetic.h"
+#include "engine/numerics/exact_arithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,22 +53,21 @@ Decimal ShortestDecimal(float x) {
 
 // The points as integers: their shortest decimals scaled by one power of
 // ten, the smallest that makes every coordinate whole.
-std::vector<Row> IntegerPoints(const ProcessAg& e, int* exponent) {
-    const int d = e.dimension;
-    std::vector<std::vector<Decimal>> decimals(e.points.size(), std::vector<Decimal>(static_cast<std::size_t>(d)));
+std::vector<Row> IntegerPoints(const std::vector<Point>& data, int d, int* exponent) {
+    std::vector<std::vector<Decimal>> decimals(data.size(), std::vector<Decimal>(static_cast<std::size_t>(d)));
     int lowest = 0;
     bool any = false;
-    for (std::size_t i = 0; i < e.points.size(); ++i) {
+    for (std::size_t i = 0; i < data.size(); ++i) {
         for (int k = 0; k < d; ++k) {
-            const float x = e.points[i].coordinates[k];
+            const float x = data[i].coordinates[k];
             if (x == 0.0f) continue;
             decimals[i][k] = ShortestDecimal(x);
             lowest = any ? std::min(lowest, decimals[i][k].exponent) : decimals[i][k].exponent;
             any = true;
         }
     }
-    std::vector<Row> points(e.points.size(), Row(static_cast<std::size_t>(d)));
-    for (std::size_t i = 0; i < e.points.size(); ++i) {
+    std::vector<Row> points(data.size(), Row(static_cast<std::size_t>(d)));
+    for (std::size_t i = 0; i < data.size(); ++i) {
         for (int k = 0; k < d; ++k) {
             const Decimal& x = decimals[i][k];
             if (x.digits == 0) continue;
@@ -81,15 +80,14 @@ std::vector<Row> IntegerPoints(const ProcessAg& e, int* exponent) {
     return points;
 }
 
-// Fraction-free elimination of the rows in place; returns the rank, and the
-// first `rank` rows then span the rows' space.
-std::vector<double> DecimalCoordinates(const ProcessAg& e) {
-    const auto d = static_cast<std::size_t>(e.dimension);
-    std::vector<double> out(e.points.size() * d);
+// The points' shortest decimals in double, row after row.
+std::vector<double> DecimalCoordinates(const std::vector<Point>& data, int dimension) {
+    const auto d = static_cast<std::size_t>(dimension);
+    std::vector<double> out(data.size() * d);
     char text[64];
-    for (std::size_t i = 0; i < e.points.size(); ++i) {
+    for (std::size_t i = 0; i < data.size(); ++i) {
         for (std::size_t k = 0; k < d; ++k) {
-            const float x = e.points[i].coordinates[k];
+            const float x = data[i].coordinates[k];
             if (x == 0.0f || !std::isfinite(x)) {
                 out[i * d + k] = x;
                 continue;

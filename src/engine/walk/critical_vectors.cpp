@@ -1,4 +1,4 @@
-#include "engine/process_ag.h"
+#include "engine/setup/process_ag.h"
 #include "engine/walk/face_ops.h"
 
 std::vector<DataVector> ProcessAg::GetCriticalVectors(const Facet& f) const {
