@@ -23,8 +23,8 @@ constexpr double kImproving = 1e-9;
 constexpr double kImprovingExact = 1e-14;
 // Rounds without progress of the objective before the master goes exact.
 constexpr int kStalled = 30;
-// Rounds of one test whose double simplex failed or left both certificates
-// undecided before every further round is solved exactly.
+// Numerical failures of the double simplex in one test before every
+// further round is solved exactly.
 constexpr int kFailures = 3;
 // Columns kept from one test to the next; beyond, the master starts anew
 // from the columns of its last basis.
@@ -149,16 +149,13 @@ private:
         int stalled = 0;
         int failures = 0;
         bool exactRound = false;  // this round's master was solved exactly
-        bool exactNext = false;   // the next round's is to be
         for (int round = 0; round < rounds; ++round) {
             // The double simplex may fail numerically on nearly equal
             // columns: from the rows' own basis it usually succeeds; if not,
             // this round is solved exactly, and the following ones in double
             // again unless that keeps happening.
-            bool solved = SolveLp(lp, exact || exactNext);
-            exactRound = exactNext;
-            exactNext = false;
-            if (!solved && !exact && !exactRound) {
+            bool solved = SolveLp(lp, exact);
+            if (!solved && !exact) {
                 glp_std_basis(lp);
                 solved = SolveLp(lp, false);
                 if (!solved) {
@@ -206,15 +203,10 @@ private:
             if (!optimal) continue;
             // Optimal, yet neither certificate holds: solve the master
             // exactly from its basis (its other columns dropped, which makes
-            // the rational arithmetic far cheaper), and price once more; the
-            // rounds after go back to double, unless that keeps happening.
+            // the rational arithmetic far cheaper), and price once more.
             if (roundExact) break;
             KeepBasicColumns();
-            if (++failures >= kFailures) {
-                exact = true;
-            } else {
-                exactNext = true;
-            }
+            exact = true;
         }
         // No optimum (the master stalled on degenerate columns): the last
         // direction may still show 0 outside.
