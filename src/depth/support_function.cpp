@@ -11,7 +11,6 @@ constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
 
 // The bound gamma_k = k u / (1 - k u) of Higham on k roundings.
 double Gamma(double k) { return k * kUnit / (1.0 - k * kUnit); }
-}  // namespace
 
 // Sorts by insertion while that moves few entries (the order of a nearby
 // direction is nearly sorted), else with std::sort. Both order by value, then
@@ -34,6 +33,7 @@ void SortNearlySorted(std::vector<std::pair<double, int>>& values) {
         values[j] = entry;
     }
 }
+}  // namespace
 
 void ProjectAndSort(const CentredCloud& cloud, const double* u, SortedProjections& projections) {
     const int d = cloud.dimension;
