@@ -48,9 +48,14 @@ void LowestBeyond(Notion notion, const SortedProjections& projections, std::vect
     int side = 0;
     while (high - low > 0.2 * kAlphaGap) {
         double next = high - atHigh * (high - low) / (atHigh - atLow);
-        // Keep the step inside the bracket and off its ends.
+        // Keep the step inside the bracket and a little off its ends, so
+        // that a step that lands next to the crossing brackets it from the
+        // far side too (a guard of a share of the width would turn the
+        // superlinear steps near the end into halvings).
         const double width = high - low;
-        if (!(next > low + 0.01 * width && next < high - 0.01 * width)) next = 0.5 * (low + high);
+        const double margin = std::min(0.25 * width, 0.1 * kAlphaGap);
+        if (!(next == next)) next = 0.5 * (low + high);
+        next = std::clamp(next, low + margin, high - margin);
         const double at = Margin(notion, next, projections, weights);
         if (at < 0.0) {
             high = next;
@@ -181,8 +186,10 @@ PointAnswer SearchContinuous(Notion notion, const CentredCloud& cloud) {
             LowestBeyond(notion, projections, weights, low, high);
             hi = high;
             if (hi - lo <= kAlphaGap) break;
-            // Just below it, unless that barely moves from the lower bound.
-            if (low - lo > 0.1 * (hi - lo)) test = low;
+            // Just below it, unless that barely moves from the lower bound;
+            // half the final gap below, so that a point inside is inside by
+            // a margin its certificate in double can show.
+            if (low - lo > 0.1 * (hi - lo)) test = std::min(low, hi - 0.5 * kAlphaGap);
         }
         if (retreat > 0.0) test = std::max(0.5 * (lo + hi), hi - retreat);
         WeightsAt(notion, test, n, weights);

@@ -23,6 +23,9 @@ constexpr double kImproving = 1e-9;
 constexpr double kImprovingExact = 1e-14;
 // Rounds without progress of the objective before the master goes exact.
 constexpr int kStalled = 30;
+// Numerical failures of the double simplex in one test before every
+// further round is solved exactly.
+constexpr int kFailures = 3;
 // Columns kept from one test to the next; beyond, the master starts anew
 // from the columns of its last basis.
 constexpr std::size_t kColumnLimit = 256;
@@ -144,12 +147,24 @@ private:
         const int rounds = 400 + 100 * d;
         double best = std::numeric_limits<double>::infinity();
         int stalled = 0;
+        int failures = 0;
+        bool exactRound = false;  // this round's master was solved exactly
         for (int round = 0; round < rounds; ++round) {
-            if (!SolveLp(lp, exact)) {
-                if (exact) break;
-                exact = true;
-                continue;
+            // The double simplex may fail numerically on nearly equal
+            // columns: from the rows' own basis it usually succeeds; if not,
+            // this round is solved exactly, and the following ones in double
+            // again unless that keeps happening.
+            bool solved = SolveLp(lp, exact);
+            if (!solved && !exact) {
+                glp_std_basis(lp);
+                solved = SolveLp(lp, false);
+                if (!solved) {
+                    solved = SolveLp(lp, true);
+                    if (++failures >= kFailures) exact = true;
+                    if (solved) exactRound = true;
+                }
             }
+            if (!solved) break;
             const double objective = glp_get_obj_val(lp);
             if (objective < best * (1.0 - 1e-12)) {
                 best = objective;
@@ -174,7 +189,9 @@ private:
             // The support point farthest along the duals' direction prices
             // out best; when it does not improve, the master is optimal.
             const double along = AddSupportPoint(u);
-            const bool optimal = along + offset <= (exact ? kImprovingExact : kImproving);
+            const bool roundExact = exact || exactRound;
+            exactRound = false;
+            const bool optimal = along + offset <= (roundExact ? kImprovingExact : kImproving);
             if (optimal) RemoveLastColumn();
             if (along < 0.0 && (optimal || !deepest) && OutsideHolds(cloud_, *weights_, u)) {
                 if (!optimal) RemoveLastColumn();
@@ -185,8 +202,10 @@ private:
             }
             if (!optimal) continue;
             // Optimal, yet neither certificate holds: solve the master
-            // exactly from its basis, and price once more.
-            if (exact) break;
+            // exactly from its basis (its other columns dropped, which makes
+            // the rational arithmetic far cheaper), and price once more.
+            if (roundExact) break;
+            KeepBasicColumns();
             exact = true;
         }
         // No optimum (the master stalled on degenerate columns): the last

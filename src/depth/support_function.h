@@ -28,6 +28,9 @@ struct SortedProjections {
     double error = 0.0;
 };
 
+// Projects the data on u and sorts (by value, then index). Projections
+// already holding an order of this cloud's points start from it, which is
+// fast where it was the order of a nearby direction; the result is the same.
 void ProjectAndSort(const CentredCloud& cloud, const double* u, SortedProjections& projections);
 
 struct BoundedValue {
