@@ -1,5 +1,5 @@
 #include "input_files.h"
-#include "output/staged_files.h"
+#include "quorvel/staged_files.h"
 
 #include <cerrno>
 #include <cstring>

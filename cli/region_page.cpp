@@ -1,6 +1,6 @@
 #include "region_page.h"
 #include "exit_status.h"
-#include "output/staged_files.h"
+#include "quorvel/staged_files.h"
 #include "region_view.h"
 
 namespace quorvel_cli {

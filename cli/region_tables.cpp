@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include "exit_status.h"
 #include "input_files.h"
-#include "output/staged_files.h"
+#include "quorvel/staged_files.h"
 #include "notions.h"
 #include "number_text.h"
 

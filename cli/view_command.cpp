@@ -1,7 +1,7 @@
 // `quorvel view`: the viewer page from the result files of earlier runs.
 #include "commands.h"
 #include "input_files.h"
-#include "output/staged_files.h"
+#include "quorvel/staged_files.h"
 #include "interrupt_guard.h"
 #include "run_files_view.h"
 #include "viewer_page.h"

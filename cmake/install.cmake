@@ -6,6 +6,11 @@ include(CMakePackageConfigHelpers)
 
 set(QUORVEL_PUBLIC_HEADERS
   include/quorvel/data_file.h
+  include/quorvel/file_run.h
+  include/quorvel/memory_budget.h
+  include/quorvel/stage_region.h
+  include/quorvel/staged_files.h
+  include/quorvel/text_file.h
   include/quorvel/export.h
   include/quorvel/outcome.h
   include/quorvel/point.h

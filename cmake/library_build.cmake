@@ -17,6 +17,11 @@ endfunction()
 function(quorvel_read_library_build root)
   quorvel_library_build_field(${root} folders folders)
   quorvel_library_build_field(${root} numeric_flags flags)
+  # Fused multiply-adds would change the single-precision results: the list
+  # must keep contractions off, whoever edits it.
+  if(NOT "-ffp-contract=off" IN_LIST flags)
+    message(FATAL_ERROR "src/library_build.txt: numeric_flags must hold -ffp-contract=off")
+  endif()
   set(globs)
   foreach(folder IN LISTS folders)
     list(APPEND globs ${root}/src/${folder}/*.cpp)

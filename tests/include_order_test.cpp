@@ -78,15 +78,6 @@ std::string Relative(const fs::path& file, const fs::path& base) {
     return file.lexically_relative(base).generic_string();
 }
 
-// The library's internal headers the command line still takes: the staged
-// writing of result files, exported under quorvel::detail. No other.
-const std::vector<std::string> kCommandLineLibraryHeaders = {
-    "driver/file_run.h",
-    "driver/memory_budget.h",
-    "output/stage_region.h",
-    "output/staged_files.h",
-};
-
 const fs::path kRoot = QUORVEL_SOURCE_DIR;
 
 TEST(IncludeOrder, TheRuleRefusesEveryEdgeAgainstTheOrder) {
@@ -154,10 +145,8 @@ TEST(IncludeOrder, PublicHeadersAndTheCommandLineIncludeOnlyPublicHeaders) {
         for (const std::string& header : QuotedIncludes(entry.path())) {
             const bool isPublic = header.rfind("quorvel/", 0) == 0 && fs::exists(publicHeaders / header);
             const bool isOwn = fs::exists(entry.path().parent_path() / header) || fs::exists(cli / header);
-            const bool isNamed = std::find(kCommandLineLibraryHeaders.begin(), kCommandLineLibraryHeaders.end(),
-                                           header) != kCommandLineLibraryHeaders.end();
-            EXPECT_TRUE(isPublic || isOwn || isNamed) << Relative(entry.path(), kRoot) << " includes \"" << header
-                                                      << "\", neither a public header nor one of the command's";
+            EXPECT_TRUE(isPublic || isOwn) << Relative(entry.path(), kRoot) << " includes \"" << header
+                                           << "\", neither a public header nor one of the command's";
         }
     }
     EXPECT_GT(files, 50);

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 #include "api_region_fixture.h"
-#include "driver/memory_budget.h"
+#include "quorvel/memory_budget.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 #include "api_region_fixture.h"
-#include "output/stage_region.h"
+#include "quorvel/stage_region.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"
 #include "support/data_file.h"

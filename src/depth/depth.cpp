@@ -14,7 +14,7 @@
 #include "depth/certificate_checks.h"
 #include "depth/glpk_problem.h"
 #include "depth/query_worker.h"
-#include "driver/memory_budget.h"
+#include "quorvel/memory_budget.h"
 #include "engine/setup/weights.h"
 #include "quorvel/quorvel.h"
 

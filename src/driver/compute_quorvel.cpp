@@ -1,9 +1,9 @@
 #include <new>
 #include <utility>
 #include "driver/region_engine.h"
-#include "driver/file_run.h"
+#include "quorvel/file_run.h"
 #include "driver/input_ag.h"
-#include "output/stage_region.h"
+#include "quorvel/stage_region.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 

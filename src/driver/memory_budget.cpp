@@ -1,4 +1,4 @@
-#include "driver/memory_budget.h"
+#include "quorvel/memory_budget.h"
 
 #include <unistd.h>
 

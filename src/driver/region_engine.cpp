@@ -4,7 +4,7 @@
 #include <utility>
 #include "quorvel/quorvel.h"
 #include "quorvel/timing.h"
-#include "driver/memory_budget.h"
+#include "quorvel/memory_budget.h"
 #include "engine/checks/certificate.h"
 #include "engine/checks/data_checks.h"
 #include "engine/tied/exact_facets.h"

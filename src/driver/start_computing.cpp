@@ -1,6 +1,6 @@
 #include <memory>
 #include <utility>
-#include "driver/memory_budget.h"
+#include "quorvel/memory_budget.h"
 #include "driver/region_engine.h"
 #include "driver/input_ag.h"
 #include "engine/setup/process_ag.h"

@@ -4,7 +4,7 @@
 #include "output/number_format.h"
 #include "output/selection.h"
 #include "output/result_ag.h"
-#include "output/text_file.h"
+#include "quorvel/text_file.h"
 
 namespace {
 

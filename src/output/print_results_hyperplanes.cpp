@@ -3,7 +3,7 @@
 #include "output/batched_text.h"
 #include "output/number_format.h"
 #include "output/selection.h"
-#include "output/text_file.h"
+#include "quorvel/text_file.h"
 #include "output/result_ag.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 #include "geometry/facet.h"
 #include "quorvel/point.h"
-#include "output/text_file.h"
+#include "quorvel/text_file.h"
 #include "quorvel/export.h"
 
 // The results of a run and the writers of the result files.

@@ -1,4 +1,4 @@
-#include "output/staged_files.h"
+#include "quorvel/staged_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "output/text_file.h"
+#include "quorvel/text_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include <new>
 #include <vector>
-#include "output/stage_region.h"
+#include "quorvel/stage_region.h"
 #include "quorvel/region.h"
 #include "output/result_ag.h"
 

@@ -19,7 +19,7 @@ for lib in "$prefix"/lib/libquorvel.so; do
 done
 # Nothing but the public headers.
 ls "$prefix/include/quorvel" | sort > "$work/headers"
-printf '%s\n' data_file.h depth.h export.h outcome.h point.h quorvel.h quorvel_depth.h quorvel_region.h region.h region_measures.h timing.h vector.h version.h > "$work/expected"
+printf '%s\n' data_file.h depth.h export.h file_run.h memory_budget.h outcome.h point.h quorvel.h quorvel_depth.h quorvel_region.h region.h region_measures.h stage_region.h staged_files.h text_file.h timing.h vector.h version.h > "$work/expected"
 diff "$work/expected" "$work/headers"
 
 # Each installed header compiles alone, the C ones as C too.
@@ -28,7 +28,7 @@ for h in "$prefix"/include/quorvel/*.h; do
   echo "#include \"quorvel/$name\"" > "$work/one.cpp"
   c++ -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" "$work/one.cpp"
   case $name in
-    data_file.h|depth.h|point.h|region.h|region_measures.h|timing.h|vector.h) ;;
+    data_file.h|depth.h|file_run.h|memory_budget.h|point.h|region.h|region_measures.h|stage_region.h|staged_files.h|text_file.h|timing.h|vector.h) ;;
     *) printf '#include "quorvel/%s"\ntypedef int not_empty;\n' "$name" > "$work/one.c"
        cc -std=c99 -pedantic -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" "$work/one.c" ;;
   esac

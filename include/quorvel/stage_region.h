@@ -2,7 +2,7 @@
 // The result files of a region written into a set of staged files that the
 // caller commits, with files of its own beside them.
 #include <string>
-#include "output/staged_files.h"
+#include "quorvel/staged_files.h"
 #include "quorvel/export.h"
 #include "quorvel/region.h"
 

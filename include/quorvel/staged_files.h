@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "output/text_file.h"
+#include "quorvel/text_file.h"
 #include "quorvel/export.h"
 
 namespace quorvel::detail {

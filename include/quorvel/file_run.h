@@ -2,7 +2,7 @@
 // A run of the file entry point whose files are staged for the caller to
 // commit, and which a stop request ends in any phase.
 #include <functional>
-#include "output/staged_files.h"
+#include "quorvel/staged_files.h"
 #include "quorvel/export.h"
 #include "quorvel/region.h"
 
