@@ -73,7 +73,13 @@ const char* const kInterfaceNames[] = {"QuorvelOutcomeMessage",
                                        "QuorvelRegionVertexIndices",
                                        "QuorvelRegionContains",
                                        "QuorvelDepthOptionsInit",
-                                       "QuorvelDepth"};
+                                       "QuorvelDepth",
+                                       "QuorvelNotionCount",
+                                       "QuorvelNotionName",
+                                       "QuorvelNotionIndex",
+                                       "QuorvelNotionAlphaDomain",
+                                       "QuorvelAlphaDomainText",
+                                       "QuorvelAlphaInDomain"};
 
 // The C++ names a host may use: the interface of namespace quorvel, the
 // vector functions of the public headers, and the members of the classes the

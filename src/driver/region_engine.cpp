@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <utility>
 #include "quorvel/quorvel.h"
-#include "quorvel/timing.h"
 #include "quorvel/memory_budget.h"
 #include "engine/checks/certificate.h"
 #include "engine/checks/data_checks.h"
-#include "engine/tied/exact_facets.h"
 
 namespace quorvel::detail {
 
