@@ -15,6 +15,7 @@
 #include "support/check_suite.h"
 #include "support/engine_region.h"
 #include "support/point_cloud.h"
+#include "support/random_data_set.h"
 
 namespace qtest {
 namespace {
@@ -36,15 +37,7 @@ std::string CaseName(const RegionCase& c) {
 
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << CaseName(c); }
 
-DataSet MakeData(const RegionCase& c) {
-    DataSet data;
-    data.notion = c.notion;
-    data.alpha = c.alpha;
-    data.dimension = c.dimension;
-    data.points = RandomCloud(c.seed, c.pointCount, c.dimension);
-    if (c.notion == "general") data.weights = RandomIncreasingWeights(c.seed + 1000, c.pointCount);
-    return data;
-}
+DataSet MakeData(const RegionCase& c) { return RandomDataSet(c, c.seed + 1000); }
 
 void ExpectRegionPasses(const DataSet& data, const CheckSelection& selection) {
     const Region region = ComputeRegionInMemory(data);

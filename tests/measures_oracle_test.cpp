@@ -14,6 +14,7 @@
 #include "support/data_file.h"
 #include "support/oracle_weights.h"
 #include "support/point_cloud.h"
+#include "support/random_data_set.h"
 #include "support/support_function.h"
 #include "support/vertex_index.h"
 
@@ -48,13 +49,7 @@ std::string Name(const Case& c) {
 }
 
 qtest::DataSet Data(const Case& c, std::uint32_t seed) {
-    qtest::DataSet data;
-    data.notion = c.notion;
-    data.alpha = c.alpha;
-    data.dimension = c.d;
-    data.points = qtest::RandomCloud(seed, c.n, c.d);
-    if (c.notion == "general") data.weights = qtest::RandomIncreasingWeights(seed + 1, c.n);
-    return data;
+    return qtest::RandomDataSet(c.notion, c.alpha, c.d, c.n, seed, seed + 1);
 }
 
 TEST(MeasuresOracle, VolumeSurfaceBarycenterAndCornersMatchTheHullOfTheVertices) {

@@ -19,6 +19,7 @@
 #include "quorvel/region.h"
 #include "support/check_suite.h"
 #include "support/point_cloud.h"
+#include "support/random_data_set.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ std::string Name(const ParallelCase& c) {
     return notion + "_d" + std::to_string(c.dimension) + "_n" + std::to_string(c.pointCount);
 }
 
-qtest::DataSet MakeData(const ParallelCase& c) {
-    qtest::DataSet data;
-    data.notion = c.notion;
-    data.alpha = c.alpha;
-    data.dimension = c.dimension;
-    data.points = qtest::RandomCloud(c.seed, c.pointCount, c.dimension);
-    if (data.notion == "general") data.weights = qtest::RandomIncreasingWeights(c.seed + 1, c.pointCount);
-    return data;
-}
+qtest::DataSet MakeData(const ParallelCase& c) { return qtest::RandomDataSet(c, c.seed + 1); }
 
 quorvel::Region WithThreads(const qtest::DataSet& data, int threads) {
     quorvel::RegionOptions options;

@@ -18,6 +18,7 @@
 #include "support/engine_region.h"
 #include "support/oracle_weights.h"
 #include "support/point_cloud.h"
+#include "support/random_data_set.h"
 #include "support/support_function.h"
 
 namespace qtest {
@@ -43,15 +44,7 @@ std::string Name(const RobustCase& c) {
            std::to_string(c.seed);
 }
 
-DataSet MakeData(const RobustCase& c) {
-    DataSet data;
-    data.notion = c.notion;
-    data.alpha = c.alpha;
-    data.dimension = c.dimension;
-    data.points = RandomCloud(c.seed, c.pointCount, c.dimension);
-    if (data.notion == "general") data.weights = RandomIncreasingWeights(c.seed, c.pointCount);
-    return data;
-}
+DataSet MakeData(const RobustCase& c) { return RandomDataSet(c, c.seed); }
 
 // Facets of a region with n distinct weights in general position.
 long long DistinctWeightFacets(int d, long long n) {
