@@ -112,6 +112,11 @@ public:
     void Climb(const PhaseStarts& phaseStarts);
 
 private:
+    // Sorts and screens the points and prepares the weights for the walks;
+    // false, with the outcome, for input that no walk may take.
+    bool PrepareWalks();
+    // The walk rungs from `first`, as WalkRungs, on prepared points.
+    const RungRow* ClimbWalks(const RungRow* first);
     // Whether walk rung `row` runs in a climb of the walk rungs from `first`.
     bool Runs(const RungRow& row, const RungRow* first) const;
     // Runs rung `row`'s walk into the finished facets, setting the outcome;
@@ -169,10 +174,7 @@ bool MethodLadder::Walk(const RungRow& row) {
     return true;
 }
 
-const RungRow* MethodLadder::WalkRungs(const RungRow* first) {
-    started_ = Clock::now();
-    firstFound_ = false;
-    const RungRow* passed = kFirstTied;
+bool MethodLadder::PrepareWalks() {
     e_.outcome = QUORVEL_OK;
     e_.ClearFacets();
     e_.pendingFacets.clear();
@@ -180,50 +182,55 @@ const RungRow* MethodLadder::WalkRungs(const RungRow* first) {
     e_.walkedInParallel = false;
     if (e_.pointCount < 1 || e_.dimension < 1) {
         e_.outcome = QUORVEL_BAD_SIZE;
-    } else {
-        e_.SortPoints();
-        e_.outcome = ScreenInput(e_);
+        return false;
     }
-    if (e_.outcome == QUORVEL_OK) {
-        e_.RecordWeightedPositions();
-        e_.facetBound = FacetBound(e_);
-        // In double precision the walks start with the precise one.
-        if (e_.precision == ProcessAg::Precision::Double) first = RowOf(Method::Precise);
-        for (const RungRow* row = kLadder; row != kFirstTied; ++row) {
-            if (!Runs(*row, first)) continue;
-            if (row->rung == Rung::kParallel) parallelDone_ = true;
-            const bool walkedAll = Walk(*row);
-            if (e_.literalWalk) {
-                // A measurement of the walk alone: no gate, no other walk.
-                if (e_.outcome != QUORVEL_OK) e_.ClearFacets();
-                passed = row;
-                break;
-            }
-            if (e_.outcome == QUORVEL_CANCELLED) break;
-            if (Holds(e_.outcome)) {
-                if (CertifyRegion(e_, row->atWalkEnd, e_.certificateFailure)) {
-                    passed = row;
-                    break;
-                }
-                e_.outcome = e_.cancelled ? QUORVEL_CANCELLED : QUORVEL_NUMERICAL_BREAKDOWN;
-                if (e_.cancelled) break;
-            }
-            if (row->rung == Rung::kParallel) {
-                e_.walkedInParallel = false;
-                e_.ClearFacets();
-            }
-            // The mended walk that went on in double precision from the
-            // start has walked what the precise rung would.
-            if (row->rung == Rung::kMended && !walkedAll) break;
+    e_.SortPoints();
+    e_.outcome = ScreenInput(e_);
+    if (e_.outcome != QUORVEL_OK) return false;
+    e_.RecordWeightedPositions();
+    e_.facetBound = FacetBound(e_);
+    return true;
+}
+
+const RungRow* MethodLadder::ClimbWalks(const RungRow* first) {
+    // In double precision the walks start with the precise one.
+    if (e_.precision == ProcessAg::Precision::Double) first = RowOf(Method::Precise);
+    for (const RungRow* row = kLadder; row != kFirstTied; ++row) {
+        if (!Runs(*row, first)) continue;
+        if (row->rung == Rung::kParallel) parallelDone_ = true;
+        const bool walkedAll = Walk(*row);
+        if (e_.literalWalk) {
+            // A measurement of the walk alone: no gate, no other walk.
+            if (e_.outcome != QUORVEL_OK) e_.ClearFacets();
+            return row;
         }
-        if (passed == kFirstTied) {
-            // No partial region leaves a failed walk.
+        if (e_.outcome == QUORVEL_CANCELLED) break;
+        if (Holds(e_.outcome)) {
+            if (CertifyRegion(e_, row->atWalkEnd, e_.certificateFailure)) {
+                if (e_.dimension == 1) e_.AddLowerEnd();
+                return row;
+            }
+            e_.outcome = e_.cancelled ? QUORVEL_CANCELLED : QUORVEL_NUMERICAL_BREAKDOWN;
+            if (e_.cancelled) break;
+        }
+        if (row->rung == Rung::kParallel) {
             e_.walkedInParallel = false;
             e_.ClearFacets();
-        } else if (e_.dimension == 1 && !e_.literalWalk) {
-            e_.AddLowerEnd();
         }
+        // The mended walk that went on in double precision from the start
+        // has walked what the precise rung would.
+        if (row->rung == Rung::kMended && !walkedAll) break;
     }
+    // No partial region leaves a failed walk.
+    e_.walkedInParallel = false;
+    e_.ClearFacets();
+    return kFirstTied;
+}
+
+const RungRow* MethodLadder::WalkRungs(const RungRow* first) {
+    started_ = Clock::now();
+    firstFound_ = false;
+    const RungRow* passed = PrepareWalks() ? ClimbWalks(first) : kFirstTied;
     // The ridge identities and slot bits are needed by no one once the walk
     // has ended; with compact facets their memory goes to the vertices.
     if (e_.compactFacets) {
