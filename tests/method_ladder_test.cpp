@@ -9,7 +9,7 @@
 #include "engine/setup/process_ag.h"
 #include "support/data_file.h"
 #include "support/engine_region.h"
-#include "support/tied_region_run.h"  // ReadCsvColumns
+#include "support/tied_region_run.h"  // RealTable
 
 namespace {
 
@@ -17,15 +17,7 @@ using Method = ProcessAg::WalkMethod;
 using Precision = ProcessAg::Precision;
 
 // Heights and weights in whole units: ties that break the walks down.
-qtest::DataSet Women() {
-    qtest::DataSet data;
-    data.notion = "zonoid";
-    data.alpha = 0.3f;
-    data.dimension = 2;
-    EXPECT_TRUE(
-        qtest::ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/women.csv", {0, 1}, &data.points));
-    return data;
-}
+qtest::DataSet Women() { return qtest::RealTable("women.csv", {0, 1}, "zonoid", 0.3f); }
 
 struct LadderCase {
     const char* name;
