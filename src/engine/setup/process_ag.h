@@ -126,7 +126,6 @@ public:
     // The last walk ComputeHyperplanes tries under `precision` (the tied
     // method comes after it, in the ladder).
     WalkMethod LastWalk() const { return precision == Precision::Single ? WalkMethod::Mended : WalkMethod::Precise; }
-    static WalkMethod NextWalk(WalkMethod m) { return static_cast<WalkMethod>(static_cast<int>(m) + 1); }
     WalkMethod method = WalkMethod::Literal;
     std::string certificateFailure;
     // With 1 or more, the double-precision walk runs first, on that many
