@@ -25,34 +25,51 @@ bool Supports(const ExactCloud& cloud, const std::vector<mpq_class>& u) {
     return below;
 }
 
-// The normal of the rows (each a z_i), when they span a space of
-// dimension d - 1: a null vector by exact elimination.
-bool NullVector(std::vector<std::vector<mpq_class>> rows, int d, std::vector<mpq_class>& normal) {
-    std::vector<int> pivotColumn;
+// u projected onto the null space of the rows (each a z_i), exactly: u
+// minus its part in their span, so that the points of the rows lie on the
+// hyperplane of the result and the others, for a u near it, below it.
+std::vector<mpq_class> ProjectOffRows(std::vector<std::vector<mpq_class>> rows, int d,
+                                      const std::vector<mpq_class>& u) {
+    // A basis of the rows' span by elimination.
     std::size_t rank = 0;
     for (int c = 0; c < d && rank < rows.size(); ++c) {
         std::size_t pivot = rank;
         while (pivot < rows.size() && sgn(rows[pivot][c]) == 0) ++pivot;
         if (pivot == rows.size()) continue;
         std::swap(rows[rank], rows[pivot]);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (r == rank || sgn(rows[r][c]) == 0) continue;
+        for (std::size_t r = rank + 1; r < rows.size(); ++r) {
+            if (sgn(rows[r][c]) == 0) continue;
             const mpq_class factor = rows[r][c] / rows[rank][c];
             for (int j = c; j < d; ++j) rows[r][j] -= factor * rows[rank][j];
         }
-        pivotColumn.push_back(c);
         ++rank;
     }
-    if (static_cast<int>(rank) != d - 1) return false;
-    int free = 0;
-    while (std::find(pivotColumn.begin(), pivotColumn.end(), free) != pivotColumn.end()) ++free;
-    normal.assign(static_cast<std::size_t>(d), 0);
-    normal[static_cast<std::size_t>(free)] = 1;
-    for (std::size_t r = 0; r < rank; ++r) {
-        const int c = pivotColumn[r];
-        normal[static_cast<std::size_t>(c)] = -rows[r][free] / rows[r][c];
+    rows.resize(rank);
+    // Solve (B B^T) c = B u, then u - B^T c.
+    const std::size_t k = rank;
+    std::vector<std::vector<mpq_class>> g(k, std::vector<mpq_class>(k + 1));
+    for (std::size_t a = 0; a < k; ++a) {
+        for (std::size_t b = 0; b < k; ++b) {
+            for (int j = 0; j < d; ++j) g[a][b] += rows[a][j] * rows[b][j];
+        }
+        for (int j = 0; j < d; ++j) g[a][k] += rows[a][j] * u[static_cast<std::size_t>(j)];
     }
-    return true;
+    for (std::size_t c = 0; c < k; ++c) {
+        std::size_t pivot = c;
+        while (sgn(g[pivot][c]) == 0) ++pivot;  // positive definite: never past k
+        std::swap(g[c], g[pivot]);
+        for (std::size_t r = 0; r < k; ++r) {
+            if (r == c || sgn(g[r][c]) == 0) continue;
+            const mpq_class factor = g[r][c] / g[c][c];
+            for (std::size_t j = c; j <= k; ++j) g[r][j] -= factor * g[c][j];
+        }
+    }
+    std::vector<mpq_class> normal = u;
+    for (std::size_t a = 0; a < k; ++a) {
+        const mpq_class coefficient = g[a][k] / g[a][a];
+        for (int j = 0; j < d; ++j) normal[static_cast<std::size_t>(j)] -= coefficient * rows[a][j];
+    }
+    return normal;
 }
 
 }  // namespace
@@ -90,14 +107,7 @@ bool ExactlySupporting(const ExactCloud& cloud, const std::vector<double>& direc
         }
         if (!zero) rows.push_back(std::move(row));
     }
-    std::vector<mpq_class> normal;
-    if (!NullVector(rows, d, normal)) return false;
-    // Oriented along the direction.
-    mpq_class along = 0;
-    for (int j = 0; j < d; ++j) along += normal[static_cast<std::size_t>(j)] * direction[static_cast<std::size_t>(j)];
-    if (sgn(along) < 0) {
-        for (mpq_class& c : normal) c = -c;
-    }
+    const std::vector<mpq_class> normal = ProjectOffRows(std::move(rows), d, u);
     return Supports(cloud, normal);
 }
 

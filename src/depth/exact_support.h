@@ -10,9 +10,9 @@
 
 namespace quorvel::depth {
 
-// Tries `direction` as it is, then the normal through the data points that
-// lie nearly on its supporting hyperplane, found exactly where those span a
-// hyperplane through x. True when one of them is shown supporting.
+// Tries `direction` as it is, then its projection off the data points that
+// lie nearly on its hyperplane through x (so that they lie exactly on the
+// result's). True when one of them is shown supporting.
 bool ExactlySupporting(const ExactCloud& cloud, const std::vector<double>& direction);
 
 }  // namespace quorvel::depth
