@@ -44,40 +44,57 @@ int LowestExponent(const std::vector<Binary>& values) {
     return lowest;
 }
 
-// Solves [columns of the subset; 1 ... 1] mu = (0, ..., 0, 1) exactly when
-// the subset's columns are independent; true with mu >= 0.
-bool Barycentric(const std::vector<std::vector<mpz_class>>& points, const std::vector<int>& subset, int d,
-                 std::vector<mpq_class>& mu) {
+enum class Solved { kInside, kOutside, kDependent };
+
+// Solves [columns of the subset; 1 ... 1] mu = (0, ..., 0, 1) exactly: the
+// subset's barycentric coordinates of 0 where its points are affinely
+// independent (inside with mu >= 0). Fraction-free elimination (Bareiss)
+// keeps every entry an integer, a minor of the system, with no gcds.
+Solved Barycentric(const std::vector<std::vector<mpz_class>>& points, const std::vector<int>& subset, int d,
+                   std::vector<double>& mu) {
     const int k = static_cast<int>(subset.size());
     const int rows = d + 1;
-    std::vector<std::vector<mpq_class>> a(static_cast<std::size_t>(rows),
-                                          std::vector<mpq_class>(static_cast<std::size_t>(k) + 1));
+    std::vector<std::vector<mpz_class>> a(static_cast<std::size_t>(rows),
+                                          std::vector<mpz_class>(static_cast<std::size_t>(k) + 1));
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < k; ++c) {
-            a[r][c] = r < d ? mpq_class(points[static_cast<std::size_t>(subset[c])][r]) : mpq_class(1);
-        }
+        for (int c = 0; c < k; ++c) a[r][c] = r < d ? points[static_cast<std::size_t>(subset[c])][r] : mpz_class(1);
         a[r][k] = r < d ? 0 : 1;
     }
+    mpz_class previous = 1;
     for (int c = 0; c < k; ++c) {
         int pivot = c;
         while (pivot < rows && sgn(a[pivot][c]) == 0) ++pivot;
-        if (pivot == rows) return false;  // dependent columns
+        if (pivot == rows) return Solved::kDependent;
         std::swap(a[c], a[pivot]);
-        for (int r = 0; r < rows; ++r) {
-            if (r == c || sgn(a[r][c]) == 0) continue;
-            const mpq_class factor = a[r][c] / a[c][c];
-            for (int j = c; j <= k; ++j) a[r][j] -= factor * a[c][j];
+        for (int r = c + 1; r < rows; ++r) {
+            for (int j = c + 1; j <= k; ++j) {
+                a[r][j] = a[c][c] * a[r][j] - a[r][c] * a[c][j];
+                mpz_divexact(a[r][j].get_mpz_t(), a[r][j].get_mpz_t(), previous.get_mpz_t());
+            }
+            a[r][c] = 0;
         }
+        previous = a[c][c];
     }
     for (int r = k; r < rows; ++r) {
-        if (sgn(a[r][k]) != 0) return false;  // 0 is off the subset's affine hull
+        if (sgn(a[r][k]) != 0) return Solved::kOutside;  // 0 is off the subset's affine hull
     }
-    mu.assign(static_cast<std::size_t>(k), 0);
+    // The last pivot is the determinant D of the leading block, and D mu_c
+    // are integers (Cramer), found from the last one up by exact division.
+    const mpz_class& determinant = a[k - 1][k - 1];
+    std::vector<mpz_class> scaled(static_cast<std::size_t>(k));
+    for (int c = k - 1; c >= 0; --c) {
+        mpz_class sum = a[c][k] * determinant;
+        for (int j = c + 1; j < k; ++j) sum -= a[c][j] * scaled[j];
+        mpz_divexact(scaled[c].get_mpz_t(), sum.get_mpz_t(), a[c][c].get_mpz_t());
+        if (sgn(scaled[c]) * sgn(determinant) < 0) return Solved::kOutside;
+    }
+    mu.assign(static_cast<std::size_t>(k), 0.0);
     for (int c = 0; c < k; ++c) {
-        mu[c] = a[c][k] / a[c][c];
-        if (sgn(mu[c]) < 0) return false;
+        mpq_class share(scaled[c], determinant);
+        share.canonicalize();  // a positive denominator, as GMP requires
+        mu[c] = share.get_d();
     }
-    return true;
+    return Solved::kInside;
 }
 
 }  // namespace
@@ -133,10 +150,23 @@ bool ExactlyInside(const ExactCloud& cloud, const IntegerWeights& weights,
         }
     }
     // Subsets of at most d + 1 orderings, the largest first (the basis of
-    // a master is usually the answer).
+    // a master is usually the answer). Where d + 1 points are all there are
+    // and affinely independent, 0 has unique barycentric coordinates in
+    // them, and no subset can hold it if these do not.
     const int most = static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(d) + 1));
     std::vector<int> subset;
-    std::vector<mpq_class> mu;
+    std::vector<double> mu;
+    const auto found = [&] {
+        mix.assign(orders.size(), 0.0);
+        for (std::size_t s = 0; s < subset.size(); ++s) mix[static_cast<std::size_t>(subset[s])] = mu[s];
+        return true;
+    };
+    if (count == static_cast<std::size_t>(d) + 1) {
+        for (std::size_t c = 0; c < count; ++c) subset.push_back(static_cast<int>(c));
+        const Solved all = Barycentric(points, subset, d, mu);
+        if (all == Solved::kInside) return found();
+        if (all == Solved::kOutside) return false;
+    }
     for (int size = most; size >= 1; --size) {
         for (std::uint32_t mask = 1; mask < (1u << count); ++mask) {
             if (__builtin_popcount(mask) != size) continue;
@@ -144,10 +174,7 @@ bool ExactlyInside(const ExactCloud& cloud, const IntegerWeights& weights,
             for (std::size_t c = 0; c < count; ++c) {
                 if (mask & (1u << c)) subset.push_back(static_cast<int>(c));
             }
-            if (!Barycentric(points, subset, d, mu)) continue;
-            mix.assign(orders.size(), 0.0);
-            for (std::size_t s = 0; s < subset.size(); ++s) mix[static_cast<std::size_t>(subset[s])] = mu[s].get_d();
-            return true;
+            if (Barycentric(points, subset, d, mu) == Solved::kInside) return found();
         }
     }
     return false;

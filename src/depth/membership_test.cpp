@@ -29,7 +29,7 @@ constexpr int kStalled = 30;
 constexpr int kFailures = 3;
 // Columns kept from one test to the next; beyond, the master starts anew
 // from the columns of its last basis.
-constexpr std::size_t kColumnLimit = 256;
+constexpr std::size_t kColumnLimit = 64;
 
 }  // namespace
 
