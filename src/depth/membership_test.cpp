@@ -203,7 +203,7 @@ private:
             exactRound = false;
             const bool optimal = along + offset <= (roundExact ? kImprovingExact : kImproving);
             if (optimal) RemoveLastColumn();
-            if (along < 0.0 && (optimal || !deepest) && OutsideHolds(cloud_, *weights_, u)) {
+            if (along < 0.0 && (optimal || !deepest) && Beyond()) {
                 if (!optimal) RemoveLastColumn();
                 Membership answer;
                 answer.verdict = Verdict::kOutside;
@@ -254,6 +254,13 @@ private:
         InsideHolds(cloud_, *weights_, answer.lambda, kInsideTolerance, &answer.residual);
         answer.verdict = Verdict::kInside;
         return true;
+    }
+
+    // Whether the direction last priced shows 0 outside the region: the
+    // check of OutsideHolds on the projections already sorted for it.
+    bool Beyond() const {
+        const BoundedValue h = WeightedSum(projections_, *weights_);
+        return std::isfinite(h.value) && h.value + h.error < 0.0;
     }
 
     // lambda_i: the weight each ordering in the master's solution gives
