@@ -1,6 +1,7 @@
 #include "depth/depth_search.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include "depth/certificate_checks.h"
 #include "depth/exact_support.h"
@@ -127,6 +128,24 @@ Bounds Ends(MembershipSolver& solver, const std::vector<double>& hull, const std
     return bounds;
 }
 
+// Whether x lies in the region of m: first for the weights mixed a little
+// with equal ones, whose region the region of m is proven to hold and whose
+// integers are short; where that does not show x inside, for the binomial
+// weights themselves, whose integers are long.
+Membership ConfirmEch(MembershipSolver& solver, int m, int n, std::vector<double>& weights) {
+    EchWeightsOf(m, n, weights);
+    const double share = 16.0 * n * (n * std::numeric_limits<double>::epsilon());
+    std::vector<double> mixed = weights;
+    for (double& w : mixed) w = std::max((1.0 - share) * w + share / n, kSmallestWeight);
+    if (share < 1e-3 && RegionHolds(Notion::kEch, m, mixed)) {
+        const IntegerWeights exact = IntegersOf(mixed);
+        Membership test = solver.Test(mixed, /*deepest=*/true, &exact);
+        if (test.verdict == Verdict::kInside) return test;
+    }
+    const IntegerWeights exact = EchIntegers(m, n);
+    return solver.Test(weights, /*deepest=*/true, &exact);
+}
+
 PointAnswer SearchEch(const CentredCloud& cloud) {
     const int n = cloud.count;
     std::vector<double> weights;
@@ -181,9 +200,7 @@ PointAnswer SearchEch(const CentredCloud& cloud) {
             mInside = 0;
             break;
         }
-        EchWeightsOf(mInside, n, weights);
-        const IntegerWeights exact = EchIntegers(mInside, n);
-        Membership test = solver.Test(weights, /*deepest=*/true, &exact);
+        Membership test = ConfirmEch(solver, mInside, n, weights);
         if (test.verdict == Verdict::kInside) {
             a.lambda = std::move(test.lambda);
             a.residual = test.residual;

@@ -140,22 +140,43 @@ bool OutsideAtLevel(Notion notion, double level, const SortedProjections& projec
     return SupportUpperBound(projections, low) < 0.0;
 }
 
-double LevelHolding(Notion notion, double alpha, const std::vector<double>& weights) {
-    if (alpha <= 0.0) return 0.0;  // the hull holds every region
-    const int n = static_cast<int>(weights.size());
+namespace {
+
+// Whether the sums of the smallest weights, with their bounds, are at least
+// the level's.
+bool HoldsAt(Notion notion, double level, const std::vector<double>& smallest, double total,
+             std::vector<double>& low, std::vector<double>& high) {
+    const int n = static_cast<int>(smallest.size()) - 1;
+    BottomSumBounds(notion, level, n, low, high);
+    for (int j = 1; j < n; ++j) {
+        if (!(smallest[j] >= total * high[j] * (1.0 + 2.0 * kUnit))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RegionHolds(Notion notion, double level, const std::vector<double>& weights) {
     std::vector<double> smallest;
     double total = 0.0;
     SmallestSums(weights, smallest, total);
     std::vector<double> low;
     std::vector<double> high;
+    return HoldsAt(notion, level, smallest, total, low, high);
+}
+
+double LevelHolding(Notion notion, double alpha, const std::vector<double>& weights) {
+    if (alpha <= 0.0) return 0.0;  // the hull holds every region
     // Equal weights give the mean, the region of alpha 1.
     if (std::all_of(weights.begin(), weights.end(), [&](double w) { return w == weights[0]; })) return 1.0;
+    std::vector<double> smallest;
+    double total = 0.0;
+    SmallestSums(weights, smallest, total);
+    std::vector<double> low;
+    std::vector<double> high;
     for (double below = 1e-14; below < 1e-9; below *= 8.0) {
         const double level = alpha * (1.0 - below);
-        BottomSumBounds(notion, level, n, low, high);
-        bool holds = true;
-        for (int j = 1; j < n && holds; ++j) holds = smallest[j] >= total * high[j] * (1.0 + 2.0 * kUnit);
-        if (holds) return level;
+        if (HoldsAt(notion, level, smallest, total, low, high)) return level;
     }
     return -1.0;
 }

@@ -19,9 +19,10 @@
 namespace quorvel::depth {
 
 // Weights of the search are raised to this at least where they are tested
-// exactly, so that bottom sums too small for double bounds stay above the
-// notion's.
-constexpr double kSmallestWeight = 0x1p-800;
+// exactly: bottom sums too small for double bounds then stay above the
+// notion's, and the integers of the exact test span at most some 113 bits
+// (the region moves by n 2^-60 of the data's spread at most).
+constexpr double kSmallestWeight = 0x1p-60;
 
 // low[j] <= B_j <= high[j] for j = 0..n (B_0 = 0, B_n = 1). `level` is
 // alpha, or m for "ECH".
@@ -34,6 +35,10 @@ double SupportUpperBound(const SortedProjections& projections, const std::vector
 // Whether the direction of the projections shows the query point outside
 // the region of the level, proven.
 bool OutsideAtLevel(Notion notion, double level, const SortedProjections& projections);
+
+// Whether the region of the level holds the region of `weights` (any
+// order, any positive sum).
+bool RegionHolds(Notion notion, double level, const std::vector<double>& weights);
 
 // The highest level of at most `alpha` whose region holds the region of
 // `weights` (any order, any positive sum), among levels a little below
