@@ -20,6 +20,7 @@
 #include "quorvel/export.h"
 
 struct VertexScratch;
+class TiedRegionBuilder;
 
 // The region engine: all the state of one computation of a trimmed region.
 class QUORVEL_API ProcessAg {
@@ -312,6 +313,8 @@ public:
     std::vector<std::vector<std::vector<T>>> SelectCombins(std::vector<T> v, int k) const;
 
 private:
+    // The phases of TiedRegionAt.
+    friend class TiedRegionBuilder;
     // One attempt of the tied method, with points offset by `perturbation`
     // times the spread; `started` is when the method began.
     int TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started);
