@@ -316,8 +316,9 @@ private:
     // The phases of TiedRegionAt.
     friend class TiedRegionBuilder;
     // One attempt of the tied method, with points offset by `perturbation`
-    // times the spread; `started` is when the method began.
-    int TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started);
+    // times the spread in the given pattern of offsets; `started` is when
+    // the method began.
+    int TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started, std::uint64_t pattern = 0);
     // The walk itself, without the timing of ComputeHyperplanes.
     void Walk(std::chrono::steady_clock::time_point started);
     // One walk of the given kind into the finished facets, setting

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 #include "engine/setup/process_ag.h"
 #include "engine/checks/certificate.h"
@@ -43,30 +44,40 @@ int ProcessAg::ComputeTiedRegion() {
     const double offsets[] = {repeated ? kTiedPerturbations[1] : kTiedPerturbations[0],
                               repeated ? kTiedPerturbations[0] : kTiedPerturbations[1], kTiedFinePerturbation};
     const int attempts = repeated ? 2 : 3;
+    // Where the data hold near-ties closer than any offset the walk can
+    // follow (points rounded from a line lie within 1e-13 of the planes of
+    // others), the offsets move some of them across, and whether the region
+    // then closes up depends on the offsets drawn. Where every offset fails,
+    // further patterns of offsets are tried, each at the offsets that help
+    // there: the larger ones move the near-ties of data without repeated
+    // rows across all the more. The checks decide every attempt.
+    const double further[] = {offsets[0], repeated ? offsets[1] : kTiedFinePerturbation};
     int result = QUORVEL_NUMERICAL_BREAKDOWN;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        const double perturbation = offsets[attempt];
-        result = TiedRegionAt(perturbation, started);
-        if (result == QUORVEL_OK_ROBUST) {
-            if (CertifyFacets(*this, certificateFailure) && ExactlyFacets(*this, certificateFailure) &&
-                !Cancelled(static_cast<int>(quorvel::RegionPhase::kChecks), FacetCount()) &&
-                CertifyVertices(*this, certificateFailure)) {
-                break;
-            }
-            if (cancelled) {
+    for (unsigned pattern = 0; pattern <= kTiedFurtherPatterns; ++pattern) {
+        for (int attempt = 0; attempt < (pattern == 0 ? attempts : 2); ++attempt) {
+            result = TiedRegionAt(pattern == 0 ? offsets[attempt] : further[attempt], started, pattern);
+            if (result == QUORVEL_OK_ROBUST) {
+                if (CertifyFacets(*this, certificateFailure) && ExactlyFacets(*this, certificateFailure) &&
+                    !Cancelled(static_cast<int>(quorvel::RegionPhase::kChecks), FacetCount()) &&
+                    CertifyVertices(*this, certificateFailure)) {
+                    return result;
+                }
+                if (cancelled) {
+                    ClearFacets();
+                    return outcome = QUORVEL_CANCELLED;
+                }
                 ClearFacets();
-                return outcome = QUORVEL_CANCELLED;
+                result = outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+                continue;
             }
-            ClearFacets();
-            result = outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-            continue;
+            if (result != QUORVEL_NUMERICAL_BREAKDOWN) return result;
         }
-        if (result != QUORVEL_NUMERICAL_BREAKDOWN) break;
     }
     return result;
 }
 
-int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started) {
+int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started,
+                            std::uint64_t pattern) {
     outcome = QUORVEL_OK;
     ClearFacets();
     pendingFacets.clear();
@@ -75,7 +86,7 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
     int result = QUORVEL_OK;
     {
         TiedRegionBuilder build(*this, started);
-        result = build.PrepareCoordinates(perturbation);
+        result = build.PrepareCoordinates(perturbation, pattern);
         if (result == QUORVEL_OK) result = build.WalkPerturbed();
         if (result == QUORVEL_OK) result = build.AssignHyperplanes();
         if (result == QUORVEL_OK) result = build.MergeAndEmit();

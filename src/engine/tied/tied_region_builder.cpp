@@ -42,7 +42,7 @@ TiedRegionBuilder::TiedRegionBuilder(ProcessAg& engine, std::chrono::steady_cloc
       du_(static_cast<std::size_t>(std::max(engine.dimension, 0))),
       closure_(engine.dimension) {}
 
-int TiedRegionBuilder::PrepareCoordinates(double perturbation) {
+int TiedRegionBuilder::PrepareCoordinates(double perturbation, std::uint64_t pattern) {
     ProcessAg& e = engine_;
     if (n_ < 1 || d_ < 1) return QUORVEL_BAD_SIZE;
     e.SortPoints();
@@ -78,7 +78,7 @@ int TiedRegionBuilder::PrepareCoordinates(double perturbation) {
         if (!(range > 0.0)) continue;
         for (std::size_t i = k; i < scaled.size(); i += du_) scaled[i] /= range;
     }
-    e.walkCoordinates = PerturbedCoordinates(scaled, d_, perturbation);
+    e.walkCoordinates = PerturbedCoordinates(scaled, d_, perturbation, pattern);
     return QUORVEL_OK;
 }
 

@@ -35,8 +35,8 @@ public:
 
     // Screens the input, and sets the engine's centred coordinates from the
     // points' shortest decimals and its walk coordinates offset by
-    // `perturbation` times the spread.
-    int PrepareCoordinates(double perturbation);
+    // `perturbation` times the spread, in the given pattern of offsets.
+    int PrepareCoordinates(double perturbation, std::uint64_t pattern);
     // Walks the perturbed points into the engine's finished facets (the
     // pieces); in one dimension they are the region.
     int WalkPerturbed();
