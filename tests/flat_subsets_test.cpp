@@ -133,8 +133,6 @@ std::vector<ShapeCase> ShapeCases() {
         // further pattern gives the region.
         {"collinear_rounded_3d_seed10", FlatSubsetAndCloud(10, base3, line3, 10, 8, false), true, 1e-5,
          Oracle::kNoRidges},
-        {"collinear_rounded_4d_seed3", FlatSubsetAndCloud(3, base4, line4, 6, 5, false), true, 1e-5,
-         Oracle::kNoRidges},
         {"line_of_nine_digits_3d", NineDigitLineAndCloud(), true, 1e-5, Oracle::kNoRidges},
         {"coplanar_rounded_3d", FlatSubsetAndCloud(23, base3, plane3, 10, 8, false), true, 1e-5, Oracle::kNoRidges},
         {"coplanar_exact_3d", FlatSubsetAndCloud(24, base3, plane3, 10, 8, true)},

@@ -50,10 +50,14 @@ int ProcessAg::ComputeTiedRegion() {
     // then closes up depends on the offsets drawn. Where every offset fails,
     // further patterns of offsets are tried, each at the offsets that help
     // there: the larger ones move the near-ties of data without repeated
-    // rows across all the more. The checks decide every attempt.
+    // rows across all the more. The checks decide every attempt. Only in
+    // the plane and in space: above it the corners are found in double, and
+    // the checks do not tell the sliver facets of such near-ties apart (two
+    // patterns can pass them with facets that differ by 1e-7).
     const double further[] = {offsets[0], repeated ? offsets[1] : kTiedFinePerturbation};
+    const unsigned patterns = dimension <= 3 ? kTiedFurtherPatterns : 0;
     int result = QUORVEL_NUMERICAL_BREAKDOWN;
-    for (unsigned pattern = 0; pattern <= kTiedFurtherPatterns; ++pattern) {
+    for (unsigned pattern = 0; pattern <= patterns; ++pattern) {
         for (int attempt = 0; attempt < (pattern == 0 ? attempts : 2); ++attempt) {
             result = TiedRegionAt(pattern == 0 ? offsets[attempt] : further[attempt], started, pattern);
             if (result == QUORVEL_OK_ROBUST) {

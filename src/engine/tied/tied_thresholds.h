@@ -12,9 +12,10 @@ constexpr double kTiedPerturbations[] = {1e-10, 1e-8};
 // offsets move them across, which changes the region's facets there. The
 // double-precision walk still follows offsets this small.
 constexpr double kTiedFinePerturbation = 1e-12;
-// Patterns of offsets tried after the first where all of its offsets fail
-// (on data whose near-ties lie closer than the offsets; on 416 runs of
-// points rounded from a line, the last needed was the twelfth).
+// Patterns of offsets tried after the first where all of its offsets fail,
+// in the plane and in space (on data whose near-ties lie closer than the
+// offsets; on 320 runs of points rounded from a line in space, the last
+// needed was the seventh).
 constexpr unsigned kTiedFurtherPatterns = 16;
 // A tie group of the perturbed walk has at most d points; larger ones are
 // not enumerated.
