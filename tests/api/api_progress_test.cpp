@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"
 #include "support/data_file.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "quorvel/stage_region.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "quorvel/quorvel.h"
 #include "support/point_cloud.h"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "engine/numerics/facet_corners.h"
 #include "geometry/corner_incidence.h"
 #include "geometry/facet_measure.h"

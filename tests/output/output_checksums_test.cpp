@@ -167,7 +167,7 @@ TEST(OutputChecksums, EveryResultFileIsAsRecorded) {
     if (record != nullptr && std::string(record) == "1") {
         std::ofstream out(ListPath(), std::ios::binary | std::ios::trunc);
         out << "# Outcome and result files (size in bytes, FNV-1a 64 checksum) of each run of\n"
-               "# tests/output_checksums_test.cpp. Written by\n"
+               "# tests/output/output_checksums_test.cpp. Written by\n"
                "#   QUORVEL_RECORD_CHECKSUMS=1 build/tests/quorvel_tests --gtest_filter='OutputChecksums.*'\n";
         for (const ChecksumCase& c : cases)
             for (const std::string& line : RunCase(c)) out << line << '\n';

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "driver/region_engine.h"
 #include "engine/setup/process_ag.h"
 #include "quorvel/quorvel.h"

@@ -18,7 +18,7 @@
 #include <vector>
 #include <boost/multiprecision/cpp_int.hpp>
 
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "driver/region_engine.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"

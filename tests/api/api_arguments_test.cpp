@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "quorvel/region.h"
 #include "support/oracle_weights.h"
 #include "support/region_checks.h"

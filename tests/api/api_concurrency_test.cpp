@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 #include "support/data_file.h"

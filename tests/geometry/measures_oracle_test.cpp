@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
 #include "support/convex_hull.h"

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "driver/region_engine.h"
 #include "engine/setup/process_ag.h"
 #include "quorvel/region.h"

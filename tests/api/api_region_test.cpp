@@ -20,7 +20,7 @@
 #include <system_error>
 #include <vector>
 
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "driver/input_ag.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/quorvel_region.h"

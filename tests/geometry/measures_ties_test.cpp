@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "geometry/tie_measure.h"
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"

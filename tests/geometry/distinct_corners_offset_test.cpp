@@ -12,7 +12,7 @@
 #include <vector>
 #include "quorvel/region.h"
 #include "quorvel/region_measures.h"
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "support/check_suite.h"
 #include "support/convex_hull.h"
 #include "support/oracle_weights.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
 #include "support/check_suite.h"

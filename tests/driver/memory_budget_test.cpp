@@ -10,7 +10,7 @@
 #include <limits>
 #include <thread>
 #include <vector>
-#include "api_region_fixture.h"
+#include "support/api_region_fixture.h"
 #include "quorvel/memory_budget.h"
 #include "support/temp_dir.h"
 
