@@ -157,6 +157,20 @@ public:
                                     });
     }
 
+    // The same keys for registries of identities alone (their slots are
+    // left 0), for f of identity `identity`, without setting `table` to f.
+    SplitsVisited RidgeIdentities(HashTable& table, const Face& f, const FaceIdentity& identity,
+                                  std::vector<RidgeKey>& keys) {
+        keys.clear();
+        return ForEachAcceptedSplit(
+            e.weights, f.groupStarts, f.groupSizes, keySplit,
+            [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int, int) {
+                keys.push_back(RidgeKey{0, table.SplitIdentity(identity, f.order, f.groupStarts, f.groupSizes, g, s,
+                                                               count)});
+                return true;
+            });
+    }
+
     // The room of finished facets' faces, keys and order changes, kept for
     // the facets still to come, so that a facet costs no allocation once the
     // walk is going. A buffer taken is empty.

@@ -335,16 +335,12 @@ private:
             groupPairs.push_back(face.groupStarts[g]);
             groupPairs.push_back(face.groupSizes[g]);
         }
-        // The canonical order puts points only among positions of one value
-        // (a tie group, or the free positions of one weight group), so the
-        // facet's values are those of the order reached, which differs from
-        // the last one set in few positions (HashTable::SetFacet).
-        table.SetFacet(face.order, face.groupStarts, face.groupSizes, identity);
         MakeCanonicalOrder(face.order, groupPairs.data(), face.groupStarts.size(), weightedRanges, canonical);
         step.Refine(face);
         p.identity = identity;
+        // The shared registries keep the ridges' identities alone.
         p.keys = step.SpareKeys();
-        if (step.RidgeKeys(table, face, p.keys) != SplitsVisited::All) {
+        if (step.RidgeIdentities(table, face, identity, p.keys) != SplitsVisited::All) {
             state.Fail(QUORVEL_TOO_MANY_TIES);
             return false;
         }
