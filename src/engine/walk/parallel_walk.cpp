@@ -514,8 +514,10 @@ int ParallelPreciseWalk(ProcessAg& e, int threadCount, const std::function<void(
         }
         threads.Join();
     }
-    // The last step's count, as the sequential walk reports it.
-    if (!cancelled && e.progress && state.failure.load() == QUORVEL_OK && !state.error) {
+    // The last step's count, as the sequential walk reports it; also after a
+    // breakdown, so that a walk that stops before the first poll still
+    // reports the facets it finished.
+    if (!cancelled && e.progress && !state.error) {
         const std::size_t finished = state.finished.load();
         const std::size_t reached = finished - finished % std::max<std::size_t>(e.progressInterval, 1);
         if (reached > e.progressReported) {
