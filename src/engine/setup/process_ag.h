@@ -198,6 +198,11 @@ public:
     // for data with repeated rows): nearly parallel differences of the
     // perturbed points can be beyond double precision at the smaller offset.
     int ComputeTiedRegion();
+    // The tied method in space: a facet whose whole face has at most this
+    // many arrangements, the copies of each point kept together, takes its
+    // corners from them at its first piece, and its other pieces are not
+    // snapped again; 0 takes the corners from every piece.
+    std::size_t tiedFaceArrangements = 720;
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount, std::vector<Point> points,
               std::vector<float> weights, bool useGlobals = true);

@@ -8,10 +8,12 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include "engine/setup/copies.h"
 #include "engine/setup/process_ag.h"
 #include "engine/checks/certificate.h"
 #include "engine/checks/data_checks.h"
 #include "engine/numerics/exact_arithmetic.h"
+#include "engine/tied/copy_arrangements.h"
 #include "engine/tied/exact_facets.h"
 #include "engine/numerics/facet_corners.h"
 #include "engine/walk/facet_walk.h"
@@ -439,13 +441,46 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         std::vector<int> pieceStarts;
         HullMessages hullMessages;
         const double* c = centredCoordinates.data();
+        // In space a hyperplane's corners come from its whole face at its
+        // first piece where that has few arrangements (copies of a point
+        // kept together): its other pieces then add nothing.
+        enum : std::uint8_t { kUnmet, kByPieces, kWhole };
+        std::vector<std::uint8_t> faceRoute;
+        const std::vector<int> firstCopy = exactCorners ? FirstCopies(points) : std::vector<int>();
+        std::vector<int> faceOrder;
+        std::vector<int> faceStarts;
+        std::vector<int> faceSizes;
+        // The candidates of every arrangement of the face exactly along
+        // `normal`, from the order `start`, merged into h; false, with
+        // nothing merged, when they are too many.
+        auto WholeFace = [&](std::uint32_t h, const std::vector<int>& start) {
+            faceOrder = start;
+            exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, normal, faceOrder, faceStarts,
+                               faceSizes, largestInteger);
+            spaceCorners->Start(faceOrder);
+            const bool listed = ForEachCopyArrangement(
+                faceOrder, faceStarts, faceSizes, firstCopy, tiedFaceArrangements,
+                [&](const std::vector<int>& arranged) { spaceCorners->Add(faceOrder, arranged, faceStarts, faceSizes); });
+            if (listed && !spaceCorners->Merge(h, normal)) offFacet = true;
+            return listed;
+        };
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
             if (MemoryRunsOut(i)) return false;
             const std::uint32_t h = pieceOf[i];
             if (h == kNoHyperplane) return true;
+            if (exactCorners && faceRoute.size() <= h) faceRoute.resize(h + 1, kUnmet);
+            if (exactCorners && faceRoute[h] == kWhole && !closes[i]) return true;
             for (std::size_t k = 0; k < du; ++k) orientation[k] = f.normal.coordinates[k];
             SnappedNormal(integerPoints, integerInSixtyFourBits, f.order, f.groupStarts, f.groupSizes, orientation, d,
                           normal);
+            if (exactCorners && faceRoute[h] == kUnmet) faceRoute[h] = WholeFace(h, f.order) ? kWhole : kByPieces;
+            if (exactCorners && faceRoute[h] == kWhole) {
+                if (offFacet) return false;
+                if (!closes[i]) return true;
+                Emit(h, normal, f.order, found, 0.0);
+                spaceCorners->Release(h);
+                return !offFacet;
+            }
             // The piece's order exactly along its hyperplane's normal: its
             // candidates then lie on the hyperplane.
             const exact::ExactProjection along(integerPoints, integerInSixtyFourBits, normal, largestInteger);
