@@ -452,8 +452,13 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
         std::vector<int> faceSizes;
         // The candidates of every arrangement of the face exactly along
         // `normal`, from the order `start`, merged into h; false, with
-        // nothing merged, when they are too many.
+        // nothing merged, when they are too many. Where most faces have too
+        // many (lattices), the rest are not tried.
+        std::size_t wholeTried = 0;
+        std::size_t wholeTaken = 0;
         auto WholeFace = [&](std::uint32_t h, const std::vector<int>& start) {
+            if (wholeTried >= 64 && wholeTaken * 4 < wholeTried) return false;
+            ++wholeTried;
             faceOrder = start;
             exact::SortExactly(integerPoints, integerInDouble, integerInSixtyFourBits, normal, faceOrder, faceStarts,
                                faceSizes, largestInteger);
@@ -461,8 +466,10 @@ int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time
             const bool listed = ForEachCopyArrangement(
                 faceOrder, faceStarts, faceSizes, firstCopy, tiedFaceArrangements,
                 [&](const std::vector<int>& arranged) { spaceCorners->Add(faceOrder, arranged, faceStarts, faceSizes); });
-            if (listed && !spaceCorners->Merge(h, normal)) offFacet = true;
-            return listed;
+            if (!listed) return false;
+            if (!spaceCorners->Merge(h, normal)) offFacet = true;
+            ++wholeTaken;
+            return true;
         };
         ForEachFacetWithOrder([&](std::size_t i, Facet& f) {
             if (MemoryRunsOut(i)) return false;
