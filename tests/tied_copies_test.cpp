@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,16 +63,6 @@ PointList Repeated(std::uint32_t seed, int n, int d, int times) {
     const PointList once = RandomCloud(seed, n, d);
     PointList points;
     for (int t = 0; t < times; ++t) points.insert(points.end(), once.begin(), once.end());
-    return points;
-}
-
-// A bootstrap resample: n points drawn with replacement from a cloud of n.
-PointList Resample(std::uint32_t seed, int n, int d) {
-    const PointList cloud = RandomCloud(seed, n, d);
-    std::mt19937 draw(seed + 1);
-    std::uniform_int_distribution<int> index(0, n - 1);
-    PointList points;
-    for (int i = 0; i < n; ++i) points.push_back(cloud[static_cast<std::size_t>(index(draw))]);
     return points;
 }
 
