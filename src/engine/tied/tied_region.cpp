@@ -14,7 +14,6 @@
 #include "engine/checks/data_checks.h"
 #include "engine/numerics/exact_arithmetic.h"
 #include "engine/tied/copy_arrangements.h"
-#include "engine/tied/exact_facets.h"
 #include "engine/numerics/facet_corners.h"
 #include "engine/walk/facet_walk.h"
 #include "engine/tied/space_corners.h"
@@ -27,16 +26,6 @@
 
 namespace {
 
-// Offsets of the perturbed points, in units of the data's spread: far below
-// the resolution of single-precision data, so that only exact ties are
-// broken, and far above the rounding of the double-precision walk. The
-// second is tried where the first fails.
-constexpr double kPerturbations[] = {1e-10, 1e-8};
-// Tried last, where both fail: points rounded from collinear or coplanar
-// ones lie within some 1e-11 of the hyperplanes of others, and the larger
-// offsets move them across, which changes the region's facets there. The
-// double-precision walk still follows offsets this small.
-constexpr double kFinePerturbation = 1e-12;
 // A tie group of the perturbed walk has at most d points; larger ones are
 // not enumerated.
 constexpr int kLargestGroup = 10;
@@ -54,60 +43,7 @@ std::vector<double> UnitNormal(const exact::Row& normal) {
     return u;
 }
 
-// Whether two points are equal in every coordinate (false where one is not
-// finite: such data are refused before any walk).
-bool HasRepeatedRows(const std::vector<Point>& points) {
-    std::vector<const std::vector<float>*> rows;
-    rows.reserve(points.size());
-    for (const Point& p : points) {
-        for (float x : p.coordinates)
-            if (!std::isfinite(x)) return false;
-        rows.push_back(&p.coordinates);
-    }
-    std::sort(rows.begin(), rows.end(),
-              [](const std::vector<float>* a, const std::vector<float>* b) { return *a < *b; });
-    return std::adjacent_find(rows.begin(), rows.end(), [](const std::vector<float>* a, const std::vector<float>* b) {
-               return *a == *b;
-           }) != rows.end();
-}
-
 }  // namespace
-
-int ProcessAg::ComputeTiedRegion() {
-    const auto started = std::chrono::steady_clock::now();
-    method = WalkMethod::Tied;
-    // Repeated rows make sliver facets wherever two copies straddle an
-    // increase of the weights; at the smaller offset the walk often loses
-    // its way among them after a long walk, so the larger one goes first.
-    // Each attempt's region must pass the checks, else the next is tried.
-    const bool repeated = HasRepeatedRows(points);
-    // The finest offsets are no help to them: their walk would lose its way
-    // among still thinner pieces.
-    const double offsets[] = {repeated ? kPerturbations[1] : kPerturbations[0],
-                              repeated ? kPerturbations[0] : kPerturbations[1], kFinePerturbation};
-    const int attempts = repeated ? 2 : 3;
-    int result = QUORVEL_NUMERICAL_BREAKDOWN;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        const double perturbation = offsets[attempt];
-        result = TiedRegionAt(perturbation, started);
-        if (result == QUORVEL_OK_ROBUST) {
-            if (CertifyFacets(*this, certificateFailure) && ExactlyFacets(*this, certificateFailure) &&
-                !Cancelled(static_cast<int>(quorvel::RegionPhase::kChecks), FacetCount()) &&
-                CertifyVertices(*this, certificateFailure)) {
-                break;
-            }
-            if (cancelled) {
-                ClearFacets();
-                return outcome = QUORVEL_CANCELLED;
-            }
-            ClearFacets();
-            result = outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-            continue;
-        }
-        if (result != QUORVEL_NUMERICAL_BREAKDOWN) break;
-    }
-    return result;
-}
 
 int ProcessAg::TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started) {
     outcome = QUORVEL_OK;
