@@ -36,6 +36,11 @@ bool ForEachCopyArrangement(const std::vector<int>& order, const std::vector<int
         for (std::size_t k = 2; k <= units[g].size() && count <= largest; ++k) count *= k;
     }
     if (count > largest) return false;
+    // Groups of one distinct point (copies only) have one order: the
+    // odometer runs over the others.
+    std::vector<std::size_t> active;
+    for (std::size_t g = 0; g < groups; ++g)
+        if (units[g].size() > 1) active.push_back(g);
     std::vector<int> arranged(order);
     std::vector<std::vector<std::size_t>> picks(groups);
     auto lay = [&](std::size_t g) {
@@ -43,7 +48,7 @@ bool ForEachCopyArrangement(const std::vector<int>& order, const std::vector<int
         for (std::size_t u : picks[g])
             for (int p : units[g][u]) arranged[static_cast<std::size_t>(q++)] = p;
     };
-    for (std::size_t g = 0; g < groups; ++g) {
+    for (std::size_t g : active) {
         picks[g].resize(units[g].size());
         for (std::size_t u = 0; u < picks[g].size(); ++u) picks[g][u] = u;
         lay(g);
@@ -51,17 +56,17 @@ bool ForEachCopyArrangement(const std::vector<int>& order, const std::vector<int
     // Odometer over the groups' orders, the last group fastest.
     while (true) {
         visit(static_cast<const std::vector<int>&>(arranged));
-        std::size_t g = groups;
-        while (g > 0) {
-            --g;
+        std::size_t a = active.size();
+        while (a > 0) {
+            const std::size_t g = active[--a];
             if (std::next_permutation(picks[g].begin(), picks[g].end())) {
                 lay(g);
                 break;
             }
             // Back to the first order, and on to the group before.
             lay(g);
-            if (g == 0) return true;
+            if (a == 0) return true;
         }
-        if (groups == 0) return true;
+        if (active.empty()) return true;
     }
 }
