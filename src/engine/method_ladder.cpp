@@ -13,6 +13,7 @@
 #include "engine/checks/data_checks.h"
 #include "engine/checks/region_gate.h"
 #include "engine/tied/exact_facets.h"
+#include "engine/tied/tied_thresholds.h"
 #include "engine/walk/parallel_walk.h"
 #include "quorvel/quorvel.h"
 
@@ -21,7 +22,7 @@ namespace {
 using Method = ProcessAg::WalkMethod;
 using Clock = std::chrono::steady_clock;
 
-enum class Rung { kParallel, kLiteral, kMended, kPrecise, kTied, kTiedAgain, kTiedFinest };
+enum class Rung { kParallel, kLiteral, kMended, kPrecise, kTied, kTiedAgain, kTiedFinest, kTiedPatterns };
 
 // One rung: the method the engine's `method` names while it runs, and its
 // gate in two parts: as its walk ends, and after the vertex routine (none
@@ -47,20 +48,10 @@ constexpr RungRow kLadder[] = {
     {Rung::kTied, Method::Tied, kTiedRegion, kNone},
     {Rung::kTiedAgain, Method::Tied, kTiedRegion, kNone},
     {Rung::kTiedFinest, Method::Tied, kTiedRegion, kNone},
+    {Rung::kTiedPatterns, Method::Tied, kTiedRegion, kNone},
 };
 constexpr const RungRow* kFirstTied = kLadder + 4;
 constexpr const RungRow* kEnd = std::end(kLadder);
-
-// Offsets of the perturbed points, in units of the data's spread: far below
-// the resolution of single-precision data, so that only exact ties are
-// broken, and far above the rounding of the double-precision walk. The
-// second is tried where the first fails.
-constexpr double kPerturbations[] = {1e-10, 1e-8};
-// Tried last, where both fail: points rounded from collinear or coplanar
-// ones lie within some 1e-11 of the hyperplanes of others, and the larger
-// offsets move them across, which changes the region's facets there. The
-// double-precision walk still follows offsets this small.
-constexpr double kFinePerturbation = 1e-12;
 
 // Whether two points are equal in every coordinate (false where one is not
 // finite: such data are refused before any walk).
@@ -125,6 +116,11 @@ private:
     bool Walk(const RungRow& row);
     // The offset of tied rung `row`; 0 where it does not run.
     double OffsetOf(const RungRow& row, bool repeatedRows) const;
+    // One attempt of tied rung `row` at `offset` in pattern `pattern`,
+    // gated, into `result`; false when the climb of the tied rungs ends
+    // there (the region passed, or the walk failed other than by breaking
+    // down, or a cancel).
+    bool TiedAttempt(const RungRow& row, double offset, unsigned pattern, Clock::time_point started, int& result);
     // Reports the start of `phase` through `phaseStarts`; false, with no
     // facet and the outcome QUORVEL_CANCELLED, when the caller cancels.
     bool Starting(quorvel::RegionPhase phase, const PhaseStarts& phaseStarts);
@@ -254,11 +250,27 @@ double MethodLadder::OffsetOf(const RungRow& row, bool repeatedRows) const {
     // The finest offset is no help to them: their walk would lose its way
     // among still thinner pieces.
     switch (row.rung) {
-        case Rung::kTied: return repeatedRows ? kPerturbations[1] : kPerturbations[0];
-        case Rung::kTiedAgain: return repeatedRows ? kPerturbations[0] : kPerturbations[1];
-        case Rung::kTiedFinest: return repeatedRows ? 0.0 : kFinePerturbation;
+        case Rung::kTied: return repeatedRows ? kTiedPerturbations[1] : kTiedPerturbations[0];
+        case Rung::kTiedAgain: return repeatedRows ? kTiedPerturbations[0] : kTiedPerturbations[1];
+        case Rung::kTiedFinest: return repeatedRows ? 0.0 : kTiedFinePerturbation;
         default: return 0.0;
     }
+}
+
+bool MethodLadder::TiedAttempt(const RungRow& row, double offset, unsigned pattern, Clock::time_point started,
+                              int& result) {
+    result = e_.TiedRegionAt(offset, started, pattern);
+    if (result == QUORVEL_OK_ROBUST) {
+        if (CertifyRegion(e_, row.atWalkEnd, e_.certificateFailure)) return false;
+        e_.ClearFacets();
+        if (e_.cancelled) {
+            result = e_.outcome = QUORVEL_CANCELLED;
+            return false;
+        }
+        result = e_.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+        return true;
+    }
+    return result == QUORVEL_NUMERICAL_BREAKDOWN;
 }
 
 int MethodLadder::TiedRungs() {
@@ -267,17 +279,28 @@ int MethodLadder::TiedRungs() {
     const bool repeated = HasRepeatedRows(e_.points);
     int result = QUORVEL_NUMERICAL_BREAKDOWN;
     for (const RungRow* row = kFirstTied; row != kEnd; ++row) {
+        if (row->rung == Rung::kTiedPatterns) {
+            // Where the data hold near-ties closer than any offset the walk
+            // can follow (points rounded from a line lie within 1e-13 of
+            // the planes of others), the offsets move some of them across,
+            // and whether the region closes up depends on the offsets drawn.
+            // Further patterns of offsets are tried at the offsets that help
+            // there: the larger ones move the near-ties of data without
+            // repeated rows across all the more. Only in the plane and in
+            // space: above it the corners are found in double, and the gate
+            // does not tell the sliver facets of such near-ties apart (two
+            // patterns can pass it with facets that differ by 1e-7).
+            if (e_.dimension > 3) break;
+            const double offsets[] = {OffsetOf(kFirstTied[0], repeated),
+                                      OffsetOf(kFirstTied[repeated ? 1 : 2], repeated)};
+            for (unsigned pattern = 1; pattern <= kTiedFurtherPatterns; ++pattern)
+                for (double offset : offsets)
+                    if (!TiedAttempt(*row, offset, pattern, started, result)) return result;
+            break;
+        }
         const double offset = OffsetOf(*row, repeated);
         if (offset == 0.0) continue;
-        result = e_.TiedRegionAt(offset, started);
-        if (result == QUORVEL_OK_ROBUST) {
-            if (CertifyRegion(e_, row->atWalkEnd, e_.certificateFailure)) break;
-            e_.ClearFacets();
-            if (e_.cancelled) return e_.outcome = QUORVEL_CANCELLED;
-            result = e_.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-            continue;
-        }
-        if (result != QUORVEL_NUMERICAL_BREAKDOWN) break;
+        if (!TiedAttempt(*row, offset, 0, started, result)) return result;
     }
     return result;
 }

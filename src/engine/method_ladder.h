@@ -25,6 +25,10 @@
 //                                               offsets of 1e-10, 1e-8, 1e-12
 //                                               of the spread (1e-8, 1e-10 for
 //                                               data with repeated rows)
+//   tied       as the tied rungs, where they    the same at 16 further patterns facets, exact
+//   patterns   all failed, for d <= 3           of offsets, each at 1e-10 and   facets, vertices
+//                                               1e-12 (1e-8 and 1e-10 for data
+//                                               with repeated rows)
 //
 // On failure:
 // - A walk that breaks down, or whose facets fail, leaves no facet; the
@@ -35,7 +39,8 @@
 //   top); past the last walk rung (precise, or mended in Single precision)
 //   the climb ends in QUORVEL_NUMERICAL_BREAKDOWN, without the tied rungs.
 // - A tied rung whose walk breaks down, or whose region fails, gives way to
-//   the next offset; another failure of its walk ends the climb.
+//   the next offset (and pattern); another failure of its walk ends the
+//   climb.
 // - A cancel (the caller's, or the memory budget's, which the driver then
 //   reports as QUORVEL_OUT_OF_MEMORY) ends the climb at once with
 //   QUORVEL_CANCELLED and no facet.

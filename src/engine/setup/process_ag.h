@@ -20,6 +20,7 @@
 #include "quorvel/export.h"
 
 struct VertexScratch;
+class TiedRegionBuilder;
 
 // The region engine: all the state of one computation of a trimmed region.
 class QUORVEL_API ProcessAg {
@@ -198,6 +199,8 @@ public:
     // spread, then 1e-8 where that walk or the checks fail (1e-8 first
     // for data with repeated rows): nearly parallel differences of the
     // perturbed points can be beyond double precision at the smaller offset.
+    // In the plane and in space, further patterns of offsets follow where
+    // all of these fail (method_ladder.h).
     int ComputeTiedRegion();
     // The tied method in space: a facet whose whole face has at most this
     // many arrangements, the copies of each point kept together, takes its
@@ -319,11 +322,13 @@ public:
     std::vector<std::vector<std::vector<T>>> SelectCombins(std::vector<T> v, int k) const;
 
 private:
-    // The ladder of methods runs the walks below.
+    // The ladder of methods runs the walks below; TiedRegionAt's phases.
     friend class MethodLadder;
+    friend class TiedRegionBuilder;
     // One attempt of the tied method, with points offset by `perturbation`
-    // times the spread; `started` is when the method began.
-    int TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started);
+    // times the spread in the given pattern of offsets; `started` is when
+    // the method began.
+    int TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started, std::uint64_t pattern = 0);
     // One walk of the given kind into the finished facets, setting
     // `outcome`; false when it was a mended walk that had to start again in
     // double precision.
