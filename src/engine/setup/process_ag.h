@@ -202,6 +202,11 @@ public:
     // In the plane and in space, further patterns of offsets follow where
     // all of these fail (method_ladder.h).
     int ComputeTiedRegion();
+    // The tied method in space: a facet whose whole face has at most this
+    // many arrangements, the copies of each point kept together, takes its
+    // corners from them at its first piece, and its other pieces are not
+    // snapped again; 0 takes the corners from every piece.
+    std::size_t tiedFaceArrangements = 720;
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount, std::vector<Point> points,
               std::vector<float> weights, bool useGlobals = true);
