@@ -9,6 +9,7 @@
 #include "engine/checks/data_checks.h"
 #include "engine/walk/facet_walk.h"
 #include "engine/walk/parallel_walk.h"
+#include "engine/walk/plane_walk.h"
 
 void ProcessAg::ComputeHyperplanes() {
     const auto started = std::chrono::steady_clock::now();
@@ -113,6 +114,12 @@ bool ProcessAg::RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet)
     if (hashTable.MarksReleased() || m != WalkMethod::Literal) hashTable.ClearMarks();
     preciseSums = false;
     walkCoordinates = std::vector<double>();
+    // In the plane the sweep's walk stands in for the double-precision walk
+    // (as it would have started afresh, for a mended walk of a large cloud).
+    if (PlaneWalkStandsIn(*this, m) && PlaneWalk(*this, onFirstFacet)) {
+        method = WalkMethod::Precise;
+        return m != WalkMethod::Mended;
+    }
     // The double-precision walk works on the centred points rescaled to a
     // spread of 1, so its tolerances hold whatever the data's offset and scale.
     WalkSettings<double> precise{kPreciseTurn, kPreciseOrientation, kPreciseTolerance};
