@@ -39,6 +39,13 @@ public:
     // The certificate of node c.node falls at its angle: the other child's
     // winner takes over there. False when a comparison above it is too close.
     bool Flip(const Certificate& c, std::vector<Certificate>& out);
+    // Whether `node` lies on the path from the leaf of `slot` to the root,
+    // where the slot's point takes part in the comparisons.
+    bool OnPath(int node, int slot) const {
+        std::size_t v = leaves_ + static_cast<std::size_t>(slot);
+        while (v > static_cast<std::size_t>(node)) v /= 2;
+        return v == static_cast<std::size_t>(node);
+    }
     // The point in `slot` replaced by `point` at angle t.
     bool Replace(int slot, int point, double t, std::vector<Certificate>& out);
 

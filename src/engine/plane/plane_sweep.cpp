@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <numeric>
 #include <queue>
@@ -111,30 +112,36 @@ private:
     // Takes one crossing; false when a comparison is too close to call.
     bool Take(const Certificate& c, std::vector<PlaneEdge>& edges) {
         if (c.tree >= 2 * groups) return CrossBoundary(c, edges);
-        if (!trees[static_cast<std::size_t>(c.tree)].Flip(c, made)) return false;
-        AfterTreeChange(c.tree, c.angle);
-        return !failed;
+        KineticExtreme& tree = trees[static_cast<std::size_t>(c.tree)];
+        const int before = tree.Winner();
+        if (!tree.Flip(c, made)) return false;
+        // A new highest or lowest point: the boundary it faces is set again.
+        if (tree.Winner() == before) return true;
+        const int g = c.tree / 2;
+        return SetBoundary(c.tree % 2 == 0 ? g : g - 1, c.angle, -1, -1);
     }
 
-    // The groups whose trees or boundary a crossing changes, as [first, last].
-    std::pair<int, int> Touched(const Certificate& c) const {
-        if (c.tree >= 2 * groups) return {c.node, c.node + 1};
-        return {c.tree / 2, c.tree / 2};
-    }
-
-    // Whether the order of two crossings can matter: a boundary crossing
-    // and a change of a group it moves points between or of a boundary next
-    // to it. Within the trees every winner is compared afresh at the angle
-    // it is settled at, and a comparison within the margin of its crossing
-    // stops the sweep, so that changes of the trees closer than the margin
-    // leave the same winners in either order.
+    // Whether the order of two crossings can matter. Within the trees every
+    // winner is compared afresh at the angle it is settled at, and a
+    // comparison within the margin of its crossing stops the sweep, so that
+    // changes of the trees closer than the margin leave the same winners in
+    // either order. A boundary crossing moves the two points it levels: it
+    // must not meet a change of a comparison that either point takes part
+    // in on its way to the top of its tree, nor a crossing of a boundary
+    // next to it, which may level one of them.
     bool Interact(const Certificate& x, const Certificate& y) const {
         const bool xBoundary = x.tree >= 2 * groups;
         const bool yBoundary = y.tree >= 2 * groups;
         if (!xBoundary && !yBoundary) return false;
-        const auto [x0, x1] = Touched(x);
-        const auto [y0, y1] = Touched(y);
-        return x0 <= y1 && y0 <= x1;
+        if (xBoundary && yBoundary) return std::abs(x.node - y.node) <= 1;
+        const Certificate& b = xBoundary ? x : y;
+        const Certificate& t = xBoundary ? y : x;
+        const int g = b.node;
+        const auto on = [&](int tree) {
+            const KineticExtreme& k = trees[static_cast<std::size_t>(tree)];
+            return t.tree == tree && k.Winner() >= 0 && k.OnPath(t.node, slot[static_cast<std::size_t>(k.Winner())]);
+        };
+        return on(2 * g) || on(2 * (g + 1) + 1);
     }
 
     bool Stale(const Certificate& c) const {
@@ -168,13 +175,6 @@ private:
         }
         made.push_back(Certificate{angle, 2 * groups + g, g, boundaryVersion[static_cast<std::size_t>(g)]});
         return true;
-    }
-
-    // A tree's winner may have changed: the boundary it faces is set again.
-    void AfterTreeChange(int tree, double t) {
-        const int g = tree / 2;
-        const int boundary = tree % 2 == 0 ? g : g - 1;
-        if (!SetBoundary(boundary, t, -1, -1)) failed = true;
     }
 
     bool CrossBoundary(const Certificate& c, std::vector<PlaneEdge>& edges) {
@@ -211,7 +211,6 @@ private:
     std::vector<std::uint32_t> boundaryVersion;
     std::vector<Certificate> made;
     std::priority_queue<Certificate, std::vector<Certificate>, std::greater<Certificate>> queue;
-    bool failed = false;
 };
 
 }  // namespace

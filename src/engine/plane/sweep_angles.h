@@ -17,7 +17,7 @@ constexpr double kQuarter = 0.5 * kPi;
 
 // Far above the rounding of the angles (a few units in the last place of
 // numbers below 4 pi, about 1e-14), far below the spacing of crossings.
-constexpr double kSweepMargin = 1e-11;
+constexpr double kSweepMargin = 1e-13;
 
 // x moved by whole turns into [-pi, pi).
 inline double Wrapped(double x) {

@@ -42,6 +42,12 @@ public:
         : e(e), edges(edges), m(static_cast<int>(edges.size())), firstCcw(firstCcw) {}
 
     int Run(PreciseFace start, const std::function<void()>& onFirstFacet) {
+        // The end of each weight group: the walk's weight groups are its runs
+        // of equal weight.
+        for (std::size_t p = 0; p < e.weights.size(); ++p) {
+            if (p == 0 || e.weights[p] > e.weights[p - 1]) groupEnd.push_back(0);
+            groupEnd.back() = static_cast<int>(p) + 1;
+        }
         registered.assign(static_cast<std::size_t>(m), 0);
         known.assign(static_cast<std::size_t>(m), false);
         chains.resize(2);
@@ -125,8 +131,21 @@ private:
         const int lowerGroup = e.hashTable.weightGroups[static_cast<std::size_t>(crossing.lowerPosition)];
         const int upperGroup = e.hashTable.weightGroups[static_cast<std::size_t>(crossing.upperPosition)];
         if (lowerGroup != x.boundary + 1 || upperGroup != x.boundary + 2) return false;
+        // As UpdateTies records a tie of two free points, with the ends of
+        // their weight groups known rather than searched for.
         moved.clear();
-        UpdateTies(c.face, crossing, e.weights, e.pointCount, &moved);
+        const auto exchange = [&](int p, int q) {
+            std::vector<int>& order = c.face.order;
+            moved.emplace_back(p, order[static_cast<std::size_t>(p)]);
+            moved.emplace_back(q, order[static_cast<std::size_t>(q)]);
+            std::swap(order[static_cast<std::size_t>(p)], order[static_cast<std::size_t>(q)]);
+        };
+        const int last = groupEnd[static_cast<std::size_t>(lowerGroup - 1)] - 1;
+        const int first = groupEnd[static_cast<std::size_t>(upperGroup - 2)];
+        if (last > crossing.lowerPosition) exchange(crossing.lowerPosition, last);
+        if (first < crossing.upperPosition) exchange(crossing.upperPosition, first);
+        c.face.groupStarts.assign(1, last);
+        c.face.groupSizes.assign(1, 2);
         c.face.removedDofCount = 1;
         // The exchanges stay within runs of equal weight: the weighted sum,
         // and so the bound of the chain's sum, is the same after them.
@@ -257,6 +276,7 @@ private:
     std::vector<bool> known;      // edges found
     std::deque<Found> pending;
     std::vector<std::pair<int, int>> moved;
+    std::vector<int> groupEnd;
     TieDirections directions;
 };
 
