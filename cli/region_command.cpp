@@ -38,7 +38,6 @@ namespace {
 constexpr std::size_t kProgressInterval = 64;
 constexpr std::size_t kLargestDistinctCount = 1000000;
 
-// The alphas to compute, checked against the notion's domain.
 // What the library's message of a failed region says beyond the outcome's
 // own words (a hint to subtract an offset, say), with its leading space.
 std::string MessageDetail(const quorvel::Region& region) {
@@ -54,6 +53,7 @@ std::string DecimalCommaHint(const RegionArguments& arguments) {
            "--alpha " + arguments.alphas[0] + "." + arguments.alphas[1] + " for one alpha)";
 }
 
+// The alphas to compute, checked against the notion's domain.
 std::vector<float> CheckedAlphas(const RegionArguments& arguments) {
     const std::string& notion = arguments.notion;
     if (UsesWeightFile(notion)) {
@@ -192,22 +192,38 @@ std::string PageTitle(const RegionArguments& arguments, std::size_t n) {
            " (n = " + std::to_string(n) + ")";
 }
 
-}  // namespace
-
-void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output, CommandReport& report) {
-    report.command = "region";
-    report.input = arguments.points;
-    CheckNotion(arguments.notion);
-    const std::vector<float> alphas = CheckedAlphas(arguments);
-    const TableFormat format = arguments.format.empty() ? TableFormat::kNone : ParseTableFormat(arguments.format);
+// What the command computes from: the checked arguments, the points, the
+// weights and the points to test.
+struct RegionInputs {
+    std::vector<float> alphas;
+    TableFormat format = TableFormat::kNone;
     // --out - sends the region's table to stdout, and writes no files.
-    const bool tablesOnStdout = arguments.out == "-";
-    if (tablesOnStdout) {
-        if (format == TableFormat::kNone) {
+    bool tablesOnStdout = false;
+    std::size_t memoryLimit = 0;
+    bool showProgress = false;
+    PointTable table;
+    std::size_t n = 0;
+    int d = 0;
+    std::string shownInput;
+    RegionPage page{"", 0, ""};
+    std::vector<float> weights;
+    PointTable probes;
+};
+
+// Checks the arguments and reads the tables, in the order in which their
+// errors are reported.
+RegionInputs ReadRegionInputs(const RegionArguments& arguments, const OutputChoice& output, CommandReport& report) {
+    RegionInputs in;
+    CheckNotion(arguments.notion);
+    in.alphas = CheckedAlphas(arguments);
+    in.format = arguments.format.empty() ? TableFormat::kNone : ParseTableFormat(arguments.format);
+    in.tablesOnStdout = arguments.out == "-";
+    if (in.tablesOnStdout) {
+        if (in.format == TableFormat::kNone) {
             throw CliError(kExitUsage, "--out - writes the region's table to standard output: add --format csv "
                                        "(the facets) or --format json (the region document)");
         }
-        if (format == TableFormat::kJson && alphas.size() > 1) {
+        if (in.format == TableFormat::kJson && in.alphas.size() > 1) {
             throw CliError(kExitUsage, "--out - --format json writes one region document: give one alpha, or "
                                        "use --format csv for a facet table of every alpha");
         }
@@ -221,18 +237,17 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
     }
 
     if (!arguments.plot.empty()) CheckPlotPath(arguments.plot, arguments.out);
-    const std::size_t memoryLimit = arguments.memoryLimitGiven ? ParseMemorySize(arguments.memoryLimit) : 0;
-    const bool showProgress = !output.quiet && StderrIsTerminal();
-    PointTable table;
+    in.memoryLimit = arguments.memoryLimitGiven ? ParseMemorySize(arguments.memoryLimit) : 0;
+    in.showProgress = !output.quiet && StderrIsTerminal();
     {
-        ProgressLine reading(showProgress, DisplayName(arguments.points), false);
+        ProgressLine reading(in.showProgress, DisplayName(arguments.points), false);
         reading.SetPhase(ProgressLine::Phase::kReading);
-        table = ReadPoints(arguments.points, TableOptionsOf(arguments));
+        in.table = ReadPoints(arguments.points, TableOptionsOf(arguments));
     }
-    report.notes.insert(report.notes.end(), table.notes.begin(), table.notes.end());
-    const std::size_t n = table.RowCount();
-    const int d = table.dimension;
-    const std::string shownInput = DisplayName(arguments.points);
+    report.notes.insert(report.notes.end(), in.table.notes.begin(), in.table.notes.end());
+    const std::size_t n = in.n = in.table.RowCount();
+    const int d = in.d = in.table.dimension;
+    const std::string& shownInput = in.shownInput = DisplayName(arguments.points);
     if (n < static_cast<std::size_t>(d) + 1) {
         throw InputError(QUORVEL_BAD_SIZE, shownInput + ": " + std::to_string(n) + (n == 1 ? " point" : " points") +
                                                " in " + std::to_string(d) + (d == 1 ? " dimension" : " dimensions") +
@@ -243,11 +258,8 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         throw CliError(kExitUsage, "--plot draws two-dimensional data, and " + shownInput + " has " +
                                        std::to_string(d) + (d == 1 ? " column" : " columns") + "; leave out --plot");
     }
-    RegionPage page(arguments.html, d, shownInput);
-    std::vector<float> weights;
-    if (UsesWeightFile(arguments.notion)) weights = ReadWeightFile(arguments.weights, n);
-    PointTable probes;
-    std::vector<ContainsColumn> containsColumns;
+    in.page = RegionPage(arguments.html, d, shownInput);
+    if (UsesWeightFile(arguments.notion)) in.weights = ReadWeightFile(arguments.weights, n);
     if (!arguments.contains.empty()) {
         if (arguments.contains == "-" && (arguments.points == "-" || arguments.weights == "-")) {
             throw CliError(kExitUsage,
@@ -256,268 +268,331 @@ void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output
         // The points to test are read with the same separator and decimal mark.
         TableOptions probeOptions = TableOptionsOf(arguments);
         probeOptions.columns.clear();
-        probes = ReadPoints(arguments.contains, probeOptions);
-        report.notes.insert(report.notes.end(), probes.notes.begin(), probes.notes.end());
-        if (probes.RowCount() > 0 && probes.dimension != d) {
+        in.probes = ReadPoints(arguments.contains, probeOptions);
+        report.notes.insert(report.notes.end(), in.probes.notes.begin(), in.probes.notes.end());
+        if (in.probes.RowCount() > 0 && in.probes.dimension != d) {
             throw InputError(QUORVEL_MALFORMED_CONTENT, DisplayName(arguments.contains) + ": --contains points have " +
-                                                            std::to_string(probes.dimension) + " columns; expected " +
+                                                            std::to_string(in.probes.dimension) + " columns; expected " +
                                                             std::to_string(d) + ", as in " + shownInput);
         }
     }
+    return in;
+}
 
-    // Ctrl-C stops the computations from here on; the output directory
-    // appears only once it does.
-    InterruptGuard interruptible;
-    if (!tablesOnStdout) MakeDirectory(arguments.out, "output directory");
-    report.tablesOnStdout = tablesOnStdout;
-    // Everything the command writes is staged and given its names together
-    // at the end; an interrupt, or memory past the limit while the files are
-    // written, stops the writing and leaves nothing of the command's.
-    quorvel::detail::MemoryBudget outputBudget(memoryLimit);
-    quorvel::detail::StagedFiles staged;
-    if (!tablesOnStdout) staged.SetJournalDirectory(arguments.out);
-    staged.SetStop([&outputBudget] { return InterruptGuard::Interrupted() || outputBudget.Exceeded(); });
-    const auto throwIfStopped = [&] {
-        if (InterruptGuard::Interrupted()) {
-            report.outcome = QUORVEL_CANCELLED;
-            throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
-                           shownInput + ": interrupted while writing; nothing was written");
-        }
-        if (outputBudget.Exceeded()) {
-            report.outcome = QUORVEL_OUT_OF_MEMORY;
-            throw CliError(ExitStatusOfOutcome(QUORVEL_OUT_OF_MEMORY),
-                           shownInput + ": writing the files passed the memory limit; nothing was written "
-                                        "(QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)");
-        }
-    };
+// The threads of the computation and of the files' formatting: none without
+// --threads, all cores with --threads 0.
+int RegionThreads(const RegionArguments& arguments) {
+    if (arguments.threads < 0) return 0;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return arguments.threads > 0 ? arguments.threads : std::max(cores, 1);
+}
+
+// Computes and writes the regions of a command one alpha at a time, then
+// what concerns all of them. Everything the command writes is staged and
+// given its names together at the end; an interrupt, or memory past the
+// limit while the files are written, stops the writing and leaves nothing
+// of the command's. Made once the output directory is.
+class RegionWriter {
+public:
+    RegionWriter(const RegionArguments& arguments, RegionInputs& in, CommandReport& report)
+        : arguments_(arguments), in_(in), report_(report), outputBudget_(in.memoryLimit) {
+        report_.tablesOnStdout = in_.tablesOnStdout;
+        if (!in_.tablesOnStdout) staged_.SetJournalDirectory(arguments_.out);
+        staged_.SetStop([this] { return InterruptGuard::Interrupted() || outputBudget_.Exceeded(); });
+    }
+
+    // The region of one alpha. With several alphas, a region that fails is
+    // reported and the others are still computed; the first failure sets
+    // the exit status.
+    void ComputeAndWrite(float alpha);
+
+    // The page, the --contains table and the plot, then the commit of every
+    // file; ends the command with the first failure's status.
+    void Finish();
+
+private:
+    quorvel::Region Compute(float alpha, int threads, ProgressLine& progress) const;
+    // Reports a region that failed: throws where it ends the command, else
+    // records it among the others.
+    void Failed(const quorvel::Region& region, RegionReport entry, const std::string& label);
+    // Writes a computed region's files, or its table to stdout; false when
+    // its directory could not be made and that was recorded.
+    bool Write(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
+               const quorvel::RegionMeasures& measures, float alpha, int threads, const std::string& label,
+               RegionReport& entry);
+    void ThrowIfStopped();
     // A file that failed because the writing was stopped says why it was.
-    const auto stage = [&](const std::function<void()>& write) {
-        try {
-            write();
-        } catch (const CliError&) {
-            throwIfStopped();
-            throw;
-        }
-    };
-    // With several alphas, a region that fails is reported and the others
-    // are still computed; the first failure sets the exit status.
-    int firstFailure = QUORVEL_OK;
-    std::string failures;
+    void Stage(const std::function<void()>& write);
+    void ReportFailures();
+    void Commit();
 
-    for (const float alpha : alphas) {
-        RegionReport entry;
-        entry.notion = arguments.notion;
-        entry.alpha = alpha;
-        entry.pointCount = static_cast<long long>(n);
-        entry.dimension = d;
-        entry.clock = "wall";
-        entry.directory = alphas.size() > 1 && !tablesOnStdout
-                              ? JoinPath(arguments.out, "alpha_" + ShortestText(alpha))
-                              : arguments.out;
-        const std::string label =
-            UsesWeightFile(arguments.notion) ? arguments.notion : arguments.notion + ", alpha " + ShortestText(alpha);
+    const RegionArguments& arguments_;
+    RegionInputs& in_;
+    CommandReport& report_;
+    quorvel::detail::MemoryBudget outputBudget_;
+    quorvel::detail::StagedFiles staged_;
+    std::vector<ContainsColumn> containsColumns_;
+    int firstFailure_ = QUORVEL_OK;
+    std::string failures_;
+};
 
-        quorvel::Region region;
-        // Drawn while the region is computed and written; cleared when the
-        // iteration ends, before anything else is printed.
-        ProgressLine progress(showProgress, label, true);
-        // With --threads, the files' text is formatted on the threads too.
-        int threads = 0;
-        if (arguments.threads >= 0) {
-            const int cores = static_cast<int>(std::thread::hardware_concurrency());
-            threads = arguments.threads > 0 ? arguments.threads : std::max(cores, 1);
-        }
-        {
-            quorvel::RegionOptions options;
-            options.progressInterval = kProgressInterval;
-            options.phaseProgress = FollowPhases(progress);
-            options.threads = threads;
-            options.memoryLimit = memoryLimit;
-            region = quorvel::ComputeRegion(table.coordinates.data(), static_cast<int>(n), d, arguments.notion, alpha,
-                                            weights.empty() ? nullptr : weights.data(),
-                                            static_cast<int>(weights.size()), options);
-        }
-        // An interrupt after the walk's last progress call still stops the
-        // region before anything of it is written.
-        if (region.Computed() && InterruptGuard::Interrupted()) region.outcome = QUORVEL_CANCELLED;
-        report.outcome = region.outcome;
-        if (!region.Computed()) {
-            std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome) +
-                                  MessageDetail(region);
-            if (region.outcome == QUORVEL_OUT_OF_MEMORY && !region.message.empty()) {
-                message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)";
-            }
-            // A breakdown the library explains in words of its own (data too
-            // thin for single precision): those words in place of the outcome's.
-            if (region.outcome == QUORVEL_NUMERICAL_BREAKDOWN && !region.message.empty() &&
-                region.message.rfind(QuorvelOutcomeMessage(region.outcome), 0) != 0) {
-                message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_NUMERICAL_BREAKDOWN)";
-            }
-            if (region.outcome == QUORVEL_CANCELLED)
-                message = shownInput + ", " + label +
-                          ": interrupted; nothing was written, earlier files stay as they were";
-            if (alphas.size() == 1 || region.outcome == QUORVEL_CANCELLED) {
-                throw CliError(ExitStatusOfOutcome(region.outcome), message);
-            }
-            if (firstFailure == QUORVEL_OK) firstFailure = region.outcome;
-            failures += (failures.empty() ? "" : "; ") + message;
-            entry.outcome = region.outcome;
-            entry.failure = message;
-            entry.directory.clear();
-            report.regions.push_back(std::move(entry));
-            continue;
-        }
-
-        const std::string facetCount = std::to_string(region.FacetCount()) + " facets";
-        progress.SetStep("measures, " + facetCount);
-        // Merging the vertex entries into distinct vertices takes time in
-        // proportion to the entries times the corners of a facet: a region of
-        // millions of entries gets its distinct count only when --format asks
-        // for the tables.
-        const bool countDistinct = format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
-        const quorvel::DistinctVertexTable distinct =
-            countDistinct ? quorvel::DistinctVertices(region) : quorvel::DistinctVertexTable{};
-        // The measures likewise: they triangulate every facet, taking the
-        // facets' shapes from the same table in four or more dimensions.
-        const bool measure = format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
-        const quorvel::RegionMeasures measures = !measure        ? quorvel::RegionMeasures{}
-                                                 : countDistinct ? quorvel::MeasureRegion(region, distinct)
-                                                                 : quorvel::MeasureRegion(region);
-        // Ctrl-C during the measures still stops the region before its files.
-        if (InterruptGuard::Interrupted()) {
-            throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
-                           shownInput + ", " + label +
-                               ": interrupted; nothing was written, earlier files stay as they were");
-        }
-        progress.SetStep("files, " + facetCount);
-        try {
-            if (tablesOnStdout) {
-                WriteRegionTablesTo(region, distinct, measures,
-                                    RegionTableInfo{arguments.notion, alpha, table.columnNames}, format,
-                                    report.regions.empty(), alphas.size() > 1, std::cout);
-                std::cout.flush();
-                if (!std::cout) throw CliError(ExitStatusOfOutcome(QUORVEL_OUTPUT_FAILED), "cannot write to standard output");
-            } else {
-                MakeDirectory(entry.directory, "output directory");
-            }
-        } catch (const CliError& e) {
-            // A region whose directory cannot be made leaves the others to do.
-            if (alphas.size() == 1) throw;
-            if (firstFailure == QUORVEL_OK) firstFailure = QUORVEL_OUTPUT_FAILED;
-            failures += (failures.empty() ? "" : "; ") + label + ": " + e.what();
-            entry.outcome = QUORVEL_OUTPUT_FAILED;
-            entry.failure = e.what();
-            report.regions.push_back(std::move(entry));
-            continue;
-        }
-        if (!tablesOnStdout) {
-            // Any file that cannot be written fails the whole command: its files
-            // are given their names together or not at all.
-            const int written = quorvel::detail::StageRegionFiles(region, JoinPath(entry.directory, ""), arguments.flag,
-                                                                  threads, staged);
-            throwIfStopped();
-            if (written != QUORVEL_OK) {
-                report.outcome = written;
-                throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written) + " (" +
-                                                                 staged.Failure() + "); nothing was written");
-            }
-            entry.files = ResultFileNames(d);
-            if (format != TableFormat::kNone) {
-                stage([&] {
-                    WriteRegionTables(region, distinct, measures,
-                                      RegionTableInfo{arguments.notion, alpha, table.columnNames}, entry.directory, format,
-                                      staged);
-                });
-                throwIfStopped();
-                for (const std::string& name : RegionTableNames(format)) entry.files.push_back(name);
-            }
-        }
-        entry.outcome = region.outcome;
-        entry.facets = region.FacetCount();
-        entry.vertices = region.VertexCount();
-        entry.firstFacetSeconds = region.firstFacetSeconds;
-        entry.walkSeconds = region.walkSeconds;
-        entry.distinctVertices = distinct.Count();
-        if (!countDistinct) {
-            report.notes.push_back(label + ": " + std::to_string(region.VertexCount()) +
-                                   " vertex entries; their distinct vertices are counted with --format only");
-        }
-        entry.weights = region.weights;
-        entry.measured = measure;
-        if (!measure) {
-            report.notes.push_back(label + ": " + std::to_string(region.VertexCount()) +
-                                   " vertex entries; volume and barycenter are computed with --format only");
-        }
-        entry.volume = measures.volume;
-        entry.barycenter = measures.barycenter;
-        if (!arguments.contains.empty()) {
-            containsColumns.push_back(
-                {UsesWeightFile(arguments.notion) ? std::string("general") : "alpha_" + ShortestText(alpha),
-                 quorvel::Contains(region, probes.coordinates.data(), probes.RowCount())});
-        }
-        if (d == 2) entry.polygon = OutlineOf(region);
-        page.Add(region, entry, RegionLabel(entry.notion, entry.alpha), RegionDetail(entry));
-        report.regions.push_back(std::move(entry));
+void RegionWriter::ThrowIfStopped() {
+    if (InterruptGuard::Interrupted()) {
+        report_.outcome = QUORVEL_CANCELLED;
+        throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
+                       in_.shownInput + ": interrupted while writing; nothing was written");
     }
-    if (alphas.size() > 1 && !tablesOnStdout) NoteEarlierRegions(arguments.out, report);
-    stage([&] { page.Write(PageTitle(arguments, n), table.columnNames, table.coordinates, staged, report); });
+    if (outputBudget_.Exceeded()) {
+        report_.outcome = QUORVEL_OUT_OF_MEMORY;
+        throw CliError(ExitStatusOfOutcome(QUORVEL_OUT_OF_MEMORY),
+                       in_.shownInput + ": writing the files passed the memory limit; nothing was written "
+                                        "(QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)");
+    }
+}
 
-    if (!arguments.contains.empty()) {
-        report.containsCsv = ContainsCsv(probes.RowCount(), containsColumns, probes.skippedRowIndices);
-        if (arguments.outGiven) {
-            report.containsFile = JoinPath(arguments.out, "contains.csv");
-            stage([&] { StageTextFile(staged, report.containsFile, report.containsCsv, "--contains table"); });
+void RegionWriter::Stage(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const CliError&) {
+        ThrowIfStopped();
+        throw;
+    }
+}
+
+quorvel::Region RegionWriter::Compute(float alpha, int threads, ProgressLine& progress) const {
+    quorvel::RegionOptions options;
+    options.progressInterval = kProgressInterval;
+    options.phaseProgress = FollowPhases(progress);
+    options.threads = threads;
+    options.memoryLimit = in_.memoryLimit;
+    quorvel::Region region = quorvel::ComputeRegion(
+        in_.table.coordinates.data(), static_cast<int>(in_.n), in_.d, arguments_.notion, alpha,
+        in_.weights.empty() ? nullptr : in_.weights.data(), static_cast<int>(in_.weights.size()), options);
+    // An interrupt after the walk's last progress call still stops the
+    // region before anything of it is written.
+    if (region.Computed() && InterruptGuard::Interrupted()) region.outcome = QUORVEL_CANCELLED;
+    return region;
+}
+
+void RegionWriter::Failed(const quorvel::Region& region, RegionReport entry, const std::string& label) {
+    const std::string& shownInput = in_.shownInput;
+    std::string message = shownInput + ", " + label + ": " + DescribeOutcome(region.outcome) + MessageDetail(region);
+    if (region.outcome == QUORVEL_OUT_OF_MEMORY && !region.message.empty()) {
+        message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_OUT_OF_MEMORY; --memory-limit sets the limit)";
+    }
+    // A breakdown the library explains in words of its own (data too
+    // thin for single precision): those words in place of the outcome's.
+    if (region.outcome == QUORVEL_NUMERICAL_BREAKDOWN && !region.message.empty() &&
+        region.message.rfind(QuorvelOutcomeMessage(region.outcome), 0) != 0) {
+        message = shownInput + ", " + label + ": " + region.message + " (QUORVEL_NUMERICAL_BREAKDOWN)";
+    }
+    if (region.outcome == QUORVEL_CANCELLED)
+        message = shownInput + ", " + label + ": interrupted; nothing was written, earlier files stay as they were";
+    if (in_.alphas.size() == 1 || region.outcome == QUORVEL_CANCELLED) {
+        throw CliError(ExitStatusOfOutcome(region.outcome), message);
+    }
+    if (firstFailure_ == QUORVEL_OK) firstFailure_ = region.outcome;
+    failures_ += (failures_.empty() ? "" : "; ") + message;
+    entry.outcome = region.outcome;
+    entry.failure = message;
+    entry.directory.clear();
+    report_.regions.push_back(std::move(entry));
+}
+
+bool RegionWriter::Write(const quorvel::Region& region, const quorvel::DistinctVertexTable& distinct,
+                         const quorvel::RegionMeasures& measures, float alpha, int threads, const std::string& label,
+                         RegionReport& entry) {
+    const RegionTableInfo info{arguments_.notion, alpha, in_.table.columnNames};
+    try {
+        if (in_.tablesOnStdout) {
+            WriteRegionTablesTo(region, distinct, measures, info, in_.format, report_.regions.empty(),
+                                in_.alphas.size() > 1, std::cout);
+            std::cout.flush();
+            if (!std::cout) throw CliError(ExitStatusOfOutcome(QUORVEL_OUTPUT_FAILED), "cannot write to standard output");
+        } else {
+            MakeDirectory(entry.directory, "output directory");
+        }
+    } catch (const CliError& e) {
+        // A region whose directory cannot be made leaves the others to do.
+        if (in_.alphas.size() == 1) throw;
+        if (firstFailure_ == QUORVEL_OK) firstFailure_ = QUORVEL_OUTPUT_FAILED;
+        failures_ += (failures_.empty() ? "" : "; ") + label + ": " + e.what();
+        entry.outcome = QUORVEL_OUTPUT_FAILED;
+        entry.failure = e.what();
+        report_.regions.push_back(std::move(entry));
+        return false;
+    }
+    if (in_.tablesOnStdout) return true;
+    // Any file that cannot be written fails the whole command: its files
+    // are given their names together or not at all.
+    const int written =
+        quorvel::detail::StageRegionFiles(region, JoinPath(entry.directory, ""), arguments_.flag, threads, staged_);
+    ThrowIfStopped();
+    if (written != QUORVEL_OK) {
+        report_.outcome = written;
+        throw CliError(ExitStatusOfOutcome(written), entry.directory + ": " + DescribeOutcome(written) + " (" +
+                                                         staged_.Failure() + "); nothing was written");
+    }
+    entry.files = ResultFileNames(in_.d);
+    if (in_.format != TableFormat::kNone) {
+        Stage([&] { WriteRegionTables(region, distinct, measures, info, entry.directory, in_.format, staged_); });
+        ThrowIfStopped();
+        for (const std::string& name : RegionTableNames(in_.format)) entry.files.push_back(name);
+    }
+    return true;
+}
+
+void RegionWriter::ComputeAndWrite(float alpha) {
+    const std::string& notion = arguments_.notion;
+    RegionReport entry;
+    entry.notion = notion;
+    entry.alpha = alpha;
+    entry.pointCount = static_cast<long long>(in_.n);
+    entry.dimension = in_.d;
+    entry.clock = "wall";
+    entry.directory = in_.alphas.size() > 1 && !in_.tablesOnStdout
+                          ? JoinPath(arguments_.out, "alpha_" + ShortestText(alpha))
+                          : arguments_.out;
+    const std::string label = UsesWeightFile(notion) ? notion : notion + ", alpha " + ShortestText(alpha);
+
+    // Drawn while the region is computed and written; cleared when this
+    // region is done, before anything else is printed.
+    ProgressLine progress(in_.showProgress, label, true);
+    // With --threads, the files' text is formatted on the threads too.
+    const int threads = RegionThreads(arguments_);
+    const quorvel::Region region = Compute(alpha, threads, progress);
+    report_.outcome = region.outcome;
+    if (!region.Computed()) return Failed(region, std::move(entry), label);
+
+    const std::string facetCount = std::to_string(region.FacetCount()) + " facets";
+    progress.SetStep("measures, " + facetCount);
+    // Merging the vertex entries into distinct vertices takes time in
+    // proportion to the entries times the corners of a facet: a region of
+    // millions of entries gets its distinct count only when --format asks
+    // for the tables.
+    const bool countDistinct = in_.format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
+    const quorvel::DistinctVertexTable distinct =
+        countDistinct ? quorvel::DistinctVertices(region) : quorvel::DistinctVertexTable{};
+    // The measures likewise: they triangulate every facet, taking the
+    // facets' shapes from the same table in four or more dimensions.
+    const bool measure = in_.format != TableFormat::kNone || region.VertexCount() <= kLargestDistinctCount;
+    const quorvel::RegionMeasures measures = !measure        ? quorvel::RegionMeasures{}
+                                             : countDistinct ? quorvel::MeasureRegion(region, distinct)
+                                                             : quorvel::MeasureRegion(region);
+    // Ctrl-C during the measures still stops the region before its files.
+    if (InterruptGuard::Interrupted()) {
+        throw CliError(ExitStatusOfOutcome(QUORVEL_CANCELLED),
+                       in_.shownInput + ", " + label +
+                           ": interrupted; nothing was written, earlier files stay as they were");
+    }
+    progress.SetStep("files, " + facetCount);
+    if (!Write(region, distinct, measures, alpha, threads, label, entry)) return;
+
+    entry.outcome = region.outcome;
+    entry.facets = region.FacetCount();
+    entry.vertices = region.VertexCount();
+    entry.firstFacetSeconds = region.firstFacetSeconds;
+    entry.walkSeconds = region.walkSeconds;
+    entry.distinctVertices = distinct.Count();
+    if (!countDistinct) {
+        report_.notes.push_back(label + ": " + std::to_string(region.VertexCount()) +
+                                " vertex entries; their distinct vertices are counted with --format only");
+    }
+    entry.weights = region.weights;
+    entry.measured = measure;
+    if (!measure) {
+        report_.notes.push_back(label + ": " + std::to_string(region.VertexCount()) +
+                                " vertex entries; volume and barycenter are computed with --format only");
+    }
+    entry.volume = measures.volume;
+    entry.barycenter = measures.barycenter;
+    if (!arguments_.contains.empty()) {
+        containsColumns_.push_back(
+            {UsesWeightFile(notion) ? std::string("general") : "alpha_" + ShortestText(alpha),
+             quorvel::Contains(region, in_.probes.coordinates.data(), in_.probes.RowCount())});
+    }
+    if (in_.d == 2) entry.polygon = OutlineOf(region);
+    in_.page.Add(region, entry, RegionLabel(entry.notion, entry.alpha), RegionDetail(entry));
+    report_.regions.push_back(std::move(entry));
+}
+
+void RegionWriter::ReportFailures() {
+    if (firstFailure_ == QUORVEL_OK) return;
+    report_.outcome = firstFailure_;
+    std::size_t failed = 0;
+    for (const RegionReport& entry : report_.regions) failed += OutcomeSucceeded(entry.outcome) ? 0 : 1;
+    const std::string counted = failed == report_.regions.size()
+                                    ? "every region failed: "
+                                    : std::to_string(failed) + " of " + std::to_string(report_.regions.size()) +
+                                          " regions failed, the others were written: ";
+    throw CliError(ExitStatusOfOutcome(firstFailure_), counted + failures_);
+}
+
+void RegionWriter::Commit() {
+    ThrowIfStopped();
+    try {
+        CommitFiles(staged_, InterruptGuard::Interrupted);
+    } catch (const CliError&) {
+        report_.plot.clear();
+        report_.page.clear();
+        report_.containsFile.clear();
+        for (RegionReport& entry : report_.regions) entry.files.clear();
+        ThrowIfStopped();
+        report_.outcome = QUORVEL_OUTPUT_FAILED;
+        throw;
+    }
+    ReportFailures();
+}
+
+void RegionWriter::Finish() {
+    const std::size_t n = in_.n;
+    if (in_.alphas.size() > 1 && !in_.tablesOnStdout) NoteEarlierRegions(arguments_.out, report_);
+    Stage([&] { in_.page.Write(PageTitle(arguments_, n), in_.table.columnNames, in_.table.coordinates, staged_, report_); });
+
+    if (!arguments_.contains.empty()) {
+        report_.containsCsv = ContainsCsv(in_.probes.RowCount(), containsColumns_, in_.probes.skippedRowIndices);
+        if (arguments_.outGiven) {
+            report_.containsFile = JoinPath(arguments_.out, "contains.csv");
+            Stage([&] { StageTextFile(staged_, report_.containsFile, report_.containsCsv, "--contains table"); });
         }
     }
-    // Ends the command with the first failure's status, once the other
-    // regions and the plot are written.
-    const auto reportFailures = [&] {
-        if (firstFailure == QUORVEL_OK) return;
-        report.outcome = firstFailure;
-        std::size_t failed = 0;
-        for (const RegionReport& entry : report.regions) failed += OutcomeSucceeded(entry.outcome) ? 0 : 1;
-        const std::string counted = failed == report.regions.size()
-                                        ? "every region failed: "
-                                        : std::to_string(failed) + " of " + std::to_string(report.regions.size()) +
-                                              " regions failed, the others were written: ";
-        throw CliError(ExitStatusOfOutcome(firstFailure), counted + failures);
-    };
-    const auto commit = [&] {
-        throwIfStopped();
-        try {
-            CommitFiles(staged, InterruptGuard::Interrupted);
-        } catch (const CliError&) {
-            report.plot.clear();
-            report.page.clear();
-            report.containsFile.clear();
-            for (RegionReport& entry : report.regions) entry.files.clear();
-            throwIfStopped();
-            report.outcome = QUORVEL_OUTPUT_FAILED;
-            throw;
-        }
-        reportFailures();
-    };
-    if (arguments.plot.empty()) return commit();
-    if (d == 3) {
-        report.notes.push_back(
+    if (arguments_.plot.empty()) return Commit();
+    if (in_.d == 3) {
+        report_.notes.push_back(
             "no plot for three-dimensional data: the scene files tmp_vis_dt.dat, tmp_vis_fc.dat "
             "and tmp_vis_rg.dat are written with each region, and 3D pictures are drawn from them");
-        return commit();
+        return Commit();
     }
     Plot plot;
-    plot.title = PageTitle(arguments, n);
+    plot.title = PageTitle(arguments_, n);
+    const PointTable& table = in_.table;
     if (table.columnNames.size() == 2) {
         plot.xName = table.columnNames[0];
         plot.yName = table.columnNames[1];
     }
     for (std::size_t i = 0; i < n; ++i) plot.points.push_back({table.coordinates[2 * i], table.coordinates[2 * i + 1]});
-    for (const RegionReport& entry : report.regions) {
+    for (const RegionReport& entry : report_.regions) {
         if (!OutcomeSucceeded(entry.outcome)) continue;
         plot.regions.push_back(PlotRegion{RegionLabel(entry.notion, entry.alpha), RegionDetail(entry), entry.polygon});
     }
-    stage([&] { StageTextFile(staged, arguments.plot, RenderSvg(plot), "plot"); });
-    report.plot = arguments.plot;
-    commit();
+    Stage([&] { StageTextFile(staged_, arguments_.plot, RenderSvg(plot), "plot"); });
+    report_.plot = arguments_.plot;
+    Commit();
+}
+
+}  // namespace
+
+void ComputeRegions(const RegionArguments& arguments, const OutputChoice& output, CommandReport& report) {
+    report.command = "region";
+    report.input = arguments.points;
+    RegionInputs inputs = ReadRegionInputs(arguments, output, report);
+    // Ctrl-C stops the computations from here on; the output directory
+    // appears only once it does.
+    InterruptGuard interruptible;
+    if (!inputs.tablesOnStdout) MakeDirectory(arguments.out, "output directory");
+    RegionWriter writer(arguments, inputs, report);
+    for (const float alpha : inputs.alphas) writer.ComputeAndWrite(alpha);
+    writer.Finish();
 }
 
 }  // namespace quorvel_cli

@@ -44,7 +44,7 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/quorvelConfig.cmake.in
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/quorvelConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quorvelConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/quorvelConfigVersion.cmake
-              ${CMAKE_CURRENT_LIST_DIR}/glpk.cmake DESTINATION ${QUORVEL_CMAKE_DIR})
+              ${CMAKE_CURRENT_LIST_DIR}/glpk.cmake ${CMAKE_CURRENT_LIST_DIR}/gmp.cmake DESTINATION ${QUORVEL_CMAKE_DIR})
 
 # quorvel.pc, its prefix relative to its own place (LIBDIR/pkgconfig), so that
 # the prefix given to `cmake --install --prefix` holds.

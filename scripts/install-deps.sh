@@ -9,9 +9,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/debian-packages.sh"
 # libexpat1-dev parses the command's SVG plot in its tests; clang-14 and
 # libclang-rt-14-dev build the fuzzer (libFuzzer and the sanitizer runtimes);
 # pkg-config builds against the installed library in the install test;
-# libglpk-dev solves the linear programs of depth and membership.
+# libglpk-dev solves the linear programs of depth and membership; libgmp-dev
+# gives the exact integers of its certificates.
 packages=(g++ cmake make libboost-dev libgtest-dev libbenchmark-dev libqhull-dev nlohmann-json3-dev libcli11-dev help2man
-          libexpat1-dev clang-14 libclang-rt-14-dev pkg-config libglpk-dev)
+          libexpat1-dev clang-14 libclang-rt-14-dev pkg-config libglpk-dev libgmp-dev)
 
 missing=()
 find_missing_packages "${packages[@]}"

@@ -10,7 +10,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/debian-packages.sh"
 
 packages=(python3 python3-dev python3-pip python3-venv python3-mesonpy python3-build meson ninja-build
-          python3-numpy python3-pybind11 pybind11-dev libglpk-dev
+          python3-numpy python3-pybind11 pybind11-dev libglpk-dev libgmp-dev
           python3-matplotlib python3-scipy python3-pytest python3-dask python3-distributed python3-pandas)
 
 missing=()

@@ -8,7 +8,7 @@ set -euo pipefail
 # shellcheck source=debian-packages.sh
 source "$(dirname "${BASH_SOURCE[0]}")/debian-packages.sh"
 
-packages=(r-base-dev r-cran-testthat r-cran-rgl r-cran-bh g++ make libqhull-dev libglpk-dev r-cran-ddalpha)
+packages=(r-base-dev r-cran-testthat r-cran-rgl r-cran-bh g++ make libqhull-dev libglpk-dev libgmp-dev r-cran-ddalpha)
 
 missing=()
 find_missing_packages "${packages[@]}"

@@ -13,7 +13,7 @@
 #include "quorvel/quorvel_region.h"
 #include "quorvel/region.h"
 #include "support/data_file.h"
-#include "support/tied_region_run.h"  // ReadCsvColumns
+#include "support/tied_region_run.h"  // RealTable
 
 namespace {
 
@@ -22,15 +22,7 @@ using Call = std::pair<RegionPhase, std::size_t>;
 
 // Tied measurements (heights and weights in whole units): the first walk
 // breaks down and the region is walked again.
-qtest::DataSet Women() {
-    qtest::DataSet data;
-    data.notion = "zonoid";
-    data.alpha = 0.1f;
-    data.dimension = 2;
-    EXPECT_TRUE(
-        qtest::ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/women.csv", {0, 1}, &data.points));
-    return data;
-}
+qtest::DataSet Women() { return qtest::RealTable("women.csv", {0, 1}, "zonoid", 0.1f); }
 
 std::vector<Call> Record(const qtest::DataSet& data, std::size_t interval, quorvel::Region* region,
                          std::vector<std::size_t>* plainCalls = nullptr) {

@@ -29,7 +29,7 @@ elseif(QUORVEL_HAVE_TSAN)
   target_compile_options(quorvel_api_tsan PRIVATE ${QUORVEL_NUMERIC_FLAGS} -fsanitize=thread -g)
   target_link_options(quorvel_api_tsan PRIVATE -fsanitize=thread)
   target_link_libraries(quorvel_api_tsan PRIVATE Boost::boost GTest::gtest GTest::gtest_main Threads::Threads
-                                                 Qhull::qhull_r GLPK::glpk)
+                                                 Qhull::qhull_r GLPK::glpk GMP::gmpxx)
   add_test(NAME api_concurrency_tsan COMMAND quorvel_api_tsan)
   set_tests_properties(api_concurrency_tsan PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
 else()

@@ -30,7 +30,7 @@ TEST(ExactFacets, PassTheRegionAndRefuseEachDamage) {
     ProcessAg region = WomenRegion();
     ASSERT_GE(region.facets.size(), 4u);
     std::string why;
-    EXPECT_TRUE(ExactlyFacets(region, why)) << why;
+    EXPECT_TRUE(CertifyTiedFacetsExactly(region, why)) << why;
 
     struct Damage {
         const char* name;
@@ -52,7 +52,7 @@ TEST(ExactFacets, PassTheRegionAndRefuseEachDamage) {
         ProcessAg damaged = region;
         damage.apply(damaged);
         std::string reason;
-        EXPECT_FALSE(ExactlyFacets(damaged, reason)) << damage.name;
+        EXPECT_FALSE(CertifyTiedFacetsExactly(damaged, reason)) << damage.name;
     }
 }
 

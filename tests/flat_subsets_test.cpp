@@ -64,6 +64,25 @@ PointList FlatSubsetAndCloud(std::uint32_t seed, const std::vector<float>& base,
     return points;
 }
 
+// Ten points of the segment from 0 to (1, 2, 3), each coordinate written
+// with 9 significant digits, and 8 points of a standard normal sample.
+PointList NineDigitLineAndCloud() {
+    PointList points;
+    const float line[] = {0.0f,         0.111111111f, 0.222222222f, 0.333333333f, 0.444444444f,
+                          0.555555556f, 0.666666667f, 0.777777778f, 0.888888889f, 1.0f};
+    const float twice[] = {0.0f,        0.222222222f, 0.444444444f, 0.666666667f, 0.888888889f,
+                           1.11111111f, 1.33333333f,  1.55555556f,  1.77777778f,  2.0f};
+    const float thrice[] = {0.0f,        0.333333333f, 0.666666667f, 1.0f,        1.33333333f,
+                            1.66666667f, 2.0f,         2.33333333f,  2.66666667f, 3.0f};
+    for (int i = 0; i < 10; ++i) points.push_back({line[i], twice[i], thrice[i]});
+    const PointList cloud = {{0.345584192f, 0.821618144f, 0.330437076f},    {-1.30315723f, 0.905355867f, 0.446374572f},
+                             {-0.536953235f, 0.581118104f, 0.364572396f},   {0.294132497f, 0.0284222413f, 0.546712987f},
+                             {-0.736454087f, -0.162909948f, -0.482119313f}, {0.598846213f, 0.0397221075f, -0.292456751f},
+                             {-0.781908462f, -0.257192241f, 0.00814218052f}, {-0.275602905f, 1.29406381f, 1.00672432f}};
+    points.insert(points.end(), cloud.begin(), cloud.end());
+    return points;
+}
+
 struct ShapeCase {
     std::string name;
     PointList points;
@@ -108,6 +127,13 @@ std::vector<ShapeCase> ShapeCases() {
         {"far_point_thin_cloud_2d", CloudAndFarPoint(15, 40, 2, 1e-3f, {1e6f, 1e6f}), false},
         {"collinear_rounded_3d", FlatSubsetAndCloud(21, base3, line3, 10, 8, false), true, 1e-5, Oracle::kNoRidges},
         {"collinear_exact_3d", FlatSubsetAndCloud(22, base3, line3, 10, 8, true)},
+        // Points rounded from a line lie within 6e-14 of the spread of
+        // planes through others, closer than the tied method's offsets: for
+        // some notions every offset of the first pattern fails, and a
+        // further pattern gives the region.
+        {"collinear_rounded_3d_seed10", FlatSubsetAndCloud(10, base3, line3, 10, 8, false), true, 1e-5,
+         Oracle::kNoRidges},
+        {"line_of_nine_digits_3d", NineDigitLineAndCloud(), true, 1e-5, Oracle::kNoRidges},
         {"coplanar_rounded_3d", FlatSubsetAndCloud(23, base3, plane3, 10, 8, false), true, 1e-5, Oracle::kNoRidges},
         {"coplanar_exact_3d", FlatSubsetAndCloud(24, base3, plane3, 10, 8, true)},
         {"collinear_rounded_4d", FlatSubsetAndCloud(25, base4, line4, 6, 5, false), true, 1e-5, Oracle::kNoRidges},

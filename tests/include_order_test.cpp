@@ -25,6 +25,7 @@ const std::vector<std::vector<std::string>> kLevels = {
     {"engine/checks"},
     {"engine/walk"},
     {"engine/tied"},
+    {"engine"},
     {"vertices", "output"},
     {"driver"},
     {"depth"},
@@ -97,7 +98,9 @@ TEST(IncludeOrder, TheRuleRefusesEveryEdgeAgainstTheOrder) {
         {"depth", "driver", true},
         {"driver", "depth", false},
         {"geometry", "engine/numerics", false},
-        {"engine", "engine/setup", false},
+        {"engine", "engine/tied", true},
+        {"engine/tied", "engine", false},
+        {"engine/unplaced", "engine/setup", false},
         {"vertices", "vertices", true},
     };
     for (const auto& c : cases) EXPECT_EQ(Against(c.from, c.to).empty(), c.allowed) << c.from << " -> " << c.to;

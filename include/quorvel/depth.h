@@ -13,8 +13,12 @@
 // programs that find it: a point inside a region by a vector lambda of
 // weights on the data points that reproduces it and lies in the permutohedron
 // of the region's weights (lambda majorised by them); a point outside by a
-// direction u in which it lies beyond the region's support function. Both are
-// checked in double precision with bounds on their rounding. A point whose
+// direction u in which it lies beyond the region's support function. Outside
+// certificates are checked in double precision with bounds on their rounding
+// and on the notion's weights as defined; inside, membership at a given
+// alpha, "ECH" depths and the lower bounds of "ECH*" and "geometrical" depths
+// are decided in exact arithmetic on the data as given (zonoid depths are
+// checked in double, within 1e-9 of the data's spread). A point whose
 // certificate fails gets no value (NaN) and the status QUORVEL_UNCERTIFIED.
 //
 // A computation touches no process-wide state, so threads may compute depths

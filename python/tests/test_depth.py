@@ -58,6 +58,16 @@ def test_threads_and_executor_give_the_same_values():
     assert np.all(upper >= values) and np.all(upper - values <= 1e-9)
 
 
+def test_a_local_dask_cluster_gives_the_same_values():
+    from dask.distributed import Client, LocalCluster
+    data = cloud(200, 3, 5)
+    query = cloud(300, 3, 6)
+    one = quorvel.depth(query, data, "ECH")
+    with LocalCluster(processes=False, n_workers=2, threads_per_worker=1, dashboard_address=None) as cluster, \
+            Client(cluster) as client:
+        assert np.array_equal(one, quorvel.depth(query, data, "ECH", executor=client, chunk_size=70))
+
+
 def test_general_weights_give_membership():
     data = np.array([[0.0, 0.0], [4.0, 0.0], [0.0, 4.0], [4.0, 4.0]])
     inside = quorvel.depth([[1.0, 1.0], [5.0, 1.0]], data, "general", weights=[0, 0, 0, 1])

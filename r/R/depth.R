@@ -1,7 +1,21 @@
 # The depth of points in data, and their membership in one region, without
 # listing the region.
 
-depth <- function(x, data, notion = "zonoid", alpha = NULL, weights = NULL, threads = 1L) {
+# x: the query points (a matrix, a vector or a data frame), or a one-sided
+# formula of the columns of `data` (~ Girth + Height): then the query points
+# are the rows of `data`, or `points` (a data frame with those columns, or a
+# matrix of as many columns), and `na.action` (na.omit) drops incomplete rows
+# of both.
+depth <- function(x, data, notion = "zonoid", alpha = NULL, weights = NULL, threads = 1L, points = NULL,
+                  na.action = NULL) {
+    if (inherits(x, "formula")) {
+        query <- .formula_points(x, data, points, na.action)
+        x <- query$points
+        data <- query$data
+    } else if (!is.null(points) || !is.null(na.action)) {
+        stop("`points` and `na.action` are used only with a formula: depth(~ a + b, data = table, points = new)",
+             call. = FALSE)
+    }
     data <- .point_matrix(data)
     if (is.data.frame(x)) x <- as.matrix(x)
     if (is.numeric(x) && is.null(dim(x))) x <- matrix(x, nrow = 1)
@@ -32,4 +46,29 @@ depth <- function(x, data, notion = "zonoid", alpha = NULL, weights = NULL, thre
     values <- result$values
     values[is.nan(values)] <- NA_real_
     values
+}
+
+# The columns a one-sided formula names, of `data` and of the query points.
+.formula_points <- function(formula, data, points, na.action) {
+    if (length(formula) != 2) stop("the formula must be one-sided: ~ column + column", call. = FALSE)
+    if (missing(data) || !is.data.frame(data)) {
+        stop("a formula needs `data`, the data frame that holds its columns", call. = FALSE)
+    }
+    columns <- function(table, action) {
+        frame <- stats::model.frame(formula, data = table, na.action = action)
+        as.matrix(as.data.frame(lapply(frame, as.numeric), check.names = FALSE))
+    }
+    action <- if (is.null(na.action)) stats::na.pass else na.action
+    data <- columns(data, action)
+    if (is.null(points)) return(list(points = data, data = data))
+    if (is.data.frame(points)) {
+        missing_columns <- setdiff(all.vars(formula), names(points))
+        if (length(missing_columns) > 0) {
+            stop(sprintf("`points` has no column %s", paste(missing_columns, collapse = ", ")), call. = FALSE)
+        }
+        points <- columns(points, action)
+    } else if (is.numeric(points) && is.null(dim(points))) {
+        points <- matrix(points, nrow = 1)
+    }
+    list(points = points, data = data)
 }

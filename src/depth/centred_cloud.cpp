@@ -26,6 +26,8 @@ double SpreadScale(const float* data, int dataCount, int dimension) {
 void CentreOn(const float* data, int dataCount, int dimension, const float* x, double scale, CentredCloud& cloud) {
     cloud.count = dataCount;
     cloud.dimension = dimension;
+    cloud.data = data;
+    cloud.x = x;
     cloud.z.resize(static_cast<std::size_t>(dataCount) * dimension);
     const double inverse = 1.0 / scale;  // a power of two: exact
     for (int i = 0; i < dataCount; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 // The data seen from one query point: every data point minus the point, in
-// double (exact, as the difference of two floats), divided by a power of two
+// double (exact where the two floats' exponents are near), divided by a power of two
 // near the data's spread (exact too), so that the linear programs and the
 // checks work on numbers of order 1 and a tolerance of 1e-9 means 1e-9 of
 // the spread.
@@ -16,7 +16,9 @@ double SpreadScale(const float* data, int dataCount, int dimension);
 struct CentredCloud {
     int count = 0;
     int dimension = 0;
-    std::vector<double> z;  // count rows of `dimension`: (data_i - x) / scale
+    std::vector<double> z;  // count rows of `dimension`: (data_i - x) / scale, rounded
+    const float* data = nullptr;  // what z was made from, for exact checks
+    const float* x = nullptr;
 
     const double* Row(int i) const { return z.data() + static_cast<std::size_t>(i) * dimension; }
 };

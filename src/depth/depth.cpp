@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 #include "depth/certificate_checks.h"
+#include "depth/exact_inside.h"
 #include "depth/glpk_problem.h"
 #include "depth/query_worker.h"
 #include "quorvel/memory_budget.h"
@@ -180,7 +181,8 @@ DepthResult Depth(const float* points, int pointCount, const float* data, int da
         depth::NotionOf(notion, task.notion);
         task.membership = options.membership || task.notion == depth::Notion::kGeneral;
         if (task.membership) {
-            task.regionWeights = depth::RegionWeights(notion, options.alpha, dataCount, options.weights);
+            task.region = depth::RegionWeights(notion, options.alpha, dataCount, options.weights);
+            task.regionIntegers = depth::IntegersOf(task.region.exact);
         }
         task.scale = depth::SpreadScale(data, dataCount, dimension);
 

@@ -1,7 +1,11 @@
 #include "depth/depth_search.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
+#include "depth/certificate_checks.h"
+#include "depth/exact_support.h"
+#include "depth/level_bounds.h"
 #include "depth/membership_test.h"
 #include "depth/support_function.h"
 
@@ -16,34 +20,36 @@ constexpr double kAlphaGap = 1e-9;
 constexpr double kWidestGap = 1e-6;
 constexpr int kSteps = 200;
 constexpr int kUnsettled = 12;
+// Exact tests of levels at and below the search's lower bound.
+constexpr int kConfirmSteps = 60;
 
-// Whether u shows x outside the region of the weights: h(u) with its
-// rounding bound below 0, from u's sorted projections.
-bool Beyond(const SortedProjections& projections, const std::vector<double>& weights) {
-    const BoundedValue h = WeightedSum(projections, weights);
-    return h.value + h.error < 0.0;
-}
+// The bottom sums' bounds of one level, reused.
+struct LevelScratch {
+    std::vector<double> low;
+    std::vector<double> high;
+};
 
-// How far the direction's support function (with its rounding bound) lies
-// above 0 at a level: below 0 where the direction shows x outside.
-double Margin(Notion notion, double alpha, const SortedProjections& projections, std::vector<double>& weights) {
-    WeightsAt(notion, alpha, static_cast<int>(projections.values.size()), weights);
-    const BoundedValue h = WeightedSum(projections, weights);
-    return h.value + h.error;
+// A proven upper bound on the support function of the level's region in
+// the direction of the projections: below 0 where the direction shows x
+// outside.
+double Margin(Notion notion, double level, const SortedProjections& projections, LevelScratch& scratch) {
+    BottomSumBounds(notion, level, static_cast<int>(projections.values.size()), scratch.low, scratch.high);
+    return SupportUpperBound(projections, scratch.low);
 }
 
 // Narrows [low, high] (the margin at least 0 at low, below 0 at high) to
 // within a fifth of the gap around the level where the margin crosses 0:
 // regula falsi with the Illinois step (the margin is smooth in alpha), with
-// halving where it stalls.
-void LowestBeyond(Notion notion, const SortedProjections& projections, std::vector<double>& weights, double& low,
+// halving where it stalls. False (and nothing changed) where the margin at
+// high is not below 0.
+bool LowestBeyond(Notion notion, const SortedProjections& projections, LevelScratch& scratch, double& low,
                   double& high) {
-    double atLow = Margin(notion, low, projections, weights);
-    double atHigh = Margin(notion, high, projections, weights);
-    if (!(atHigh < 0.0)) return;
+    double atLow = Margin(notion, low, projections, scratch);
+    double atHigh = Margin(notion, high, projections, scratch);
+    if (!(atHigh < 0.0)) return false;
     if (!(atLow >= 0.0)) {
         high = low;
-        return;
+        return true;
     }
     int side = 0;
     while (high - low > 0.2 * kAlphaGap) {
@@ -56,7 +62,7 @@ void LowestBeyond(Notion notion, const SortedProjections& projections, std::vect
         const double margin = std::min(0.25 * width, 0.1 * kAlphaGap);
         if (!(next == next)) next = 0.5 * (low + high);
         next = std::clamp(next, low + margin, high - margin);
-        const double at = Margin(notion, next, projections, weights);
+        const double at = Margin(notion, next, projections, scratch);
         if (at < 0.0) {
             high = next;
             atHigh = at;
@@ -69,7 +75,17 @@ void LowestBeyond(Notion notion, const SortedProjections& projections, std::vect
             side = 1;
         }
     }
+    return true;
 }
+
+// Whether the direction shows x outside the region of the level, proven.
+bool ProvenOutside(Notion notion, double level, const CentredCloud& cloud, const std::vector<double>& direction,
+                   SortedProjections& projections) {
+    ProjectAndSort(cloud, direction.data(), projections);
+    return OutsideAtLevel(notion, level, projections);
+}
+
+IntegerWeights Ones(int n) { return IntegerWeights(static_cast<std::size_t>(n), 1); }
 
 struct Bounds {
     PointAnswer answer;
@@ -77,7 +93,8 @@ struct Bounds {
 };
 
 // The hull and the mean, which settle the depth of points outside the
-// hull (0) and at the mean (1); otherwise the lower bound is the hull's.
+// hull (0) and at the mean (1, decided exactly); otherwise the depth lies
+// between 0 and 1, and the direction of the mean's test is the first step.
 Bounds Ends(MembershipSolver& solver, const std::vector<double>& hull, const std::vector<double>& mean) {
     Bounds bounds;
     PointAnswer& a = bounds.answer;
@@ -87,13 +104,15 @@ Bounds Ends(MembershipSolver& solver, const std::vector<double>& hull, const std
         return bounds;
     }
     if (inHull.verdict == Verdict::kOutside) {
+        // The hull's weights (all on the last position) are exact.
         a = PointAnswer{true, 0.0, 0.0, 0.0, {}, 0.0, 0.0, std::move(inHull.direction)};
         bounds.done = true;
         return bounds;
     }
     a.lambda = std::move(inHull.lambda);
     a.residual = inHull.residual;
-    Membership atMean = solver.Test(mean, /*deepest=*/true);
+    const IntegerWeights equal = Ones(static_cast<int>(mean.size()));
+    Membership atMean = solver.Test(mean, /*deepest=*/true, &equal);
     if (atMean.verdict == Verdict::kUncertified) {
         bounds.done = true;
         a = PointAnswer{};
@@ -109,6 +128,24 @@ Bounds Ends(MembershipSolver& solver, const std::vector<double>& hull, const std
     return bounds;
 }
 
+// Whether x lies in the region of m: first for the weights mixed a little
+// with equal ones, whose region the region of m is proven to hold and whose
+// integers are short; where that does not show x inside, for the binomial
+// weights themselves, whose integers are long.
+Membership ConfirmEch(MembershipSolver& solver, int m, int n, std::vector<double>& weights) {
+    EchWeightsOf(m, n, weights);
+    const double share = 16.0 * n * (n * std::numeric_limits<double>::epsilon());
+    std::vector<double> mixed = weights;
+    for (double& w : mixed) w = std::max((1.0 - share) * w + share / n, kSmallestWeight);
+    if (share < 1e-3 && RegionHolds(Notion::kEch, m, mixed)) {
+        const IntegerWeights exact = IntegersOf(mixed);
+        Membership test = solver.Test(mixed, /*deepest=*/true, &exact);
+        if (test.verdict == Verdict::kInside) return test;
+    }
+    const IntegerWeights exact = EchIntegers(m, n);
+    return solver.Test(weights, /*deepest=*/true, &exact);
+}
+
 PointAnswer SearchEch(const CentredCloud& cloud) {
     const int n = cloud.count;
     std::vector<double> weights;
@@ -120,11 +157,13 @@ PointAnswer SearchEch(const CentredCloud& cloud) {
     Bounds bounds = Ends(solver, hull, mean);
     if (bounds.done) return bounds.answer;
     PointAnswer& a = bounds.answer;
-    // x lies in the region of mInside and outside that of mOutside (a
+    // x lies in the region of mInside (within the double master's
+    // tolerance until confirmed) and outside that of mOutside (proven; a
     // larger m gives a larger region).
     int mInside = n;
     int mOutside = 1;
     SortedProjections projections;
+    LevelScratch scratch;
     while (mOutside + 1 < mInside) {
         // The largest m below mInside that the direction still puts x
         // outside of.
@@ -133,8 +172,7 @@ PointAnswer SearchEch(const CentredCloud& cloud) {
         int high = mInside;
         while (high - low > 1) {
             const int m = low + (high - low) / 2;
-            EchWeightsOf(m, n, weights);
-            (Beyond(projections, weights) ? low : high) = m;
+            (Margin(Notion::kEch, m, projections, scratch) < 0.0 ? low : high) = m;
         }
         mOutside = low;
         if (mOutside + 1 == mInside) break;
@@ -146,17 +184,96 @@ PointAnswer SearchEch(const CentredCloud& cloud) {
             a.lambda = std::move(next.lambda);
             a.residual = next.residual;
         } else {
+            if (!ProvenOutside(Notion::kEch, mOutside + 1, cloud, next.direction, projections)) return {};
             mOutside += 1;
             a.direction = std::move(next.direction);
         }
     }
+    // Confirm mInside exactly (C(i, m - 1) as integers); where x lies just
+    // outside its region, the next larger regions are tested.
+    for (int step = 0;; ++step) {
+        if (step == kConfirmSteps) return {};
+        if (mInside > n) {
+            // Outside the hull: depth 0.
+            a.lambda.clear();
+            a.residual = 0.0;
+            mInside = 0;
+            break;
+        }
+        Membership test = ConfirmEch(solver, mInside, n, weights);
+        if (test.verdict == Verdict::kInside) {
+            a.lambda = std::move(test.lambda);
+            a.residual = test.residual;
+            break;
+        }
+        if (test.verdict != Verdict::kOutside ||
+            !ProvenOutside(Notion::kEch, mInside, cloud, test.direction, projections)) {
+            return {};
+        }
+        mOutside = mInside;
+        ++mInside;
+        a.direction = std::move(test.direction);
+    }
     // The depths of ECH are 1/m: below 1/mOutside means at most 1/mInside.
     a.certified = true;
-    a.value = 1.0 / mInside;
+    a.value = mInside == 0 ? 0.0 : 1.0 / mInside;
     a.upper = a.value;
     a.lowerAlpha = a.value;
     a.upperAlpha = 1.0 / mOutside;
     return a;
+}
+
+// The search's bounds: x lies in the region of `lower` (proven, or only
+// within the double master's tolerance), and outside that of `upper` and
+// above (proven).
+struct Bracket {
+    double lower = 0.0;
+    double upper = 1.0;
+};
+
+// Moves the lower bound to a level at which x is proven inside, by exact
+// tests at the search's lower bound and, where x lies just outside its
+// region, below it; the upper bound falls where they prove x outside.
+// Returns the proven lower level, with its lambda in `a`.
+double Confirm(Notion notion, const CentredCloud& cloud, MembershipSolver& solver, Bracket& bracket,
+               PointAnswer& a) {
+    const int n = cloud.count;
+    double proven = 0.0;  // every depth is at least 0
+    if (bracket.lower <= 0.0) return proven;
+    std::vector<double> weights;
+    SortedProjections projections;
+    double test = bracket.lower;
+    double below = std::max(bracket.upper - bracket.lower, kAlphaGap);
+    for (int step = 0; step < kConfirmSteps && bracket.upper - proven > kAlphaGap; ++step) {
+        WeightsAt(notion, test, n, weights);
+        for (double& w : weights) w = std::max(w, kSmallestWeight);
+        const IntegerWeights exact = IntegersOf(weights);
+        Membership m = solver.Test(weights, /*deepest=*/true, &exact);
+        bool inside = false;
+        if (m.verdict == Verdict::kInside) {
+            const double level = LevelHolding(notion, test, weights);
+            if (level > proven) {
+                proven = level;
+                a.lambda = std::move(m.lambda);
+                a.residual = m.residual;
+                inside = true;
+            }
+        } else if (m.verdict == Verdict::kOutside && ProvenOutside(notion, test, cloud, m.direction, projections)) {
+            bracket.upper = test;
+            a.direction = std::move(m.direction);
+        }
+        if (bracket.upper - proven <= kAlphaGap) break;
+        if (proven > 0.0) {
+            // Halve the proven bracket; a level that settles nothing moves
+            // the next test nearer the proven lower bound.
+            test = inside || test >= bracket.upper ? 0.5 * (proven + bracket.upper) : 0.5 * (proven + test);
+        } else {
+            below *= 4.0;
+            test = std::max(0.0, bracket.upper - below);
+            if (test <= 0.0) break;
+        }
+    }
+    return proven;
 }
 
 PointAnswer SearchContinuous(Notion notion, const CentredCloud& cloud) {
@@ -170,12 +287,13 @@ PointAnswer SearchContinuous(Notion notion, const CentredCloud& cloud) {
     Bounds bounds = Ends(solver, hull, mean);
     if (bounds.done) return bounds.answer;
     PointAnswer& a = bounds.answer;
-    double lo = 0.0;  // x lies in its region
+    double lo = 0.0;  // x lies in its region (within the master's tolerance)
     double hi = 1.0;  // the direction puts x outside its region and above
     bool fresh = true;
     double retreat = 0.0;  // how far below hi to test, after unsettled levels
     int unsettled = 0;
     SortedProjections projections;
+    LevelScratch scratch;
     for (int step = 0; step < kSteps && hi - lo > kAlphaGap; ++step) {
         double test = 0.5 * (lo + hi);
         if (fresh) {
@@ -183,8 +301,7 @@ PointAnswer SearchContinuous(Notion notion, const CentredCloud& cloud) {
             ProjectAndSort(cloud, a.direction.data(), projections);
             double low = lo;
             double high = hi;
-            LowestBeyond(notion, projections, weights, low, high);
-            hi = high;
+            if (LowestBeyond(notion, projections, scratch, low, high)) hi = high;
             if (hi - lo <= kAlphaGap) break;
             // Just below it, unless that barely moves from the lower bound;
             // half the final gap below, so that a point inside is inside by
@@ -208,18 +325,28 @@ PointAnswer SearchContinuous(Notion notion, const CentredCloud& cloud) {
             fresh = false;
             retreat = 0.0;
         } else {
-            hi = test;
+            // The next step proves the level (or the lowest one the
+            // direction shows x outside of) on the direction's projections.
             a.direction = std::move(next.direction);
             fresh = true;
             retreat = 0.0;
         }
     }
-    if (hi - lo > kWidestGap) return {};
+    Bracket bracket{lo, hi};
+    const double proven = Confirm(notion, cloud, solver, bracket, a);
+    if (proven == 0.0 && bracket.upper > 0.0 && !a.direction.empty()) {
+        // Every weight of these notions is positive above alpha 0: a point
+        // on the hull's boundary lies in no region but the hull.
+        ExactCloud exact;
+        exact.CentreOn(cloud.data, cloud.count, cloud.dimension, cloud.x);
+        if (ExactlySupporting(exact, a.direction)) bracket.upper = 0.0;
+    }
+    if (bracket.upper - proven > kWidestGap) return {};
     a.certified = true;
-    a.value = lo;
-    a.upper = hi;
-    a.lowerAlpha = lo;
-    a.upperAlpha = hi;
+    a.value = proven;
+    a.upper = bracket.upper;
+    a.lowerAlpha = proven;
+    a.upperAlpha = bracket.upper;
     return a;
 }
 
@@ -229,10 +356,13 @@ PointAnswer SearchDepth(Notion notion, const CentredCloud& cloud) {
     return notion == Notion::kEch ? SearchEch(cloud) : SearchContinuous(notion, cloud);
 }
 
-PointAnswer MembershipOf(const CentredCloud& cloud, const std::vector<double>& weights) {
-    Membership test = TestMembership(cloud, weights);
+PointAnswer MembershipOf(const CentredCloud& cloud, const RegionLevel& region, const IntegerWeights& integers) {
+    Membership test = TestMembership(cloud, region.weights, &integers);
     PointAnswer a;
     if (test.verdict == Verdict::kUncertified) return a;
+    // The master's weights are the region's divided by their sum in double:
+    // the direction is checked on the region's own.
+    if (test.verdict == Verdict::kOutside && !OutsideHolds(cloud, region.exact, test.direction)) return a;
     a.certified = true;
     if (test.verdict == Verdict::kInside) {
         a.value = 1.0;

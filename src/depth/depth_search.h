@@ -12,8 +12,12 @@
 // upper bound, and the level just below it is tested next. "ECH" has
 // regions only at alpha = 1/m and is searched over m, so its depths are
 // exact; "ECH*" and "geometrical" end when the bounds are 1e-9 apart.
+// The steps use the master's double-precision answers; the final lower bound
+// is then decided exactly (at and, where needed, below it), and every upper
+// bound is proven for the notion's weights as defined.
 #include <vector>
 #include "depth/centred_cloud.h"
+#include "depth/exact_inside.h"
 #include "depth/level_weights.h"
 #include "depth/point_answer.h"
 
@@ -22,8 +26,8 @@ namespace quorvel::depth {
 // "ECH", "ECH*" or "geometrical".
 PointAnswer SearchDepth(Notion notion, const CentredCloud& cloud);
 
-// Membership in the region of `weights` (ascending): value 1 inside, 0
-// outside.
-PointAnswer MembershipOf(const CentredCloud& cloud, const std::vector<double>& weights);
+// Membership in one region (`integers`: its exact weights as integers):
+// value 1 inside, 0 outside.
+PointAnswer MembershipOf(const CentredCloud& cloud, const RegionLevel& region, const IntegerWeights& integers);
 
 }  // namespace quorvel::depth

@@ -100,7 +100,7 @@ void EchWeightsOf(int m, int n, std::vector<double>& weights) {
     NormaliseWeights(weights);
 }
 
-std::vector<double> RegionWeights(const std::string& notion, float alpha, int n, const std::vector<float>& general) {
+RegionLevel RegionWeights(const std::string& notion, float alpha, int n, const std::vector<float>& general) {
     std::vector<float> w;
     if (notion == "general") {
         w = general;
@@ -109,9 +109,11 @@ std::vector<double> RegionWeights(const std::string& notion, float alpha, int n,
         NotionWeights(notion, alpha, n, w);
     }
     CleanWeights(w, n);
-    std::vector<double> widened(w.begin(), w.end());
-    NormaliseWeights(widened);
-    return widened;
+    RegionLevel level;
+    level.exact.assign(w.begin(), w.end());
+    level.weights = level.exact;
+    NormaliseWeights(level.weights);
+    return level;
 }
 
 }  // namespace quorvel::depth

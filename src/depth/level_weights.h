@@ -26,7 +26,11 @@ void EchWeightsOf(int m, int n, std::vector<double>& weights);
 
 // The weights of the region of `alpha` as ComputeRegion derives and cleans
 // them in single precision (for "general": the given ones, sorted), widened
-// to double.
-std::vector<double> RegionWeights(const std::string& notion, float alpha, int n, const std::vector<float>& general);
+// to double: `exact` as they are, `weights` divided by their sum.
+struct RegionLevel {
+    std::vector<double> exact;
+    std::vector<double> weights;
+};
+RegionLevel RegionWeights(const std::string& notion, float alpha, int n, const std::vector<float>& general);
 
 }  // namespace quorvel::depth

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 #include "depth/certificate_checks.h"
+#include "depth/exact_inside.h"
 #include "depth/glpk_problem.h"
 #include "depth/support_function.h"
 
@@ -28,7 +29,7 @@ constexpr int kStalled = 30;
 constexpr int kFailures = 3;
 // Columns kept from one test to the next; beyond, the master starts anew
 // from the columns of its last basis.
-constexpr std::size_t kColumnLimit = 256;
+constexpr std::size_t kColumnLimit = 64;
 
 }  // namespace
 
@@ -36,8 +37,9 @@ class MembershipSolver::Master {
 public:
     explicit Master(const CentredCloud& cloud) : cloud_(cloud) { Build(); }
 
-    Membership Test(const std::vector<double>& weights, bool deepest) {
+    Membership Test(const std::vector<double>& weights, bool deepest, const IntegerWeights* exact) {
         weights_ = &weights;
+        exact_ = exact;
         if (orders_.size() > kColumnLimit) KeepBasicColumns();
         // The orderings found so far give points of this region too.
         for (std::size_t c = 0; c < orders_.size(); ++c) SetColumn(artificials_ + 1 + static_cast<int>(c), orders_[c]);
@@ -149,6 +151,7 @@ private:
         int stalled = 0;
         int failures = 0;
         bool exactRound = false;  // this round's master was solved exactly
+        bool refused = false;     // the exact check refused a nearly feasible master
         for (int round = 0; round < rounds; ++round) {
             // The double simplex may fail numerically on nearly equal
             // columns: from the rows' own basis it usually succeeds; if not,
@@ -176,12 +179,19 @@ private:
             }
             // A nearly feasible master may already give a lambda that
             // checks, optimal or not.
-            if (objective <= kFeasible) {
+            if (objective <= kFeasible && (!refused || exact)) {
                 Membership answer;
-                answer.lambda = Lambda();
-                if (InsideHolds(cloud_, *weights_, answer.lambda, kInsideTolerance, &answer.residual)) {
-                    answer.verdict = Verdict::kInside;
-                    return answer;
+                if (exact_ != nullptr) {
+                    // Exactly: once refused, again only when the master is
+                    // solved exactly, for the check is dear.
+                    refused = !ExactAnswer(answer);
+                    if (!refused) return answer;
+                } else {
+                    answer.lambda = Lambda();
+                    if (InsideHolds(cloud_, *weights_, answer.lambda, kInsideTolerance, &answer.residual)) {
+                        answer.verdict = Verdict::kInside;
+                        return answer;
+                    }
                 }
             }
             for (int r = 1; r <= d; ++r) u[static_cast<std::size_t>(r) - 1] = glp_get_row_dual(lp, r);
@@ -193,7 +203,7 @@ private:
             exactRound = false;
             const bool optimal = along + offset <= (roundExact ? kImprovingExact : kImproving);
             if (optimal) RemoveLastColumn();
-            if (along < 0.0 && (optimal || !deepest) && OutsideHolds(cloud_, *weights_, u)) {
+            if (along < 0.0 && (optimal || !deepest) && Beyond()) {
                 if (!optimal) RemoveLastColumn();
                 Membership answer;
                 answer.verdict = Verdict::kOutside;
@@ -218,18 +228,58 @@ private:
         return answer;
     }
 
+    // Whether a convex combination of the master's columns in its solution
+    // (basic or positive) is exactly 0 for the exact weights; the inside
+    // answer with lambda from that combination.
+    bool ExactAnswer(Membership& answer) {
+        glp_prob* lp = problem_.get();
+        std::vector<const std::vector<int>*> candidates;
+        std::vector<std::size_t> columns;
+        for (std::size_t c = 0; c < orders_.size(); ++c) {
+            const int column = artificials_ + 1 + static_cast<int>(c);
+            if (glp_get_col_stat(lp, column) == GLP_BS || glp_get_col_prim(lp, column) > 0.0) {
+                candidates.push_back(&orders_[c]);
+                columns.push_back(c);
+            }
+        }
+        if (!exactCloudReady_) {
+            exactCloud_.CentreOn(cloud_.data, cloud_.count, cloud_.dimension, cloud_.x);
+            exactCloudReady_ = true;
+        }
+        std::vector<double> found;
+        if (!ExactlyInside(exactCloud_, *exact_, candidates, found)) return false;
+        std::vector<double> mix(orders_.size(), 0.0);
+        for (std::size_t k = 0; k < columns.size(); ++k) mix[columns[k]] = found[k];
+        answer.lambda = Mixed(mix);
+        InsideHolds(cloud_, *weights_, answer.lambda, kInsideTolerance, &answer.residual);
+        answer.verdict = Verdict::kInside;
+        return true;
+    }
+
+    // Whether the direction last priced shows 0 outside the region: the
+    // check of OutsideHolds on the projections already sorted for it.
+    bool Beyond() const {
+        const BoundedValue h = WeightedSum(projections_, *weights_);
+        return std::isfinite(h.value) && h.value + h.error < 0.0;
+    }
+
     // lambda_i: the weight each ordering in the master's solution gives
     // data point i, mixed by the solution.
     std::vector<double> Lambda() const {
         glp_prob* lp = problem_.get();
-        const std::vector<double>& w = *weights_;
-        std::vector<double> lambda(static_cast<std::size_t>(cloud_.count), 0.0);
-        double total = 0.0;
         std::vector<double> mix(orders_.size());
         for (std::size_t c = 0; c < orders_.size(); ++c) {
             mix[c] = std::max(0.0, glp_get_col_prim(lp, artificials_ + 1 + static_cast<int>(c)));
-            total += mix[c];
         }
+        return Mixed(mix);
+    }
+
+    // lambda_i for given shares of the orderings.
+    std::vector<double> Mixed(const std::vector<double>& mix) const {
+        const std::vector<double>& w = *weights_;
+        std::vector<double> lambda(static_cast<std::size_t>(cloud_.count), 0.0);
+        double total = 0.0;
+        for (const double share : mix) total += share;
         if (!(total > 0.0)) return lambda;
         for (std::size_t c = 0; c < orders_.size(); ++c) {
             if (mix[c] == 0.0) continue;
@@ -242,6 +292,9 @@ private:
 
     const CentredCloud& cloud_;
     const std::vector<double>* weights_ = nullptr;
+    const IntegerWeights* exact_ = nullptr;
+    ExactCloud exactCloud_;
+    bool exactCloudReady_ = false;
     LpProblem problem_;
     int artificials_ = 0;
     std::vector<std::vector<int>> orders_;
@@ -254,13 +307,14 @@ private:
 MembershipSolver::MembershipSolver(const CentredCloud& cloud) : master_(std::make_unique<Master>(cloud)) {}
 MembershipSolver::~MembershipSolver() = default;
 
-Membership MembershipSolver::Test(const std::vector<double>& weights, bool deepest) {
-    return master_->Test(weights, deepest);
+Membership MembershipSolver::Test(const std::vector<double>& weights, bool deepest, const IntegerWeights* exact) {
+    return master_->Test(weights, deepest, exact);
 }
 
-Membership TestMembership(const CentredCloud& cloud, const std::vector<double>& weights) {
+Membership TestMembership(const CentredCloud& cloud, const std::vector<double>& weights,
+                          const IntegerWeights* exact) {
     MembershipSolver solver(cloud);
-    return solver.Test(weights);
+    return solver.Test(weights, false, exact);
 }
 
 }  // namespace quorvel::depth

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 #include "depth/centred_cloud.h"
+#include "depth/exact_inside.h"
 
 namespace quorvel::depth {
 
@@ -33,8 +34,10 @@ public:
     // only. With `deepest`, an outside answer waits for the master's optimum,
     // whose direction is the one in which 0 lies farthest beyond the region
     // (as the master measures it); otherwise the first direction that
-    // shows it outside is taken.
-    Membership Test(const std::vector<double>& weights, bool deepest = false);
+    // shows it outside is taken. With `exact` (integers in the ratios of the
+    // region's weights as defined), an inside answer is one decided in
+    // exact arithmetic for those; without, one within kInsideTolerance.
+    Membership Test(const std::vector<double>& weights, bool deepest = false, const IntegerWeights* exact = nullptr);
 
 private:
     class Master;
@@ -42,6 +45,7 @@ private:
 };
 
 // One test on its own.
-Membership TestMembership(const CentredCloud& cloud, const std::vector<double>& weights);
+Membership TestMembership(const CentredCloud& cloud, const std::vector<double>& weights,
+                          const IntegerWeights* exact = nullptr);
 
 }  // namespace quorvel::depth

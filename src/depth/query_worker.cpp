@@ -8,7 +8,7 @@ PointAnswer QueryWorker::Answer(int point) {
     const DepthTask& t = task_;
     const float* x = t.points + static_cast<std::size_t>(point) * t.dimension;
     CentreOn(t.data, t.dataCount, t.dimension, x, t.scale, cloud_);
-    if (t.membership) return MembershipOf(cloud_, t.regionWeights);
+    if (t.membership) return MembershipOf(cloud_, t.region, t.regionIntegers);
     if (t.notion != Notion::kZonoid) return SearchDepth(t.notion, cloud_);
     if (!zonoid_) zonoid_ = std::make_unique<ZonoidProgram>(t.data, t.dataCount, t.dimension, t.scale);
     ZonoidAnswer z = zonoid_->DepthOf(x, cloud_);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "depth/exact_inside.h"
 #include "depth/level_weights.h"
 #include "depth/point_answer.h"
 #include "depth/zonoid_program.h"
@@ -18,7 +19,8 @@ struct DepthTask {
     int dimension = 0;
     Notion notion = Notion::kZonoid;
     bool membership = false;
-    std::vector<double> regionWeights;  // membership: ascending
+    RegionLevel region;             // membership: ascending
+    IntegerWeights regionIntegers;  // membership: region.exact as integers
     double scale = 1.0;
 };
 

@@ -50,7 +50,8 @@ void ProjectAndSort(const CentredCloud& cloud, const double* u, SortedProjection
         entry.first = Projection(u, cloud.Row(entry.second), d, magnitude);
         largest = std::max(largest, magnitude);
     }
-    projections.error = Gamma(d) * largest;
+    // d roundings of the sum, and one of each centred coordinate.
+    projections.error = Gamma(d + 1) * largest;
     SortNearlySorted(values);
 }
 

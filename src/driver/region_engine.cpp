@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <utility>
 #include "quorvel/quorvel.h"
-#include "quorvel/timing.h"
 #include "quorvel/memory_budget.h"
 #include "engine/checks/certificate.h"
 #include "engine/checks/data_checks.h"
-#include "engine/tied/exact_facets.h"
+#include "engine/method_ladder.h"
 
 namespace quorvel::detail {
 
@@ -31,9 +30,6 @@ void WatchMemory(ProcessAg& engine, MemoryBudget& budget) {
     };
     engine.memoryExhausted = [&budget] { return budget.Exceeded(); };
 }
-
-// The walk and the vertices, as RunEngine describes them.
-void RunWalkAndVertices(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts);
 
 }  // namespace
 
@@ -105,88 +101,12 @@ void TakeResults(ProcessAg& engine, Region& region) {
 void RunEngine(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts,
                MemoryBudget* budget) {
     if (budget != nullptr) WatchMemory(engine, *budget);
-    RunWalkAndVertices(engine, phaseStarts);
-    if (engine.cancelled) {
-        engine.ClearFacets();
-        engine.outcome = QUORVEL_CANCELLED;
-    }
+    ClimbMethodLadder(engine, phaseStarts);
     if (budget != nullptr && budget->WasExceeded()) {
         engine.ClearFacets();
         engine.outcome = QUORVEL_OUT_OF_MEMORY;
     }
 }
-
-namespace {
-
-void RunWalkAndVertices(ProcessAg& engine, const std::function<int(RegionPhase, std::size_t)>& phaseStarts) {
-    // A phase that is cancelled as it starts leaves no facet.
-    const auto starting = [&](RegionPhase phase) {
-        const bool counted = phase == RegionPhase::kWalk || phase == RegionPhase::kTiedWalk;
-        if (!engine.cancelled &&
-            (!phaseStarts || phaseStarts(phase, counted ? 0 : engine.FacetCount()) == 0)) {
-            return true;
-        }
-        engine.ClearFacets();
-        engine.outcome = QUORVEL_CANCELLED;
-        return false;
-    };
-    // Each walk reports its own facets from the start.
-    const auto walk = [&] {
-        if (!starting(RegionPhase::kWalk)) return;
-        engine.progressReported = 0;
-        engine.ComputeHyperplanes();
-    };
-    if (engine.useGlobals) StartTiming();
-    walk();
-    if (engine.useGlobals) RecordTime();
-    // The vertices are checked too; when they fail, the walks after the one
-    // that found the facets are tried in turn.
-    while (engine.outcome == QUORVEL_OK || engine.outcome == QUORVEL_OK_ROBUST) {
-        if (!starting(RegionPhase::kVertices)) return;
-        if (engine.dimension == 3) {
-            engine.CalculateAllVertices3d();
-        } else {
-            engine.CalculateAllVertices();
-        }
-        if (engine.outcome == QUORVEL_CANCELLED) {
-            engine.ClearFacets();
-            return;
-        }
-        if (engine.literalWalk) return;
-        if (!starting(RegionPhase::kChecks)) return;
-        if (CertifyVertices(engine, engine.certificateFailure)) return;
-        if (engine.walkedInParallel) {
-            // The parallel walk's region failed: the sequential walks follow.
-            engine.walkThreads = 0;
-            engine.walkedInParallel = false;
-            engine.ClearFacets();
-            engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-            walk();
-            continue;
-        }
-        const bool lastWalk = engine.method >= engine.LastWalk() || engine.precision == ProcessAg::Precision::Double;
-        engine.ClearFacets();
-        engine.outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-        if (lastWalk) return;
-        engine.firstMethod = ProcessAg::NextWalk(engine.method);
-        walk();
-    }
-    // Data not in general position (repeated points, lattices, coplanar
-    // groups, parallel differences) break the walks down, or leave regions
-    // that fail the checks: the tied method computes them, and its region
-    // is checked like the others.
-    const bool walksFailed = engine.outcome == QUORVEL_NUMERICAL_BREAKDOWN || engine.outcome == QUORVEL_TOO_MANY_TIES;
-    if (!walksFailed || engine.literalWalk || engine.precision != ProcessAg::Precision::Automatic) return;
-    engine.method = ProcessAg::WalkMethod::Tied;
-    if (!starting(RegionPhase::kTiedWalk)) return;
-    engine.progressReported = 0;
-    // The tied method finds its vertices with its facets, in its walk.
-    engine.vertexProgress = nullptr;
-    // Its region passes the checks, or it is no success.
-    engine.ComputeTiedRegion();
-}
-
-}  // namespace
 
 EngineInput EngineInputOf(InputAg record) {
     EngineInput input;

@@ -36,13 +36,13 @@ EngineInput EngineInputOf(std::string notion, float alpha, int dimension, int po
 // useGlobals it sorts through `stat_direction`.
 std::unique_ptr<ProcessAg> BuildEngine(EngineInput input, bool useGlobals);
 
-// The walk, then, when it found a region, the vertex routine of the
-// dimension (the three-dimensional one for d = 3). An engine built for the
-// file entry point (useGlobals) has its walk framed by StartTiming and
-// RecordTime.
-// `phaseStarts` (may be empty) is called as the walk and the vertices start,
-// with the phase and the walk's facets found so far (0 for the vertices); a
-// non-zero return cancels. With a `budget`, the run stops once it has
+// The ladder of methods (engine/method_ladder.h): the walks, each region
+// with its vertices (the vertex routine of the dimension) and its checks,
+// until one passes. An engine built for the file entry point (useGlobals)
+// has its first walk framed by StartTiming and RecordTime.
+// `phaseStarts` (may be empty) is called as each phase starts, with the
+// phase and the facets found so far (0 as a walk starts); a non-zero return
+// cancels. With a `budget`, the run stops once it has
 // taken the memory the budget allows, with the outcome QUORVEL_OUT_OF_MEMORY
 // and no facet (the budget then says it was exceeded); the engine's
 // progress callbacks are wrapped to watch it.

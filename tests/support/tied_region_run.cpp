@@ -1,5 +1,7 @@
 #include "support/tied_region_run.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -84,6 +86,16 @@ bool ReadCsvColumns(const std::string& path, const std::vector<int>& columns, Po
         points->push_back(std::move(chosen));
     }
     return true;
+}
+
+DataSet RealTable(const std::string& file, const std::vector<int>& columns, const std::string& notion, float alpha) {
+    DataSet data;
+    data.notion = notion;
+    data.alpha = alpha;
+    data.dimension = static_cast<int>(columns.size());
+    EXPECT_TRUE(ReadCsvColumns(std::string(QUORVEL_SOURCE_DIR) + "/tests/data/real/" + file, columns, &data.points))
+        << file;
+    return data;
 }
 
 }  // namespace qtest

@@ -25,4 +25,9 @@ std::vector<Coordinates> PlaneRegionCorners(const PointList& points, const std::
 // chosen columns; false when the file cannot be read.
 bool ReadCsvColumns(const std::string& path, const std::vector<int>& columns, PointList* points);
 
+// The data set of `notion` and `alpha` on the chosen columns of a real
+// table of tests/data/real/ (`file`, such as "women.csv"); a failure of
+// the test when the table cannot be read.
+DataSet RealTable(const std::string& file, const std::vector<int>& columns, const std::string& notion, float alpha);
+
 }  // namespace qtest

@@ -39,3 +39,21 @@ test_that("bad arguments are named", {
     expect_error(depth(c(NA, 2), trees[, 1:2]), "row 1")
     expect_error(depth(c(1, 2), trees[, 1:2], "Zonoid"), "notion")
 })
+
+test_that("the formula interface takes the formula's columns of data and of the points", {
+    by_formula <- depth(~ Girth + Height, data = trees, notion = "ECH")
+    expect_identical(by_formula, depth(trees[, 1:2], trees[, 1:2], "ECH"))
+    new <- data.frame(Height = c(76, 90), Girth = c(13, 13), Volume = 0)
+    expect_identical(depth(~ Girth + Height, data = trees, points = new),
+                     depth(as.matrix(new[, c("Girth", "Height")]), trees[, 1:2]))
+    expect_identical(depth(~ Girth + Height, data = trees, points = cbind(13, 76)),
+                     depth(c(13, 76), trees[, 1:2]))
+    expect_identical(depth(~ Girth + Height, data = trees, alpha = 0.2), depth(trees[, 1:2], trees[, 1:2], alpha = 0.2))
+    complete <- airquality[complete.cases(airquality[, c("Ozone", "Temp")]), c("Ozone", "Temp")]
+    expect_identical(depth(~ Ozone + Temp, data = airquality, na.action = na.omit), depth(complete, complete))
+    expect_error(depth(~ Ozone + Temp, data = airquality), "row 5")
+    expect_error(depth(~ Girth + Height, data = trees, points = data.frame(Girth = 1)), "no column Height")
+    expect_error(depth(Volume ~ Girth, data = trees), "one-sided")
+    expect_error(depth(~ Girth + Height, data = as.matrix(trees)), "needs `data`")
+    expect_error(depth(trees[, 1:2], trees[, 1:2], points = trees[, 1:2]), "only with a formula")
+})

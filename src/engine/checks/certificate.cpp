@@ -448,8 +448,9 @@ bool CertifyFacets(ProcessAg& engine, std::string& why) {
     }
     const double tolerance = CertificateTolerance(engine);
     // The tied method's facets are told apart exactly, by their exact
-    // normals (ExactlyFacets); two of them can be closer than the tolerance
-    // with tied points that the tolerance cannot tell from coplanar. Its
+    // normals (CertifyTiedFacetsExactly); two of them can be closer than the
+    // tolerance with tied points that the tolerance cannot tell from
+    // coplanar. Its
     // facets of rounded data also share normals' coordinates by the
     // thousand, which would make the search for close pairs quadratic.
     const std::vector<std::pair<std::size_t, std::size_t>> close =

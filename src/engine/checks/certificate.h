@@ -30,7 +30,8 @@ std::string SubnormalDataMessage(const ProcessAg& engine);
 // zero: with distinct facets that support the region, that means they close
 // up, as a facet missing leaves its neighbours' ridges towards it unpaired).
 // For the tied method's facets, hyperplanes listed twice and their closure
-// are left to its exact check (ExactlyFacets) and its own volume check.
+// are left to its exact check (CertifyTiedFacetsExactly) and its own volume
+// check.
 // On failure `why` says which check failed first.
 bool CertifyFacets(ProcessAg& engine, std::string& why);
 

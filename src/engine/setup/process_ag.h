@@ -20,6 +20,7 @@
 #include "quorvel/export.h"
 
 struct VertexScratch;
+class TiedRegionBuilder;
 
 // The region engine: all the state of one computation of a trimmed region.
 class QUORVEL_API ProcessAg {
@@ -116,16 +117,16 @@ public:
     // with its mends in single precision (taken over in double precision when
     // it breaks down), the double-precision walk from the start, and the
     // walk of perturbed data whose facets are snapped back to the data's
-    // ties. ComputeHyperplanes starts at `firstMethod` and goes on to the next
-    // walk whenever one fails or its facets fail the checks (certificate.h);
+    // ties: the rungs of the ladder of methods (engine/method_ladder.h).
+    // ComputeHyperplanes starts at `firstMethod` and goes on to the next
+    // walk whenever one fails or its facets fail the checks (region_gate.h);
     // `method` is the walk whose facets the engine holds, and
     // `certificateFailure` says why the last checked walk failed them.
     enum class WalkMethod { Literal, Mended, Precise, Tied };
     WalkMethod firstMethod = WalkMethod::Literal;
     // The last walk ComputeHyperplanes tries under `precision` (the tied
-    // method comes after it, from RunEngine).
+    // method comes after it, in the ladder).
     WalkMethod LastWalk() const { return precision == Precision::Single ? WalkMethod::Mended : WalkMethod::Precise; }
-    static WalkMethod NextWalk(WalkMethod m) { return static_cast<WalkMethod>(static_cast<int>(m) + 1); }
     WalkMethod method = WalkMethod::Literal;
     std::string certificateFailure;
     // With 1 or more, the double-precision walk runs first, on that many
@@ -194,13 +195,16 @@ public:
     // coplanar groups, parallel differences): walked on symbolically-small
     // perturbed points in double precision, each facet then snapped to the
     // original points' ties, facets of one hyperplane merged, their corners
-    // taken as vertices. Leaves facets and vertices in the compact store;
-    // QUORVEL_OK_ROBUST, with a region that passed the certificate and the
-    // exact check, or a failure outcome (also in `outcome`). The
+    // taken as vertices: the tied rungs of the ladder of methods. Leaves
+    // facets and vertices in the compact store; QUORVEL_OK_ROBUST, with a
+    // region that passed the certificate and the exact check, or a failure
+    // outcome (also in `outcome`). The
     // walk of the perturbed points is tried with offsets of 1e-10 of the
     // spread, then 1e-8 where that walk or the checks fail (1e-8 first
     // for data with repeated rows): nearly parallel differences of the
     // perturbed points can be beyond double precision at the smaller offset.
+    // In the plane and in space, further patterns of offsets follow where
+    // all of these fail (method_ladder.h).
     int ComputeTiedRegion();
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount, std::vector<Point> points,
@@ -233,7 +237,8 @@ public:
         return pointHashes[static_cast<std::size_t>(point)] * positionSalts[static_cast<std::size_t>(position)];
     }
 
-    // The walk over the facets.
+    // The walk over the facets: the walk rungs of the ladder of methods, each
+    // with the check of its facets.
     void ComputeHyperplanes();
 
     std::vector<DataVector> GetCriticalVectors(const Facet& f) const;
@@ -316,11 +321,13 @@ public:
     std::vector<std::vector<std::vector<T>>> SelectCombins(std::vector<T> v, int k) const;
 
 private:
+    // The ladder of methods runs the walks below; TiedRegionAt's phases.
+    friend class MethodLadder;
+    friend class TiedRegionBuilder;
     // One attempt of the tied method, with points offset by `perturbation`
-    // times the spread; `started` is when the method began.
-    int TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started);
-    // The walk itself, without the timing of ComputeHyperplanes.
-    void Walk(std::chrono::steady_clock::time_point started);
+    // times the spread in the given pattern of offsets; `started` is when
+    // the method began.
+    int TiedRegionAt(double perturbation, std::chrono::steady_clock::time_point started, std::uint64_t pattern = 0);
     // One walk of the given kind into the finished facets, setting
     // `outcome`; false when it was a mended walk that had to start again in
     // double precision.

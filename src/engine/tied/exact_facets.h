@@ -1,8 +1,9 @@
 #pragma once
-// An exact check of facets whose ties come from rounded data: in integer
-// arithmetic on the data's decimals (the shortest decimal that reads back as
-// each single-precision coordinate, as the data were recorded), so that no
-// tolerance can take a chord across nearly collinear corners for a facet.
+// The exact check of the tied method's facets, whose ties come from rounded
+// data: in integer arithmetic on the data's decimals (the shortest decimal
+// that reads back as each single-precision coordinate, as the data were
+// recorded), so that no tolerance can take a chord across nearly collinear
+// corners for a facet.
 #include <string>
 #include "engine/setup/process_ag.h"
 
@@ -15,4 +16,4 @@
 // on it at positions of different weights span it (it is no lower face);
 // and no two facets have the same exact normal. On failure `why` says what
 // failed.
-bool ExactlyFacets(ProcessAg& engine, std::string& why);
+bool CertifyTiedFacetsExactly(ProcessAg& engine, std::string& why);

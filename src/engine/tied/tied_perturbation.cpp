@@ -14,12 +14,14 @@ std::uint64_t Mixed(std::uint64_t x) {
 
 }  // namespace
 
-std::vector<double> PerturbedCoordinates(const std::vector<double>& points, int dimension, double amplitude) {
+std::vector<double> PerturbedCoordinates(const std::vector<double>& points, int dimension, double amplitude,
+                                         std::uint64_t pattern) {
     std::vector<double> moved(points);
     (void)dimension;
     for (std::size_t i = 0; i < moved.size(); ++i) {
-        // 53 random bits as a value in [-1, 1).
-        const double unit = static_cast<double>(Mixed(i) >> 11) * (2.0 / 9007199254740992.0) - 1.0;
+        // 53 random bits as a value in [-1, 1); each pattern draws from a
+        // range of indices of its own.
+        const double unit = static_cast<double>(Mixed(i + (pattern << 40)) >> 11) * (2.0 / 9007199254740992.0) - 1.0;
         moved[i] += amplitude * unit;
     }
     return moved;
