@@ -15,8 +15,10 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kQuarter = 0.5 * kPi;
 
-// Far above the rounding of the angles (a few units in the last place of
-// numbers below 4 pi, about 1e-14), far below the spacing of crossings.
+// Above the rounding of the angles (an atan2 and a few sums of numbers
+// below 4 pi, some units of 2e-15 each) and of the double-precision walk's
+// crossing parameters, which it forms from the same differences: decisions
+// outside the margin are the walk's too. Far below the spacing of crossings.
 constexpr double kSweepMargin = 1e-13;
 
 // x moved by whole turns into [-pi, pi).
