@@ -152,6 +152,10 @@ public:
     // after `literalFacetLimit` facets when that is not 0.
     bool literalWalk = false;
     std::size_t literalFacetLimit = 0;
+    // In the plane the double-precision walk is walked with the plane sweep
+    // (plane_walk.h), which gives the same region; false, for measurements
+    // and comparisons, walks it as in any dimension.
+    bool planeWalk = true;
 
     // When true (the library's entry points), the finished facets are kept
     // compactly: in `finishedFacets`, flat, with their orders as the few
