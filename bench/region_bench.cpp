@@ -62,6 +62,7 @@
 //   quorvel_bench --quorvel_suite=long      the longer cases (minutes each)
 //   quorvel_bench --quorvel_suite=all       both
 //   quorvel_bench --quorvel_suite=degenerate  rounded, doubled and lattice data beside their clouds
+//   quorvel_bench --quorvel_suite=plane     plane clouds of normal points, 10^4 to 2 * 10^5
 //   quorvel_bench --quorvel_case=3,zonoid,0.3,1000 [--quorvel_case=...]
 //                                           only the cases given
 //   quorvel_bench --quorvel_threads=0,1,2,4,8
@@ -336,8 +337,8 @@ bool RegisterFromArguments(int* argc, char** argv) {
         const std::string arg = argv[i];
         if (arg.rfind("--quorvel_suite=", 0) == 0) {
             suite = arg.substr(std::strlen("--quorvel_suite="));
-            if (suite != "default" && suite != "long" && suite != "all" && suite != "degenerate") {
-                std::fprintf(stderr, "unknown suite '%s' (default, long, all or degenerate)\n", suite.c_str());
+            if (suite != "default" && suite != "long" && suite != "all" && suite != "degenerate" && suite != "plane") {
+                std::fprintf(stderr, "unknown suite '%s' (default, long, all, degenerate or plane)\n", suite.c_str());
                 return false;
             }
         } else if (arg.rfind("--quorvel_threads=", 0) == 0) {
@@ -378,7 +379,9 @@ bool RegisterFromArguments(int* argc, char** argv) {
         }
     }
     *argc = kept;
-    if (!casesGiven && suite == "degenerate") {
+    if (!casesGiven && suite == "plane") {
+        chosen = PlaneSuite();
+    } else if (!casesGiven && suite == "degenerate") {
         chosen = DegenerateSuite();
     } else if (!casesGiven) {
         if (suite != "long") chosen = DefaultSuite();

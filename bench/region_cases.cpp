@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 
 #include "support/point_cloud.h"
@@ -37,7 +38,7 @@ std::string CaseName(const RegionCase& c) {
         std::snprintf(alpha, sizeof alpha, "_%g", static_cast<double>(c.alpha));
         tag += alpha;
     }
-    const char* shapes[] = {"", "/rounded", "/doubled", "/lattice"};
+    const char* shapes[] = {"", "/rounded", "/doubled", "/lattice", "/normal"};
     return "region/d" + std::to_string(c.dimension) + "/" + tag + "/n" + std::to_string(c.pointCount) +
            shapes[static_cast<int>(c.shape)];
 }
@@ -56,6 +57,8 @@ bool ParseCase(const std::string& text, RegionCase* c) {
             parsedShape = Shape::Doubled;
         } else if (shape == "lattice") {
             parsedShape = Shape::Lattice;
+        } else if (shape == "normal") {
+            parsedShape = Shape::Normal;
         } else {
             return false;
         }
@@ -149,6 +152,15 @@ const std::vector<RegionCase>& DegenerateSuite() {
     return suite;
 }
 
+const std::vector<RegionCase>& PlaneSuite() {
+    static const std::vector<RegionCase> suite = [] {
+        std::vector<RegionCase> cases;
+        for (int n : {10000, 50000, 100000, 200000}) cases.push_back({2, "zonoid", 0.3f, n, Shape::Normal});
+        return cases;
+    }();
+    return suite;
+}
+
 std::vector<Point> CasePoints(const RegionCase& c) {
     const int cloudSize = c.shape == Shape::Doubled ? c.pointCount / 2 : c.pointCount;
     qtest::PointList cloud = qtest::RandomCloud(CloudSeed(c.dimension), cloudSize, c.dimension);
@@ -158,6 +170,16 @@ std::vector<Point> CasePoints(const RegionCase& c) {
     } else if (c.shape == Shape::Doubled) {
         const qtest::PointList once = cloud;
         cloud.insert(cloud.end(), once.begin(), once.end());
+    } else if (c.shape == Shape::Normal) {
+        std::mt19937 random(CloudSeed(c.dimension));
+        std::normal_distribution<double> normal;
+        for (auto& p : cloud) {
+            for (float& x : p) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.9g", normal(random));
+                x = std::strtof(text, nullptr);
+            }
+        }
     } else if (c.shape == Shape::Lattice) {
         int side = 1;
         while (std::pow(side, c.dimension) < c.pointCount) ++side;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 // include each other. A new folder gets its place here.
 const std::vector<std::vector<std::string>> kLevels = {
     {"geometry"},
-    {"engine/storage", "engine/numerics"},
+    {"engine/storage", "engine/numerics", "engine/plane"},
     {"engine/setup"},
     {"engine/checks"},
     {"engine/walk"},

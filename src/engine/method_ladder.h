@@ -19,6 +19,11 @@
 //                                               walk takes over from where it
 //                                               stopped, or starts again
 //   precise    not Single precision             the double-precision walk       facets; vertices
+//                                               (in the plane the plane walk,
+//                                               plane_walk.h, which gives its
+//                                               region faster; from 4096
+//                                               points it also takes the
+//                                               mended rung's place)
 //   tied       Automatic precision, once the    the perturbed points walked in  facets, exact
 //   (3 rungs)  walks broke down or met too      double precision, each facet    facets, vertices
 //              many ties                        snapped to the data's ties, at

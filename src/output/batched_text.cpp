@@ -4,8 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include "engine/storage/joined_threads.h"
 
 namespace quorvel_output {
 
@@ -48,26 +47,19 @@ void WriteInBatches(std::size_t count, std::size_t outputs, int threads,
                 next = batches;
             }
         };
-        std::vector<std::thread> started;
-        for (std::size_t t = 1; t < std::min(workers, batches); ++t) {
-            try {
-                started.emplace_back(work);
-            } catch (const std::system_error&) {
-                break;  // those started, and this thread, share the batches
+        {
+            // A failed write stops the formatting and joins its threads.
+            JoinedThreads started([&next, batches] { next = batches; });
+            for (std::size_t t = 1; t < std::min(workers, batches); ++t) {
+                if (!started.Start(work)) break;  // those started, and this thread, share the batches
             }
-        }
-        const std::vector<std::vector<std::string>>& before = texts[(round + 1) % 2];
-        try {
+            const std::vector<std::vector<std::string>>& before = texts[(round + 1) % 2];
             for (std::size_t b = 0; b < written; ++b) {
                 for (std::size_t k = 0; k < outputs; ++k) write(k, before[b][k]);
             }
-        } catch (...) {
-            next = batches;
-            for (std::thread& t : started) t.join();
-            throw;
+            work();
+            started.Join();
         }
-        work();
-        for (std::thread& t : started) t.join();
         if (error) std::rethrow_exception(error);
         written = batches;
     }

@@ -19,6 +19,15 @@ PointList RandomCloud(std::uint32_t seed, int n, int d) {
     return points;
 }
 
+PointList Resample(std::uint32_t seed, int n, int d) {
+    const PointList cloud = RandomCloud(seed, n, d);
+    std::mt19937 draw(seed + 1);
+    std::uniform_int_distribution<int> index(0, n - 1);
+    PointList points;
+    for (int i = 0; i < n; ++i) points.push_back(cloud[static_cast<std::size_t>(index(draw))]);
+    return points;
+}
+
 std::vector<float> RandomIncreasingWeights(std::uint32_t seed, int n) {
     std::mt19937 generator(seed);
     std::vector<float> weights;

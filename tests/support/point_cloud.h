@@ -12,6 +12,10 @@ using PointList = std::vector<std::vector<float>>;
 // mapping and one exact float division, so every platform gets the same floats.
 PointList RandomCloud(std::uint32_t seed, int n, int d);
 
+// A bootstrap resample: n points drawn with replacement from
+// RandomCloud(seed, n, d), so that about a third of them are repeated.
+PointList Resample(std::uint32_t seed, int n, int d);
+
 // n strictly increasing positive weights, multiples of 0.01, not normalised.
 std::vector<float> RandomIncreasingWeights(std::uint32_t seed, int n);
 

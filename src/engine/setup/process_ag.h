@@ -155,6 +155,10 @@ public:
     // after `literalFacetLimit` facets when that is not 0.
     bool literalWalk = false;
     std::size_t literalFacetLimit = 0;
+    // In the plane the double-precision walk is walked with the plane sweep
+    // (plane_walk.h), which gives the same region; false, for measurements
+    // and comparisons, walks it as in any dimension.
+    bool planeWalk = true;
 
     // When true (the library's entry points), the finished facets are kept
     // compactly: in `finishedFacets`, flat, with their orders as the few
@@ -205,6 +209,11 @@ public:
     // In the plane and in space, further patterns of offsets follow where
     // all of these fail (method_ladder.h).
     int ComputeTiedRegion();
+    // The tied method in space: a facet whose whole face has at most this
+    // many arrangements, the copies of each point kept together, takes its
+    // corners from them at its first piece, and its other pieces are not
+    // snapped again; 0 takes the corners from every piece.
+    std::size_t tiedFaceArrangements = 720;
 
     ProcessAg(std::string notion, float alpha, int dimension, int pointCount, std::vector<Point> points,
               std::vector<float> weights, bool useGlobals = true);

@@ -284,7 +284,7 @@ void HashTable::SetFacetFromValues(const FaceIdentity& identity) {
     facetIdentity = identity;
 }
 
-RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<int>& groupStarts,
+void HashTable::SplitChanges(const std::vector<int>& order, const std::vector<int>& groupStarts,
                              const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split,
                              int s) {
     // Only the points of group g and of the groups after it change value:
@@ -293,6 +293,7 @@ RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<in
     // renumbered by the change in the number of groups.
     changedPoints.clear();
     changedValues.clear();
+    changedBefore.clear();
     const int K = groupStarts[g];
     const int L = groupSizes[g];
     const int number = static_cast<int>(g) + 1;
@@ -303,6 +304,7 @@ RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<in
     for (int bit = 0; bit < L; ++bit) {
         changedPoints.push_back(order[K + bit]);
         changedValues.push_back(split[static_cast<std::size_t>(bit)] ? firstValue : secondValue);
+        changedBefore.push_back(-number);
     }
     const int shift = (firstIsGroup ? 1 : 0) + (secondIsGroup ? 1 : 0) - 1;
     for (std::size_t i = g + 1; i < groupStarts.size(); ++i) {
@@ -310,9 +312,30 @@ RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<in
         for (int j = groupStarts[i]; j < groupStarts[i] + groupSizes[i]; ++j) {
             changedPoints.push_back(order[j]);
             changedValues.push_back(value);
+            changedBefore.push_back(-(static_cast<int>(i) + 1));
         }
     }
+}
 
+FaceIdentity HashTable::SplitIdentity(const FaceIdentity& facet, const std::vector<int>& order,
+                                      const std::vector<int>& groupStarts, const std::vector<int>& groupSizes,
+                                      std::size_t g, const boost::dynamic_bitset<>& split, int s) {
+    SplitChanges(order, groupStarts, groupSizes, g, split, s);
+    FaceIdentity id = facet;
+    for (std::size_t c = 0; c < changedPoints.size(); ++c) {
+        const std::size_t p = static_cast<std::size_t>(changedPoints[c]);
+        const std::uint64_t before = LowShare(p, changedBefore[c]);
+        const std::uint64_t after = LowShare(p, changedValues[c]);
+        id.low += after - before;
+        id.high += HighShare(after) - HighShare(before);
+    }
+    return id;
+}
+
+RidgeKey HashTable::SplitKey(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                             const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split,
+                             int s) {
+    SplitChanges(order, groupStarts, groupSizes, g, split, s);
     RidgeKey key;
     key.identity = facetIdentity;
     for (std::size_t c = 0; c < changedPoints.size(); ++c) {

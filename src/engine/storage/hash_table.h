@@ -92,6 +92,12 @@ public:
                   const std::vector<int>& groupSizes, const FaceIdentity& identity);
     RidgeKey SplitKey(const std::vector<int>& order, const std::vector<int>& groupStarts,
                       const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split, int s);
+    // The identity alone of SplitKey's ridge, for a facet of identity
+    // `facet`, without SetFacet: only the values of the facet's tied points
+    // change, and those are their groups' numbers.
+    FaceIdentity SplitIdentity(const FaceIdentity& facet, const std::vector<int>& order,
+                               const std::vector<int>& groupStarts, const std::vector<int>& groupSizes, std::size_t g,
+                               const boost::dynamic_bitset<>& split, int s);
 
     // The identity of a face `after` reached from a face `before` of known
     // identity by exchanging the points at some positions and changing tie
@@ -116,6 +122,11 @@ private:
     // no last facet or the two differ in many places.
     bool SetFacetFromLast(const std::vector<int>& order, const std::vector<int>& groupStarts,
                           const std::vector<int>& groupSizes);
+    // The points a split of group g changes and their values after it, into
+    // changedPoints and changedValues, and their values before it (their
+    // groups' numbers) into changedBefore.
+    void SplitChanges(const std::vector<int>& order, const std::vector<int>& groupStarts,
+                      const std::vector<int>& groupSizes, std::size_t g, const boost::dynamic_bitset<>& split, int s);
     // Keeps the facet's order and groups for the next SetFacetFromLast.
     void RememberFacet(const std::vector<int>& order, const std::vector<int>& groupStarts,
                        const std::vector<int>& groupSizes);

@@ -7,8 +7,8 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
+#include "engine/storage/joined_threads.h"
 #include "engine/storage/order_log.h"
 
 namespace {
@@ -18,34 +18,6 @@ namespace {
 struct Subtree {
     std::uint32_t root = 0;
     std::vector<int> base;
-};
-
-// Joins its threads when it goes, however the replay ends.
-class Joined {
-public:
-    explicit Joined(std::atomic<bool>& stop) : stop(stop) {}
-    ~Joined() {
-        stop = true;
-        Join();
-    }
-    bool Start(std::function<void()> work) {
-        try {
-            threads.emplace_back(std::move(work));
-            return true;
-        } catch (const std::system_error&) {
-            return false;  // no more threads to be had: those started share the work
-        }
-    }
-    void Join() {
-        for (std::thread& t : threads) {
-            if (t.joinable()) t.join();
-        }
-    }
-    std::size_t Count() const { return threads.size(); }
-
-private:
-    std::atomic<bool>& stop;
-    std::vector<std::thread> threads;
 };
 
 }  // namespace
@@ -167,7 +139,8 @@ bool OrderLog::ReplayOnThreads(int threadCount,
     };
 
     {
-        Joined joined(stop);
+        // However the replay ends, its threads are stopped and joined.
+        JoinedThreads joined([&stop] { stop = true; });
         for (std::size_t t = 0; t < threads; ++t) {
             if (!joined.Start([&work, t] { work(t); })) break;
         }

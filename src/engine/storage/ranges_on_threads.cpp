@@ -4,9 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include "engine/storage/joined_threads.h"
 
 bool RangesOnThreads(std::size_t count, std::size_t parts,
                      const std::function<bool(std::size_t, std::size_t, std::size_t)>& work) {
@@ -22,18 +20,17 @@ bool RangesOnThreads(std::size_t count, std::size_t parts,
             if (!error) error = std::current_exception();
         }
     };
-    std::vector<std::thread> started;
     std::size_t part = 1;
-    for (; part < parts; ++part) {
-        try {
-            started.emplace_back(run, part);
-        } catch (const std::system_error&) {
-            break;
+    {
+        // The calling thread takes the first range and those no thread
+        // could be started for; the others are joined however it ends.
+        JoinedThreads started;
+        for (; part < parts; ++part) {
+            if (!started.Start([&run, part] { run(part); })) break;
         }
+        run(0);
+        for (std::size_t rest = part; rest < parts; ++rest) run(rest);
     }
-    run(0);
-    for (std::size_t rest = part; rest < parts; ++rest) run(rest);
-    for (std::thread& t : started) t.join();
     if (error) std::rethrow_exception(error);
     return allTrue.load();
 }

@@ -9,7 +9,9 @@
 #include "engine/checks/certificate.h"
 #include "engine/checks/data_checks.h"
 #include "engine/numerics/facet_corners.h"
+#include "engine/setup/copies.h"
 #include "engine/setup/process_ag.h"
+#include "engine/tied/copy_arrangements.h"
 #include "engine/tied/tied_arrangements.h"
 #include "engine/tied/tied_perturbation.h"
 #include "engine/tied/tied_snap.h"
@@ -207,6 +209,7 @@ int TiedRegionBuilder::MergeAndEmit() {
         base_.resize(du_);
         orientation_.resize(du_);
         HullMessages hullMessages;
+        if (exactCorners_) firstCopy_ = FirstCopies(e.points);
         e.ForEachFacetWithOrder([&](std::size_t i, Facet& f) { return MergePiece(i, f, hullMessages); });
     }
     if (e.cancelled) return QUORVEL_CANCELLED;
@@ -222,9 +225,19 @@ bool TiedRegionBuilder::MergePiece(std::size_t i, Facet& f, HullMessages& messag
     if (MemoryRunsOut(i)) return false;
     const std::uint32_t h = pieceOf_[i];
     if (h == kNoHyperplane) return true;
+    if (exactCorners_ && faceRoute_.size() <= h) faceRoute_.resize(h + 1, kUnmet);
+    if (exactCorners_ && faceRoute_[h] == kWhole && !closes_[i]) return true;
     for (std::size_t k = 0; k < du_; ++k) orientation_[k] = f.normal.coordinates[k];
     SnappedNormal(integerPoints_, integerInSixtyFourBits_, f.order, f.groupStarts, f.groupSizes, orientation_, d_,
                   normal_);
+    if (exactCorners_ && faceRoute_[h] == kUnmet) faceRoute_[h] = WholeFace(h, f.order) ? kWhole : kByPieces;
+    if (exactCorners_ && faceRoute_[h] == kWhole) {
+        if (offFacet_) return false;
+        if (!closes_[i]) return true;
+        Emit(h, normal_, f.order, found_, 0.0);
+        spaceCorners_->Release(h);
+        return !offFacet_;
+    }
     // The piece's order exactly along its hyperplane's normal: its
     // candidates then lie on the hyperplane.
     const exact::ExactProjection along(integerPoints_, integerInSixtyFourBits_, normal_, largestInteger_);
@@ -287,6 +300,22 @@ bool TiedRegionBuilder::MergePiece(std::size_t i, Facet& f, HullMessages& messag
         if (alive) Emit(h, normal_, f.order, found_, volume);
     }
     return !offFacet_;
+}
+
+bool TiedRegionBuilder::WholeFace(std::uint32_t h, const std::vector<int>& start) {
+    if (wholeTried_ >= 64 && wholeTaken_ * 4 < wholeTried_) return false;
+    ++wholeTried_;
+    faceOrder_ = start;
+    exact::SortExactly(integerPoints_, integerInDouble_, integerInSixtyFourBits_, normal_, faceOrder_, faceStarts_,
+                       faceSizes_, largestInteger_);
+    spaceCorners_->Start(faceOrder_);
+    const bool listed = ForEachCopyArrangement(
+        faceOrder_, faceStarts_, faceSizes_, firstCopy_, engine_.tiedFaceArrangements,
+        [&](const std::vector<int>& arranged) { spaceCorners_->Add(faceOrder_, arranged, faceStarts_, faceSizes_); });
+    if (!listed) return false;
+    if (!spaceCorners_->Merge(h, normal_)) offFacet_ = true;
+    ++wholeTaken_;
+    return true;
 }
 
 void TiedRegionBuilder::PlaneCorners(const exact::Row& normal, const std::vector<int>& along,

@@ -67,6 +67,12 @@ private:
     // Merges piece i into its hyperplane, and writes the facet at its last
     // piece; false to stop the pass.
     bool MergePiece(std::size_t i, Facet& f, HullMessages& messages);
+    // In space: merges into h the candidates of every arrangement of the
+    // face exactly along normal_, the copies of each point kept together,
+    // from the order `start` of one of its pieces; false, with nothing
+    // merged, when they are too many. Where most faces have too many
+    // (lattices), the rest are not tried.
+    bool WholeFace(std::uint32_t h, const std::vector<int>& start);
 
     static constexpr std::uint32_t kNoHyperplane = 0xFFFFFFFFu;
 
@@ -126,4 +132,15 @@ private:
     exact::Row normal_;
     std::vector<int> pieceOrder_;
     std::vector<int> pieceStarts_;
+    // In space, how each hyperplane's corners are found: from the whole
+    // face at its first piece (its other pieces then add nothing), or from
+    // every piece; the first copy of each point; the scratch of WholeFace.
+    enum : std::uint8_t { kUnmet, kByPieces, kWhole };
+    std::vector<std::uint8_t> faceRoute_;
+    std::vector<int> firstCopy_;
+    std::vector<int> faceOrder_;
+    std::vector<int> faceStarts_;
+    std::vector<int> faceSizes_;
+    std::size_t wholeTried_ = 0;
+    std::size_t wholeTaken_ = 0;
 };

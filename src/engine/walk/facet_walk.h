@@ -1,7 +1,9 @@
 #pragma once
 // The walk from facet to facet, written once for the single-precision faces
 // of the engine's contract (kFace) and the double-precision faces of the
-// robust walk (PreciseFace).
+// robust walk (PreciseFace). Its steps live in FacetStepper
+// (facet_stepper.h), which the walk on several threads (parallel_walk.h)
+// takes as well: the two differ in their work lists and registries only.
 //
 // The region is the convex hull of the points of all orderings of the data,
 // the point of an ordering being the weighted sum of the points in that
@@ -58,30 +60,32 @@
 //
 // The walk, step by step
 //
-//   1. Start facet (Run). From the start direction (all ones in single
-//      precision, a direction in general position in double precision),
-//      d - 1 turns, each along a rotation that keeps the ties made so far
-//      (Rotation), reach a first facet. It goes on the work list.
+//   1. Start facet (FacetStepper::Start). From the start direction (all
+//      ones in single precision, a direction in general position in double
+//      precision), d - 1 turns, each along a rotation that keeps the ties
+//      made so far, reach a first facet. It goes on the work list.
 //   2. Turn to the next tie (TurnToNextTie, face_ops.h). Over the critical
 //      pairs of the face's blocks, the first crossing; the normal turns to it
 //      and the pair becomes a tie: two groups merge, a group grows by one
 //      point, or a new group of two forms.
 //   3. Ridges: the split of tie groups (WalkSteps, first visit). Every
 //      accepted split of every tie group of a facet is a ridge, 2^L - 2
-//      splits for a group of L (ForEachSplit); its key is registered in the
-//      hash table. The facet goes to the back of the work list, so that
-//      every facet found is registered before any is finished.
-//   4. Crossing (WalkSteps, second visit; Cross). A ridge that only this
-//      facet registered leads to a facet not found yet. The ridge's rotation
-//      is turned round, if need be, so that the split's first part stays
-//      ahead of its second, which leads away from this facet; the turn of
-//      step 2 then sets the split group's pairs aside (released: their
-//      parameter is zero up to rounding) and reaches the facet beyond.
-//   5. Storing. A new facet is checked against its order (Consistent; in
-//      double precision its normal is first recomputed from its ties,
-//      Refine) and put at the front of the work list unless its identity is
-//      known. At its second visit it is stored in the engine (Finish), its
-//      order as changes in the order log.
+//      splits for a group of L (ForEachAcceptedSplit); its key
+//      (FacetStepper::RidgeKeys) is registered in the hash table. The facet
+//      goes to the back of the work list, so that every facet found is
+//      registered before any is finished.
+//   4. Crossing (WalkSteps, second visit; FacetStepper::Cross). A ridge that
+//      only this facet registered leads to a facet not found yet. The
+//      ridge's rotation is turned round, if need be, so that the split's
+//      first part stays ahead of its second, which leads away from this
+//      facet; the turn of step 2 then sets the split group's pairs aside
+//      (released: their parameter is zero up to rounding) and reaches the
+//      facet beyond.
+//   5. Storing. A new facet is checked against its order
+//      (FacetStepper::Check; in double precision its normal is first
+//      recomputed from its ties) and put at the front of the work list unless
+//      its identity is known. At its second visit it is stored in the engine
+//      (Finish), its order as changes in the order log.
 //   6. Robust and precise takeover. When a single-precision turn finds no
 //      crossing or a facet fails its check, the walk stops with a numerical
 //      breakdown; a double-precision walk takes over its state when every
@@ -94,11 +98,8 @@
 //      method (ProcessAg::ComputeTiedRegion), which walks slightly perturbed
 //      points with this same walk in double precision and snaps each facet
 //      back to the data's ties.
-#include <algorithm>
-#include <cmath>
 #include <deque>
 #include <functional>
-#include <numeric>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -106,23 +107,15 @@
 #include "engine/storage/compact_identity_set.h"
 #include "engine/setup/process_ag.h"
 #include "engine/walk/face_ops.h"
-#include "engine/numerics/precise_face.h"
-#include "engine/numerics/precise_rotation.h"
+#include "engine/walk/facet_stepper.h"
 #include "engine/numerics/splits.h"
-
-// The numeric settings of one walk.
-template <typename T>
-struct WalkSettings {
-    TurnLimits<T> turn;            // thresholds of the crossing parameter
-    T orientation;                 // r.v below this turns r around
-    double tolerance;              // largest inconsistency a facet may show
-    bool literal = false;          // walk without the mends, for measurements
-    std::size_t literalLimit = 0;  // facets after which a literal walk stops
-};
 
 // Tie groups of this size or more stop the literal walk (see ForEachSplit).
 constexpr int kLiteralLargestGroup = 16;
 
+// The sequential walk: its work list is a deque of the facets found, its
+// registries the engine's hash table (the ridges) and a set of the facets'
+// identities; the steps are the stepper's (facet_stepper.h).
 template <typename Face>
 class FacetWalk {
 public:
@@ -130,7 +123,8 @@ public:
     static constexpr bool kSingle = std::is_same<Face, kFace>::value;
 
     FacetWalk(ProcessAg& engine, WalkSettings<T> settings, std::function<void()> onFirstFacet)
-        : e(engine), settings(settings), onFirstFacet(std::move(onFirstFacet)) {
+        : e(engine), settings(settings), step(engine, settings, engine.largestInconsistency),
+          onFirstFacet(std::move(onFirstFacet)) {
         // Each ridge is registered by its two facets, and looked up only
         // while open: the settled ones need not be kept.
         e.hashTable.KeepSettledRidges(false);
@@ -140,14 +134,9 @@ public:
     // that took over another one's state goes on from where that one stopped.
     int Run() {
         if (!pending.empty()) return Walk();
-        Face start = StartFace();
-        for (int step = 0; step + 1 < e.dimension; ++step) {
-            const std::vector<T> r = Rotation(start);
-            if (r.empty() || !TurnToNextTie(e, start, r, e.dimension, settings.turn, -1, -1, scratch))
-                return QUORVEL_NUMERICAL_BREAKDOWN;
-            Refine(start);
-        }
-        if (!settings.literal && !Consistent(start)) return QUORVEL_NUMERICAL_BREAKDOWN;
+        Face start;
+        if (!step.Start(start)) return QUORVEL_NUMERICAL_BREAKDOWN;
+        if (!settings.literal && !step.Consistent(start)) return QUORVEL_NUMERICAL_BREAKDOWN;
         AddFound(std::move(start));
         if (onFirstFacet) onFirstFacet();
         return Walk();
@@ -167,13 +156,13 @@ public:
         std::deque<Pending> carried;
         for (const auto& p : from.pending) {
             Face face = ConvertedFace<Face>(p.face);
-            if (!Carried(face)) return false;
+            if (!step.CheckCarried(face)) return false;
             carried.push_back(
                 Pending{std::move(face), p.visited, p.keys, p.identity, p.identified, p.parent, p.changes});
         }
         const bool allCarried = e.ForEachFacetWithOrder([&](std::size_t, Facet& finished) {
             Face face = ConvertedFace<Face>(finished);
-            return Carried(face);
+            return step.CheckCarried(face);
         });
         if (!allCarried) return false;
         found = std::move(from.found);
@@ -187,9 +176,7 @@ public:
     void Release() {
         found.clear();
         pending = std::deque<Pending>();
-        spareFaces = std::vector<Face>();
-        spareKeys = std::vector<std::vector<RidgeKey>>();
-        spareChanges = std::vector<std::vector<OrderLog::Change>>();
+        step.Release();
         newKeys = std::vector<RidgeKey>();
         deferred = std::vector<RidgeKey>();
     }
@@ -197,13 +184,6 @@ public:
 private:
     template <typename>
     friend class FacetWalk;
-
-    // Recomputes the normal of a facet of another walk from its ties, and
-    // tells whether it then passes this walk's check.
-    bool Carried(Face& face) const {
-        Refine(face);
-        return Inconsistency(e, face, scratch) <= settings.tolerance;
-    }
 
     int Walk() {
         const int result = WalkSteps();
@@ -225,23 +205,13 @@ private:
                 } else {
                     e.hashTable.SetFacet(f.face.order, f.face.groupStarts, f.face.groupSizes);
                 }
-                newKeys.clear();
-                const bool complete =
-                    ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int, int) {
-                        newKeys.push_back(
-                            e.hashTable.SplitKey(f.face.order, f.face.groupStarts, f.face.groupSizes, g, split, s));
-                        return true;
-                    });
-                if (!complete) return outcome;
+                if (!LiteralAllows(f.face) || !Visited(step.RidgeKeys(e.hashTable, f.face, newKeys))) return outcome;
                 // The new keys' memory is loaded while the last step's keys
                 // are registered.
                 e.hashTable.Prefetch(newKeys);
                 RegisterDeferred();
                 deferred.swap(newKeys);
-                if (!spareKeys.empty()) {
-                    f.keys = std::move(spareKeys.back());
-                    spareKeys.pop_back();
-                }
+                f.keys = step.SpareKeys();
                 f.keys.assign(deferred.begin(), deferred.end());
                 f.visited = true;
                 pending.push_back(std::move(f));
@@ -258,12 +228,14 @@ private:
             // finished next, with the next index.
             crossingFrom = &f.face.order;
             const bool complete =
-                ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
-                    const RidgeKey& key = f.keys[next++];
-                    const bool seen =
-                        settings.literal ? e.hashTable.SlotSeenTwice(key) : e.hashTable.SeenTwiceOnceRegistered(key);
-                    return seen || Cross(MakeRidge(f.face, g, split, s), K, L, key.identity);
-                });
+                LiteralAllows(f.face) &&
+                Visited(step.ForEachSplit(
+                    f.face, [&](std::size_t g, const boost::dynamic_bitset<>& split, int s, int K, int L) {
+                        const RidgeKey& key = f.keys[next++];
+                        const bool seen = settings.literal ? e.hashTable.SlotSeenTwice(key)
+                                                           : e.hashTable.SeenTwiceOnceRegistered(key);
+                        return seen || Cross(step.Ridge(f.face, g, split, s), K, L, key.identity);
+                    }));
             crossingFrom = nullptr;
             if (!complete) {
                 // Kept for a walk that takes over: it visits this facet's
@@ -304,127 +276,44 @@ private:
         deferred.clear();
     }
 
-    Face StartFace() const {
-        const int d = e.dimension;
-        const int n = e.pointCount;
-        Face start = UntiedFace<Face>(d, n);
-        if constexpr (kSingle) {
-            start.normal = Vector(d);
-            Normalize(start.normal);
-        } else {
-            PreciseStartDirection(CoordinatesFor(e, scratch), n, d, start);
-        }
-        return start;
-    }
-
-    // The direction in which to turn a face's normal without breaking its ties.
-    std::vector<T> Rotation(const Face& f) const {
-        std::vector<T> r;
-        RotationInto(f, r);
-        return r;
-    }
-
-    // The rotation into r, whose room is reused; empty when there is none.
-    void RotationInto(const Face& f, std::vector<T>& r) const {
-        if constexpr (kSingle) {
-            e.FindRotDirectionInto(f, rotationVector, rotationMatrix);
-            r.assign(rotationVector.coordinates.begin(), rotationVector.coordinates.end());
-        } else {
-            tieDirections.RotationInto(f, CoordinatesFor(e, scratch), e.dimension, r);
-        }
-    }
-
-    // In double precision a facet's normal is recomputed from its ties, so
-    // that no rounding accumulates along the walk.
-    void Refine(Face& f) const {
-        if constexpr (!kSingle) {
-            tieDirections.Refine(f, CoordinatesFor(e, scratch), e.dimension);
-        } else {
-            (void)f;
-        }
-    }
-
-    bool Consistent(const Face& f) const {
-        const double worst = Inconsistency(e, f, scratch);
-        e.largestInconsistency = std::max(e.largestInconsistency, worst);
-        return worst <= settings.tolerance;
-    }
-
-    Face MakeRidge(const Face& f, std::size_t g, const boost::dynamic_bitset<>& split, int s) {
-        Face q = SpareFace();
-        RidgeInto(f, g, split, s, q);
-        return q;
-    }
-
-    // Calls visit(g, split, s, K, L) for every accepted split of every tie
-    // group (K, L) of f, g being its index, in order; false when a visit or a
-    // too large group stops it.
-    template <typename Visit>
-    bool ForEachSplit(const Face& f, Visit&& visit) {
-        // The literal walk crosses every split of a tie group, 2^L of them,
-        // each at the cost of a turn over all points; a group this large
-        // makes it run for minutes on rounded data, where a careful walk
-        // takes over anyway.
-        if (settings.literal) {
-            for (int size : f.groupSizes) {
-                if (size >= kLiteralLargestGroup) {
-                    outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-                    return false;
-                }
+    // The literal walk crosses every split of a tie group, 2^L of them,
+    // each at the cost of a turn over all points; a group this large makes
+    // it run for minutes on rounded data, where a careful walk takes over
+    // anyway. False, with a numerical breakdown, for such a group.
+    bool LiteralAllows(const Face& f) {
+        if (!settings.literal) return true;
+        for (int size : f.groupSizes) {
+            if (size >= kLiteralLargestGroup) {
+                outcome = QUORVEL_NUMERICAL_BREAKDOWN;
+                return false;
             }
         }
-        const SplitsVisited visited = ForEachAcceptedSplit(e.weights, f.groupStarts, f.groupSizes, split, visit);
+        return true;
+    }
+
+    // Whether every split was visited; a too large group makes the outcome
+    // QUORVEL_TOO_MANY_TIES.
+    bool Visited(SplitsVisited visited) {
         if (visited == SplitsVisited::GroupTooLarge) outcome = QUORVEL_TOO_MANY_TIES;
         return visited == SplitsVisited::All;
     }
 
-    // Crosses the ridge Q, of identity `ridge`, of a split of group (K, L) to
-    // the facet beyond it.
-    bool Cross(Face Q, int K, int L, const FaceIdentity& ridge) {
-        const int d = e.dimension;
-        std::vector<T>& v = across;
-        v.resize(static_cast<std::size_t>(d));
-        if constexpr (kSingle) {
-            const std::vector<float>& pa = e.points[Q.order[K + L - 1]].coordinates;
-            const std::vector<float>& pb = e.points[Q.order[K]].coordinates;
-            for (int i = 0; i < d; ++i) v[i] = static_cast<T>(pa[i]) - static_cast<T>(pb[i]);
-        } else {
-            const T* points = CoordinatesFor(e, scratch);
-            const T* pa = points + static_cast<std::size_t>(Q.order[K + L - 1]) * static_cast<std::size_t>(d);
-            const T* pb = points + static_cast<std::size_t>(Q.order[K]) * static_cast<std::size_t>(d);
-            for (int i = 0; i < d; ++i) v[i] = pa[i] - pb[i];
-        }
-        std::vector<T>& r = crossRotation;
-        RotationInto(Q, r);
-        if (r.empty()) {
+    // Crosses the ridge q, of identity `ridge`, of a split of group (K, L)
+    // to the facet beyond it.
+    bool Cross(Face q, int K, int L, const FaceIdentity& ridge) {
+        FaceIdentity identity;
+        if (!step.Cross(q, K, L, e.hashTable, ridge, identity)) {
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
         }
-        // Turn away from the facet, keeping the split's first part ahead.
-        if (ScalarProductOf(r.data(), d, v.data(), d) < settings.orientation) {
-            for (T& c : r) c = -c;
-        }
-        Face next = std::move(Q);
-        ridgeStarts.assign(next.groupStarts.begin(), next.groupStarts.end());
-        ridgeSizes.assign(next.groupSizes.begin(), next.groupSizes.end());
-        const int releasedFirst = settings.literal ? -1 : K;
-        const int releasedEnd = settings.literal ? -1 : K + L;
-        if (!TurnToNextTie(e, next, r, d, settings.turn, releasedFirst, releasedEnd, scratch)) {
-            outcome = QUORVEL_NUMERICAL_BREAKDOWN;
-            return false;
-        }
-        // The new facet differs from the ridge only in a few positions. Its
-        // entry among the known facets is loaded while the facet is checked.
-        const FaceIdentity identity = e.hashTable.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved,
-                                                                next.order, next.groupStarts, next.groupSizes);
-        if (settings.literal) return AddLiteral(std::move(next), identity);
+        if (settings.literal) return AddLiteral(std::move(q), identity);
+        // Its entry among the known facets is loaded while it is checked.
         found.Prefetch(identity);
-        Refine(next);
-        if (!Consistent(next)) {
+        if (!step.Check(q)) {
             outcome = QUORVEL_NUMERICAL_BREAKDOWN;
             return false;
         }
-        AddFound(std::move(next), identity);
+        AddFound(std::move(q), identity);
         return true;
     }
 
@@ -454,10 +343,7 @@ private:
         Pending p{std::move(face), false, {}, identity, true};
         if (crossingFrom != nullptr && e.compactFacets) {
             p.parent = e.FacetCount();
-            if (!spareChanges.empty()) {
-                p.changes = std::move(spareChanges.back());
-                spareChanges.pop_back();
-            }
+            p.changes = step.SpareChanges();
             OrderLog::ChangesBetween(*crossingFrom, p.face.order, p.changes);
         }
         pending.push_front(std::move(p));
@@ -467,7 +353,7 @@ private:
     // Stores a finished facet, in single precision, with its hyperplane
     // constant: the Facet its face makes, as Facet(kFace) makes it. The
     // room of the face and of its keys is kept for the faces and keys still
-    // to come, so that a facet costs no allocation once the walk is going.
+    // to come.
     void Finish(Pending& f) {
         Face& face = f.face;
         Facet& out = finishing;
@@ -490,50 +376,24 @@ private:
         face.groupStarts.swap(out.groupStarts);
         face.groupSizes.swap(out.groupSizes);
         face.order.swap(out.order);
-        if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(face));
-        if (spareKeys.size() < kSpares) spareKeys.push_back(std::move(f.keys));
-        if (spareChanges.size() < kSpares) spareChanges.push_back(std::move(f.changes));
-    }
-
-    // A face whose room a finished one left, or a new one.
-    Face SpareFace() {
-        if (spareFaces.empty()) return Face();
-        Face face = std::move(spareFaces.back());
-        spareFaces.pop_back();
-        return face;
+        step.KeepFace(std::move(face));
+        step.KeepKeys(std::move(f.keys));
+        step.KeepChanges(std::move(f.changes));
     }
 
     ProcessAg& e;
     WalkSettings<T> settings;
+    FacetStepper<Face> step;
     std::function<void()> onFirstFacet;
     std::deque<Pending> pending;
     CompactIdentitySet found;
-    // Buffers reused by every turn, check and split.
-    mutable FaceScratch<T> scratch;
-    // Buffers of the double-precision rotation and normal.
-    mutable TieDirections tieDirections;
-    boost::dynamic_bitset<> split;
     // The keys of a first visit being collected, and those whose
     // registration is deferred to the next step.
     std::vector<RidgeKey> newKeys;
     std::vector<RidgeKey> deferred;
-    // What finished facets leave for the next: a Facet to store them through,
-    // and the room of their faces and keys.
-    static constexpr std::size_t kSpares = 16;
+    // What finished facets leave for the next: a Facet to store them through.
     Facet finishing{kFace()};
-    std::vector<Face> spareFaces;
-    std::vector<std::vector<RidgeKey>> spareKeys;
-    std::vector<std::vector<OrderLog::Change>> spareChanges;
     // The order of the facet whose ridges are being crossed.
     const std::vector<int>* crossingFrom = nullptr;
-    // The difference of the split group's outer points, when crossing.
-    std::vector<T> across;
-    // The rotation of the ridge being crossed, and room for its system.
-    std::vector<T> crossRotation;
-    mutable Vector rotationVector{0};
-    mutable std::vector<float> rotationMatrix;
-    // The tie groups of the ridge being crossed, before the turn changes them.
-    std::vector<int> ridgeStarts;
-    std::vector<int> ridgeSizes;
     int outcome = QUORVEL_NUMERICAL_BREAKDOWN;
 };

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <numeric>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,81 +19,26 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include "engine/setup/checked_sum.h"
 #include "engine/storage/compact_identity_set.h"
 #include "engine/storage/hash_table.h"
 #include "engine/storage/identity_set.h"
+#include "engine/storage/joined_threads.h"
 #include "engine/storage/order_log.h"
 #include "engine/storage/ranges_on_threads.h"
+#include "engine/storage/sharded_set.h"
 #include "engine/walk/canonical_order.h"
-#include "engine/walk/face_ops.h"
+#include "engine/walk/facet_stepper.h"
 #include "engine/numerics/precise_face.h"
-#include "engine/numerics/precise_rotation.h"
 #include "engine/numerics/splits.h"
 
 namespace {
 
-constexpr std::size_t kShardCount = 256;
 // More threads than this share the work of this many.
 constexpr int kMaxThreads = 256;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // A facet's place in the region is a 32-bit number.
 constexpr std::size_t kNoPlace = 0xFFFFFFFFu;
-
-std::size_t ShardOf(const FaceIdentity& id) {
-    // The top bits of a product, so that a shard's members spread over the
-    // whole range of the bits the sets themselves hash on.
-    return static_cast<std::size_t>(((id.high ^ (id.low >> 7)) * 0x9E3779B97F4A7C15ull) >> 56) % kShardCount;
-}
-
-// The facets known so far, shared by every thread: each shard has its own
-// lock, so threads rarely wait for one another.
-class SharedFacetSet {
-public:
-    // True when the facet was not known before.
-    bool Insert(const FaceIdentity& id) {
-        Shard& s = shards[ShardOf(id)];
-        std::lock_guard<std::mutex> lock(s.mutex);
-        return s.set.insert(id);
-    }
-    void Release() { shards = std::vector<Shard>(); }
-
-private:
-    struct alignas(64) Shard {
-        std::mutex mutex;
-        CompactIdentitySet set;
-    };
-    std::vector<Shard> shards = std::vector<Shard>(kShardCount);
-};
-
-// How many known facets registered each ridge, up to two: a ridge
-// registered twice has both its facets known and needs no crossing.
-class SharedRidgeTally {
-public:
-    SharedRidgeTally() {
-        // Each ridge is registered by its two facets and no third, and
-        // looked up only while open: the settled ones need not be kept.
-        for (Shard& s : shards) s.tally.KeepSettled(false);
-    }
-    void Register(const FaceIdentity& id) {
-        Shard& s = shards[ShardOf(id)];
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.tally.Register(id);
-    }
-    // For a ridge registered before (by the facet that asks).
-    bool SeenTwiceOnceRegistered(const FaceIdentity& id) {
-        Shard& s = shards[ShardOf(id)];
-        std::lock_guard<std::mutex> lock(s.mutex);
-        return s.tally.SeenTwiceOnceRegistered(id);
-    }
-    void Release() { shards = std::vector<Shard>(); }
-
-private:
-    struct alignas(64) Shard {
-        std::mutex mutex;
-        IdentityTally tally;
-    };
-    std::vector<Shard> shards = std::vector<Shard>(kShardCount);
-};
 
 // A known facet whose ridges are still to be crossed.
 struct Pending {
@@ -155,11 +99,18 @@ struct alignas(64) WorkQueue {
     std::deque<Pending> items;
 };
 
-// What the threads share.
+// What the threads share: their work lists, and the registries of the
+// facets known and of how many known facets registered each ridge, up to
+// two (a ridge registered twice has both its facets known and needs no
+// crossing).
 struct WalkState {
-    explicit WalkState(std::size_t threads) : queues(threads) {}
-    SharedFacetSet facets;
-    SharedRidgeTally ridges;
+    explicit WalkState(std::size_t threads) : queues(threads) {
+        // Each ridge is registered by its two facets and no third, and
+        // looked up only while open: the settled ones need not be kept.
+        ridges.ForEachShard([](IdentityTally& tally) { tally.KeepSettled(false); });
+    }
+    ShardedSet<CompactIdentitySet> facets;
+    ShardedSet<IdentityTally> ridges;
     std::vector<WorkQueue> queues;
     // Facets known and not yet finished: the walk has ended when it is zero.
     // Each counter on a cache line of its own: every facet changes them,
@@ -176,13 +127,30 @@ struct WalkState {
         failure.compare_exchange_strong(expected, outcome);
         stop = true;
     }
+    // True when no thread knew the facet before.
+    bool NewFacet(const FaceIdentity& id) {
+        return facets.With(id, [&](CompactIdentitySet& set) { return set.insert(id); });
+    }
+    void RegisterRidge(const FaceIdentity& id) {
+        ridges.With(id, [&](IdentityTally& tally) { tally.Register(id); });
+    }
+    // For a ridge registered before (by the facet that asks).
+    bool RidgeSeenTwice(const FaceIdentity& id) {
+        return ridges.With(id, [&](IdentityTally& tally) { return tally.SeenTwiceOnceRegistered(id); });
+    }
 };
 
-// One thread of the walk, with the buffers of its turns and checks.
+// One thread of the walk: its steps are the stepper's, its work list its
+// queue in the shared state.
 class Walker {
 public:
     Walker(ProcessAg& engine, WalkState& state, std::size_t index)
-        : e(engine), state(state), index(index), table(engine.pointCount) {
+        : e(engine),
+          state(state),
+          index(index),
+          step(engine, WalkSettings<double>{kPreciseTurn, kPreciseOrientation, kPreciseTolerance},
+               largestInconsistency),
+          table(engine.pointCount) {
         table.weights = engine.hashTable.weights;
         table.weightGroups = engine.hashTable.weightGroups;
         weightedRanges = WeightedGroupRanges(engine.weights, table.weightGroups);
@@ -193,14 +161,8 @@ public:
     // The first facet, reached from a direction in general position as the
     // sequential double-precision walk reaches it; false on a breakdown.
     bool Start() {
-        PreciseFace start = StartFace();
-        for (int step = 0; step + 1 < e.dimension; ++step) {
-            RotationInto(start, rotation);
-            if (rotation.empty() || !TurnToNextTie(e, start, rotation, e.dimension, kPreciseTurn, -1, -1, scratch)) {
-                return false;
-            }
-            Refine(start);
-        }
+        PreciseFace start;
+        if (!step.Start(start)) return false;
         const FaceIdentity identity = table.Identity(start.order, start.groupStarts, start.groupSizes);
         return Found(std::move(start), identity, nullptr);
     }
@@ -272,18 +234,17 @@ private:
         }
         std::size_t next = 0;
         const SplitsVisited visited =
-            ForEachAcceptedSplit(e.weights, f.face.groupStarts, f.face.groupSizes, split,
-                                 [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int K, int L) {
-                                     const RidgeKey& key = f.keys[next++];
-                                     if (state.ridges.SeenTwiceOnceRegistered(key.identity)) return true;
-                                     if (state.stop.load(std::memory_order_relaxed)) return false;
-                                     return Cross(f, MakeRidge(f.face, g, s, count), K, L, key.identity, local);
-                                 });
+            step.ForEachSplit(f.face, [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int K, int L) {
+                const RidgeKey& key = f.keys[next++];
+                if (state.RidgeSeenTwice(key.identity)) return true;
+                if (state.stop.load(std::memory_order_relaxed)) return false;
+                return Cross(f, step.Ridge(f.face, g, s, count), K, L, key.identity, local);
+            });
         if (visited == SplitsVisited::GroupTooLarge) state.Fail(QUORVEL_TOO_MANY_TIES);
         // Their room serves the facets still to come.
-        if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(f.face));
-        if (spareKeys.size() < kSpares) spareKeys.push_back(std::move(f.keys));
-        if (spareChanges.size() < kSpares) spareChanges.push_back(std::move(f.changes));
+        step.KeepFace(std::move(f.face));
+        step.KeepKeys(std::move(f.keys));
+        step.KeepChanges(std::move(f.changes));
     }
 
     std::size_t Finish(const Pending& f) {
@@ -306,19 +267,30 @@ private:
             }
         }
         c.changeEnds.push_back(c.changes.size());
-        // The normal in single precision, the extreme point in double, and
-        // the constant from both before the point is rounded.
+        // The normal in single precision; the extreme point and the constant
+        // as the engine stores them (ProcessAg::StoreFacet): from a checked
+        // sum where its bound settles their floats, else from the sequential
+        // sum in double, the constant from the point before it is rounded.
         const std::size_t d = static_cast<std::size_t>(e.dimension);
-        point.resize(d);
-        e.PreciseExtremePoint(face.order, point.data());
-        double dot = 0.0;
-        for (std::size_t k = 0; k < d; ++k) {
-            const float normal = static_cast<float>(face.normal.coordinates[k]);
-            c.normals.push_back(normal);
-            dot += static_cast<double>(normal) * point[k];
+        normal.resize(d);
+        rounded.resize(d);
+        for (std::size_t k = 0; k < d; ++k) normal[k] = static_cast<float>(face.normal.coordinates[k]);
+        float constant = 0.0f;
+        const bool settled = CheckedSum::Pays(e) && sum.Start(e, face.order) &&
+                             sum.RoundWithConstant(e, normal.data(), rounded.data(), &constant);
+        if (!settled) {
+            point.resize(d);
+            e.PreciseExtremePoint(face.order, point.data());
+            double dot = 0.0;
+            for (std::size_t k = 0; k < d; ++k) {
+                dot += static_cast<double>(normal[k]) * point[k];
+                rounded[k] = static_cast<float>(point[k]);
+            }
+            constant = static_cast<float>(-dot);
         }
-        for (std::size_t k = 0; k < d; ++k) c.points.push_back(static_cast<float>(point[k]));
-        c.constants.push_back(static_cast<float>(-dot));
+        c.normals.insert(c.normals.end(), normal.begin(), normal.end());
+        c.points.insert(c.points.end(), rounded.begin(), rounded.end());
+        c.constants.push_back(constant);
         c.removedDofCounts.push_back(face.removedDofCount);
         for (std::size_t g = 0; g < face.groupStarts.size(); ++g) {
             c.groups.push_back(face.groupStarts[g]);
@@ -336,26 +308,19 @@ private:
     // finished by this thread as `parentIndex`.
     bool Found(PreciseFace face, const FaceIdentity& identity, const Pending* parent, std::size_t parentIndex = kNone) {
         // Every facet reached is checked, as the sequential walk checks it.
-        Refine(face);
-        const double worst = Inconsistency(e, face, scratch);
-        largestInconsistency = std::max(largestInconsistency, worst);
-        if (!(worst <= kPreciseTolerance)) {
+        if (!step.Check(face)) {
             state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
             return false;
         }
-        if (!state.facets.Insert(identity)) {
-            if (spareFaces.size() < kSpares) spareFaces.push_back(std::move(face));
+        if (!state.NewFacet(identity)) {
+            step.KeepFace(std::move(face));
             return true;
         }
         Pending p;
-        if (!spareChanges.empty()) {
-            p.changes = std::move(spareChanges.back());
-            p.changes.clear();
-            spareChanges.pop_back();
-        }
+        p.changes = step.SpareChanges();
         // The order as the crossing left it is kept, as its few changes
         // from the parent's (canonical) order; the engine makes the orders
-        // it replays canonical again (ProcessAg::canonicalOrders).
+        // it replays canonical again (ProcessAg::canonicalFacetCount).
         if (parent != nullptr) {
             OrderLog::ChangesBetween(parent->face.order, face.order, p.changes);
         } else {
@@ -371,25 +336,15 @@ private:
             groupPairs.push_back(face.groupSizes[g]);
         }
         MakeCanonicalOrder(face.order, groupPairs.data(), face.groupStarts.size(), weightedRanges, canonical);
-        Refine(face);
+        step.Refine(face);
         p.identity = identity;
-        if (!spareKeys.empty()) {
-            p.keys = std::move(spareKeys.back());
-            p.keys.clear();
-            spareKeys.pop_back();
-        }
-        table.SetFacet(face.order, face.groupStarts, face.groupSizes, identity);
-        const SplitsVisited visited = ForEachAcceptedSplit(
-            e.weights, face.groupStarts, face.groupSizes, keySplit,
-            [&](std::size_t g, const boost::dynamic_bitset<>& s, int count, int, int) {
-                p.keys.push_back(table.SplitKey(face.order, face.groupStarts, face.groupSizes, g, s, count));
-                return true;
-            });
-        if (visited != SplitsVisited::All) {
+        // The shared registries keep the ridges' identities alone.
+        p.keys = step.SpareKeys();
+        if (step.RidgeIdentities(table, face, identity, p.keys) != SplitsVisited::All) {
             state.Fail(QUORVEL_TOO_MANY_TIES);
             return false;
         }
-        for (const RidgeKey& key : p.keys) state.ridges.Register(key.identity);
+        for (const RidgeKey& key : p.keys) state.RegisterRidge(key.identity);
         if (parent != nullptr) {
             p.parentThread = index;
             p.parentIndex = parentIndex;
@@ -402,113 +357,35 @@ private:
         return true;
     }
 
-    // Crosses the ridge Q of a split of group (K, L) of facet f to the facet
+    // Crosses the ridge q of a split of group (K, L) of facet f to the facet
     // beyond it.
-    bool Cross(const Pending& f, PreciseFace Q, int K, int L, const FaceIdentity& ridge, std::size_t local) {
-        const int d = e.dimension;
-        const double* points = CoordinatesFor(e, scratch);
-        const double* pa = points + static_cast<std::size_t>(Q.order[K + L - 1]) * static_cast<std::size_t>(d);
-        const double* pb = points + static_cast<std::size_t>(Q.order[K]) * static_cast<std::size_t>(d);
-        across.resize(static_cast<std::size_t>(d));
-        for (int i = 0; i < d; ++i) across[i] = pa[i] - pb[i];
-        RotationInto(Q, rotation);
-        if (rotation.empty()) {
+    bool Cross(const Pending& f, PreciseFace q, int K, int L, const FaceIdentity& ridge, std::size_t local) {
+        FaceIdentity identity;
+        if (!step.Cross(q, K, L, table, ridge, identity)) {
             state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
             return false;
         }
-        // Turn away from the facet, keeping the split's first part ahead.
-        if (ScalarProductOf(rotation.data(), d, across.data(), d) < kPreciseOrientation) {
-            for (double& c : rotation) c = -c;
-        }
-        ridgeStarts.assign(Q.groupStarts.begin(), Q.groupStarts.end());
-        ridgeSizes.assign(Q.groupSizes.begin(), Q.groupSizes.end());
-        if (!TurnToNextTie(e, Q, rotation, d, kPreciseTurn, K, K + L, scratch)) {
-            state.Fail(QUORVEL_NUMERICAL_BREAKDOWN);
-            return false;
-        }
-        const FaceIdentity identity =
-            table.IdentityAfter(ridge, ridgeStarts, ridgeSizes, scratch.moved, Q.order, Q.groupStarts, Q.groupSizes);
-        return Found(std::move(Q), identity, &f, local);
+        return Found(std::move(q), identity, &f, local);
     }
-
-    PreciseFace StartFace() const {
-        const int d = e.dimension;
-        const int n = e.pointCount;
-        PreciseFace start = UntiedFace<PreciseFace>(d, n);
-        // The direction in general position the sequential walk starts from.
-        PreciseStartDirection(CoordinatesFor(e, scratch), n, d, start);
-        return start;
-    }
-
-    // The direction in which to turn a face's normal without breaking its
-    // ties, into r; empty when there is none.
-    void RotationInto(const PreciseFace& f, std::vector<double>& r) const {
-        tieDirections.RotationInto(f, CoordinatesFor(e, scratch), e.dimension, r);
-    }
-
-    // A facet's normal recomputed from its ties, on the side of the old one.
-    void Refine(PreciseFace& f) const { tieDirections.Refine(f, CoordinatesFor(e, scratch), e.dimension); }
-
-    PreciseFace MakeRidge(const PreciseFace& f, std::size_t g, const boost::dynamic_bitset<>& s, int count) {
-        PreciseFace q = SpareFace();
-        RidgeInto(f, g, s, count, q);
-        return q;
-    }
-
-    PreciseFace SpareFace() {
-        if (spareFaces.empty()) return PreciseFace();
-        PreciseFace face = std::move(spareFaces.back());
-        spareFaces.pop_back();
-        return face;
-    }
-
-    ProcessAg& e;
-    WalkState& state;
-    std::size_t index;
-    // For the identities of this thread's facets and ridges.
-    HashTable table;
-    mutable FaceScratch<double> scratch;
-    mutable TieDirections tieDirections;
-    // The splits of the facet whose ridges are crossed, and of a facet
-    // found meanwhile, whose ridges' keys are made.
-    boost::dynamic_bitset<> split;
-    boost::dynamic_bitset<> keySplit;
-    std::vector<double> rotation;
-    std::vector<double> across;
-    std::vector<int> ridgeStarts;
-    std::vector<int> ridgeSizes;
-    CanonicalScratch canonical;
-    std::vector<int> weightedRanges;
-    std::vector<int> groupPairs;
-    std::vector<double> point;
-    static constexpr std::size_t kSpares = 16;
-    std::vector<PreciseFace> spareFaces;
-    std::vector<std::vector<RidgeKey>> spareKeys;
-    std::vector<std::vector<OrderLog::Change>> spareChanges;
 
 public:
     double largestInconsistency = 0.0;
-};
-
-// Joins the threads it holds when it goes, however the walk ends: when the
-// caller's progress callback throws, the walk is stopped first.
-class Threads {
-public:
-    explicit Threads(std::atomic<bool>& stop) : stop(stop) {}
-    ~Threads() {
-        stop = true;
-        Join();
-    }
-    void Start(std::function<void()> work) { threads.emplace_back(std::move(work)); }
-    void Join() {
-        for (std::thread& t : threads) {
-            if (t.joinable()) t.join();
-        }
-    }
 
 private:
-    std::atomic<bool>& stop;
-    std::vector<std::thread> threads;
+    ProcessAg& e;
+    WalkState& state;
+    std::size_t index;
+    FacetStepper<PreciseFace> step;
+    // For the identities of this thread's facets and ridges.
+    HashTable table;
+    CanonicalScratch canonical;
+    std::vector<int> weightedRanges;
+    std::vector<int> groupPairs;
+    // The sum, point, normal and rounded point of a facet being finished.
+    CheckedSum sum;
+    std::vector<double> point;
+    std::vector<float> normal;
+    std::vector<float> rounded;
 };
 
 // Stores every thread's facets in the engine, thread after thread, each
@@ -611,18 +488,13 @@ int ParallelPreciseWalk(ProcessAg& e, int threadCount, const std::function<void(
     if (onFirstFacet) onFirstFacet();
     bool cancelled = false;
     {
-        Threads threads(state.stop);
-        std::size_t started = 0;
+        // However the walk ends (the caller's progress callback may throw),
+        // the threads are stopped and joined.
+        JoinedThreads threads([&state] { state.stop = true; });
         for (auto& walker : walkers) {
-            try {
-                threads.Start([&w = *walker] { w.Run(); });
-                ++started;
-            } catch (const std::system_error&) {
-                // No more threads to be had: those started share the work.
-                break;
-            }
+            if (!threads.Start([&w = *walker] { w.Run(); })) break;
         }
-        if (started == 0) walkers[0]->Run();
+        if (threads.Count() == 0) walkers[0]->Run();
         // The calling thread reports the count of finished facets as it
         // grows, in steps of the engine's interval, and stops the walk when
         // the caller cancels it.
@@ -642,8 +514,10 @@ int ParallelPreciseWalk(ProcessAg& e, int threadCount, const std::function<void(
         }
         threads.Join();
     }
-    // The last step's count, as the sequential walk reports it.
-    if (!cancelled && e.progress && state.failure.load() == QUORVEL_OK && !state.error) {
+    // The last step's count, as the sequential walk reports it; also after a
+    // breakdown, so that a walk that stops before the first poll still
+    // reports the facets it finished.
+    if (!cancelled && e.progress && !state.error) {
         const std::size_t finished = state.finished.load();
         const std::size_t reached = finished - finished % std::max<std::size_t>(e.progressInterval, 1);
         if (reached > e.progressReported) {

@@ -3,6 +3,7 @@
 #include "engine/setup/process_ag.h"
 #include "engine/checks/data_checks.h"
 #include "engine/walk/facet_walk.h"
+#include "engine/walk/plane_walk.h"
 
 bool ProcessAg::RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet) {
     // Each walk starts from nothing, on the points as they are.
@@ -10,6 +11,12 @@ bool ProcessAg::RunWalk(WalkMethod m, const std::function<void()>& onFirstFacet)
     if (hashTable.MarksReleased() || m != WalkMethod::Literal) hashTable.ClearMarks();
     preciseSums = false;
     walkCoordinates = std::vector<double>();
+    // In the plane the sweep's walk stands in for the double-precision walk
+    // (as it would have started afresh, for a mended walk of a large cloud).
+    if (PlaneWalkStandsIn(*this, m) && PlaneWalk(*this, onFirstFacet)) {
+        method = WalkMethod::Precise;
+        return m != WalkMethod::Mended;
+    }
     // The double-precision walk works on the centred points rescaled to a
     // spread of 1, so its tolerances hold whatever the data's offset and scale.
     WalkSettings<double> precise{kPreciseTurn, kPreciseOrientation, kPreciseTolerance};

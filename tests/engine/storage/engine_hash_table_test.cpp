@@ -234,6 +234,10 @@ TEST(EngineHashTable, SplitKeysOfFacetsSetOneAfterAnotherEqualTheRidgesKeys) {
             ASSERT_EQ(key.slot, expected.slot) << "trial " << trial;
             ASSERT_EQ(key.identity.low, expected.identity.low) << "trial " << trial;
             ASSERT_EQ(key.identity.high, expected.identity.high) << "trial " << trial;
+            // The identity alone, from the facet's identity without its values.
+            const FaceIdentity alone =
+                table.SplitIdentity(table.Identity(order, starts, sizes), order, starts, sizes, g, split, s);
+            ASSERT_TRUE(alone == expected.identity) << "trial " << trial;
         }
     }
 }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -54,17 +53,6 @@ PointList DoubledCloud(std::uint32_t seed, int n, int d) {
     PointList points = RandomCloud(seed, n, d);
     const PointList once = points;
     points.insert(points.end(), once.begin(), once.end());
-    return points;
-}
-
-// A bootstrap resample: n points drawn with replacement from a cloud of n,
-// so that about a third of them are repeated.
-PointList Resample(std::uint32_t seed, int n, int d) {
-    const PointList cloud = RandomCloud(seed, n, d);
-    std::mt19937 draw(seed + 1);
-    std::uniform_int_distribution<int> index(0, n - 1);
-    PointList points;
-    for (int i = 0; i < n; ++i) points.push_back(cloud[static_cast<std::size_t>(index(draw))]);
     return points;
 }
 
