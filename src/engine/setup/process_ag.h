@@ -120,7 +120,7 @@ public:
     // walk, the walk with its mends in single precision (taken over in double
     // precision when it breaks down), the double-precision walk from the
     // start, and the walk of perturbed data whose facets are snapped back to
-    // the data's ties. ComputeHyperplanes starts at `firstMethod` and goes up
+    // the data's ties. ComputeHyperplanes starts at `firstMethod` and goes on
     // to the next rung whenever a walk fails or its facets fail the checks
     // (region_gate.h);
     // `method` is the walk whose facets the engine holds, and
