@@ -1,6 +1,7 @@
 #pragma once
-// The two subcommands. Each fills the report as it goes and throws CliError
-// when it cannot go on; the report then still holds what was done.
+// The subcommands run, region and view (depth has its own header). Each
+// fills the report as it goes and throws CliError when it cannot go on; the
+// report then still holds what was done.
 #include <string>
 #include <vector>
 #include "report.h"

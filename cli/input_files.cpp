@@ -48,15 +48,6 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::vector<std::string> ExistingFiles(const std::string& directory, const std::vector<std::string>& names) {
-    std::vector<std::string> existing;
-    for (const std::string& name : names) {
-        std::error_code error;
-        if (fs::is_regular_file(JoinPath(directory, name), error)) existing.push_back(name);
-    }
-    return existing;
-}
-
 void MakeDirectory(const std::string& path, const std::string& what) {
     std::error_code error;
     if (fs::is_directory(path, error)) return;

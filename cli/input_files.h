@@ -4,7 +4,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace quorvel::detail {
 class StagedFiles;
@@ -24,9 +23,6 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 
 // The last component of a path.
 std::string BaseName(const std::string& path);
-
-// The names among `names` of files that exist in `directory`.
-std::vector<std::string> ExistingFiles(const std::string& directory, const std::vector<std::string>& names);
 
 // Creates a directory and its parents when missing; throws CliError when
 // that fails or when the path is a file.

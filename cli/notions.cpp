@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include "exit_status.h"
+#include "quorvel/notions.h"
 #include "suggestion.h"
 
 namespace quorvel_cli {
@@ -18,7 +19,11 @@ std::string Lower(std::string text) {
 }  // namespace
 
 const std::vector<std::string>& KnownNotions() {
-    static const std::vector<std::string> notions{"zonoid", "ECH", "ECH*", "geometrical", "general"};
+    static const std::vector<std::string> notions = [] {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < QuorvelNotionCount(); ++i) names.emplace_back(QuorvelNotionName(i));
+        return names;
+    }();
     return notions;
 }
 
@@ -40,18 +45,14 @@ void CheckNotion(const std::string& notion) {
     throw CliError(kExitUsage, message);
 }
 
-bool UsesWeightFile(const std::string& notion) { return notion == "general"; }
+bool UsesWeightFile(const std::string& notion) {
+    return QuorvelNotionAlphaDomain(notion.c_str()) == QUORVEL_ALPHA_NOT_USED;
+}
 
 std::string AlphaDomain(const std::string& notion) {
-    if (notion == "geometrical") return "0 < alpha < 1";
-    if (UsesWeightFile(notion)) return "any number (alpha is not used)";
-    return "0 < alpha <= 1";
+    return QuorvelAlphaDomainText(QuorvelNotionAlphaDomain(notion.c_str()));
 }
 
-bool AlphaInDomain(const std::string& notion, float alpha) {
-    if (UsesWeightFile(notion)) return true;
-    if (notion == "geometrical") return alpha > 0.0f && alpha < 1.0f;
-    return alpha > 0.0f && alpha <= 1.0f;
-}
+bool AlphaInDomain(const std::string& notion, float alpha) { return QuorvelAlphaInDomain(notion.c_str(), alpha) != 0; }
 
 }  // namespace quorvel_cli

@@ -1,11 +1,12 @@
 #pragma once
-// The weight notions the command line accepts, and the domain of alpha for each.
+// The weight notions the command line accepts, and the domain of alpha for
+// each, as the library's table (quorvel/notions.h) has them.
 #include <string>
 #include <vector>
 
 namespace quorvel_cli {
 
-// "zonoid", "ECH", "ECH*", "geometrical", "general".
+// "zonoid", "ECH", "ECH*", "geometrical", "general", in the library's order.
 const std::vector<std::string>& KnownNotions();
 
 // Throws a usage error for a word that is not a known notion. The library

@@ -12,6 +12,7 @@ set(QUORVEL_PUBLIC_HEADERS
   include/quorvel/staged_files.h
   include/quorvel/text_file.h
   include/quorvel/export.h
+  include/quorvel/notions.h
   include/quorvel/outcome.h
   include/quorvel/point.h
   include/quorvel/quorvel.h

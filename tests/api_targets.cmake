@@ -20,7 +20,7 @@ if(QUORVEL_SANITIZE OR QUORVEL_TSAN)
 elseif(QUORVEL_HAVE_TSAN)
   find_package(Threads REQUIRED)
   add_executable(quorvel_api_tsan ${QUORVEL_SOURCES}
-                                  ${CMAKE_CURRENT_SOURCE_DIR}/api_concurrency_test.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/api/api_concurrency_test.cpp
                                   ${CMAKE_CURRENT_SOURCE_DIR}/support/data_file.cpp
                                   ${CMAKE_CURRENT_SOURCE_DIR}/support/point_cloud.cpp
                                   ${CMAKE_CURRENT_SOURCE_DIR}/support/temp_dir.cpp)

@@ -31,11 +31,16 @@ typedef int (*QuorvelProgressCallback)(size_t facetsFound, void* userData);
  * Returns the outcome. For QUORVEL_OK, QUORVEL_OK_ROBUST and
  * QUORVEL_SINGLE_POINT (a region without facets), *region receives a new
  * handle, to be released with QuorvelReleaseRegion; for every other outcome
- * *region is set to NULL. Argument checks: QUORVEL_INVALID_ARGUMENT for a
- * NULL region, points or notion (or weights for "general") and for a
- * coordinate, weight or alpha that is not finite; QUORVEL_BAD_SIZE for
- * pointCount < 1, dimension < 1 or a "general" weight count other than
- * pointCount. QuorvelOutcomeMessage describes every outcome. */
+ * *region is set to NULL. Argument checks, in this order:
+ * QUORVEL_INVALID_ARGUMENT for a NULL region or notion; QUORVEL_BAD_SIZE for
+ * pointCount < 1 or dimension < 1; QUORVEL_INVALID_ARGUMENT for NULL points;
+ * QUORVEL_UNKNOWN_NOTION for a word that is no notion (quorvel/notions.h);
+ * QUORVEL_WEIGHT_COUNT for a "general" weight count other than pointCount;
+ * QUORVEL_INVALID_ARGUMENT for NULL "general" weights or an alpha that is
+ * not finite; QUORVEL_ALPHA_OUT_OF_RANGE for an alpha outside its notion's
+ * domain; QUORVEL_INVALID_ARGUMENT for a coordinate or weight that is not
+ * finite; QUORVEL_BAD_WEIGHTS for negative or all-zero weights.
+ * QuorvelOutcomeMessage describes every outcome. */
 QUORVEL_API int QuorvelComputeRegion(const float* points, int pointCount, int dimension, const char* notion,
                                      float alpha, const float* weights, int weightCount,
                                      QuorvelProgressCallback progress, void* userData, size_t progressInterval,

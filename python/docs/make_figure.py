@@ -1,4 +1,4 @@
-"""Draws the README's figure: nested zonoid regions of a plane cloud and
+"""Draws the figure of python/README.md and docs/api.md: nested zonoid regions of a plane cloud and
 of a cloud in space. /usr/bin/python3 python/docs/make_figure.py"""
 import pathlib
 

@@ -20,6 +20,7 @@
 
 #include "released_gil.h"
 
+#include "quorvel/notions.h"
 #include "quorvel/outcome.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/region.h"
@@ -329,6 +330,14 @@ PYBIND11_MODULE(_core, m) {
           "For each row of points: whether it satisfies every facet within tolerance times the data's spread.");
     m.def("outcome_message", [](int outcome) { return std::string(QuorvelOutcomeMessage(outcome)); });
     m.def("library_version", [] { return std::string(QuorvelVersion()); });
+    m.def(
+        "notions",
+        [] {
+            py::tuple names(QuorvelNotionCount());
+            for (std::size_t i = 0; i < QuorvelNotionCount(); ++i) names[i] = py::str(QuorvelNotionName(i));
+            return names;
+        },
+        "The library's weight notions, in its order.");
     m.def("compute_file", &ComputeFile, py::arg("file_name"), py::arg("dir_path"), py::arg("flag") = 0,
           "Runs the file entry point on dir_path + file_name; the result files are written with the prefix dir_path.");
     m.def(

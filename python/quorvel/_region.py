@@ -15,7 +15,9 @@ import numpy as np
 from . import _core
 from .errors import InvalidArgumentError, error_for
 
-NOTIONS = ("zonoid", "ECH", "ECH*", "geometrical", "general")
+# The library's weight notions ("zonoid", "ECH", "ECH*", "geometrical",
+# "general"), read from its table.
+NOTIONS = _core.notions()
 
 _OUTCOME_NAMES = {getattr(_core, name): name for name in dir(_core) if name.isupper()}
 

@@ -56,6 +56,12 @@ def test_bad_input_raises(arguments, error, words):
     assert isinstance(raised.value, quorvel.QuorvelError)
 
 
+def test_the_notions_are_the_librarys():
+    assert quorvel.NOTIONS == ("zonoid", "ECH", "ECH*", "geometrical", "general")
+    with pytest.raises(quorvel.InvalidArgumentError, match=r"one of zonoid, ECH, ECH\*, geometrical, general"):
+        quorvel.depth(CLOUD[:1], CLOUD, notion="ech")
+
+
 @pytest.mark.parametrize("outcome,error", [
     (_core.NUMERICAL_BREAKDOWN, quorvel.NumericalError),
     (_core.TOO_MANY_TIES, quorvel.NumericalError),

@@ -1,8 +1,8 @@
 # Computing trimmed regions: argument checks, the call into the library and
 # the region object.
 
-# The weight notions the library knows.
-quorvel_notions <- function() c("zonoid", "ECH", "ECH*", "geometrical", "general")
+# The weight notions the library knows, from its table.
+quorvel_notions <- function() .Call(quorvel_notion_names)
 
 # The library's outcome codes (quorvel/outcome.h), by name: OK, CANCELLED, ...
 quorvel_outcomes <- function() .Call(quorvel_outcome_codes)

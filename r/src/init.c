@@ -15,6 +15,7 @@ static const R_CMethodDef cMethods[] = {{"ComputeQuorvel", (DL_FUNC)&ComputeQuor
 static const R_CallMethodDef callMethods[] = {{"quorvel_compute", (DL_FUNC)&quorvel_compute, 8},
                                               {"quorvel_compute_file", (DL_FUNC)&quorvel_compute_file, 3},
                                               {"quorvel_outcome_codes", (DL_FUNC)&quorvel_outcome_codes, 0},
+                                              {"quorvel_notion_names", (DL_FUNC)&quorvel_notion_names, 0},
                                               {"quorvel_region_arrays", (DL_FUNC)&quorvel_region_arrays, 1},
                                               {"quorvel_contains", (DL_FUNC)&quorvel_contains, 3},
                                               {"quorvel_outcome_message", (DL_FUNC)&quorvel_outcome_message, 1},

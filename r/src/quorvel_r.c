@@ -9,6 +9,7 @@
 #include <stdint.h>
 #include <string.h>
 #include <time.h>
+#include "quorvel/notions.h"
 #include "quorvel/quorvel.h"
 #include "quorvel/quorvel_region.h"
 #include "quorvel_r.h"
@@ -257,6 +258,15 @@ SEXP quorvel_outcome_codes(void) {
     }
     Rf_setAttrib(out, R_NamesSymbol, names);
     UNPROTECT(2);
+    return out;
+}
+
+/* The library's weight notions, in its order. */
+SEXP quorvel_notion_names(void) {
+    const int count = (int)QuorvelNotionCount();
+    SEXP out = PROTECT(Rf_allocVector(STRSXP, count));
+    for (int i = 0; i < count; ++i) SET_STRING_ELT(out, i, Rf_mkChar(QuorvelNotionName((size_t)i)));
+    UNPROTECT(1);
     return out;
 }
 

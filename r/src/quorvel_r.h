@@ -7,6 +7,7 @@ SEXP quorvel_compute(SEXP x, SEXP notion, SEXP alpha, SEXP weights, SEXP interva
                      SEXP threads);
 SEXP quorvel_compute_file(SEXP name, SEXP dir, SEXP flag);
 SEXP quorvel_outcome_codes(void);
+SEXP quorvel_notion_names(void);
 SEXP quorvel_region_arrays(SEXP pointer);
 SEXP quorvel_contains(SEXP pointer, SEXP points, SEXP tolerance);
 SEXP quorvel_outcome_message(SEXP outcome);

@@ -19,7 +19,7 @@ for lib in "$prefix"/lib/libquorvel.so; do
 done
 # Nothing but the public headers.
 ls "$prefix/include/quorvel" | sort > "$work/headers"
-printf '%s\n' data_file.h depth.h export.h file_run.h memory_budget.h outcome.h point.h quorvel.h quorvel_depth.h quorvel_region.h region.h region_measures.h stage_region.h staged_files.h text_file.h timing.h vector.h version.h > "$work/expected"
+printf '%s\n' data_file.h depth.h export.h file_run.h memory_budget.h notions.h outcome.h point.h quorvel.h quorvel_depth.h quorvel_region.h region.h region_measures.h stage_region.h staged_files.h text_file.h timing.h vector.h version.h > "$work/expected"
 diff "$work/expected" "$work/headers"
 
 # Each installed header compiles alone, the C ones as C too.

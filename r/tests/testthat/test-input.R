@@ -48,8 +48,10 @@ test_that("data in a lower-dimensional subspace gives an R error with the librar
     expect_match(conditionMessage(condition), "no zonoid region for alpha = 0.3")
 })
 
-test_that("notions are matched without regard to case", {
+test_that("notions are the library's and are matched without regard to case", {
+    expect_identical(quorvel_notions(), c("zonoid", "ECH", "ECH*", "geometrical", "general"))
     expect_identical(trimmed_region(trees[, 1:2], notion = "ech", alpha = 0.2)$notion, "ECH")
+    expect_error(depth(trees[1, 1:2], trees[, 1:2], notion = "ech*"), "must be one of zonoid, ECH, ECH\\*")
 })
 
 test_that("print, summary and as.data.frame describe the region", {

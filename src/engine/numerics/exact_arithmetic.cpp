@@ -183,40 +183,6 @@ Integer Dot(const Row& normal, const Row& point) {
     return sum;
 }
 
-int LevelRank(const std::vector<Row>& points, const std::vector<int>& order, const std::vector<Integer>& projection,
-              const std::vector<float>& weights, int d) {
-    const int n = static_cast<int>(order.size());
-    std::vector<int> byLevel(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) byLevel[i] = i;
-    std::sort(byLevel.begin(), byLevel.end(), [&](int a, int b) {
-        return projection[static_cast<std::size_t>(a)] < projection[static_cast<std::size_t>(b)];
-    });
-    std::vector<Row> spanning;
-    for (int a = 0; a < n;) {
-        int b = a + 1;
-        while (b < n &&
-               projection[static_cast<std::size_t>(byLevel[b])] == projection[static_cast<std::size_t>(byLevel[a])])
-            ++b;
-        int first = n;
-        int last = -1;
-        for (int q = a; q < b; ++q) {
-            first = std::min(first, byLevel[q]);
-            last = std::max(last, byLevel[q]);
-        }
-        if (b - a >= 2 && weights[last] > weights[first]) {
-            const Row& base = points[static_cast<std::size_t>(order[byLevel[a]])];
-            for (int q = a + 1; q < b; ++q) {
-                const Row& x = points[static_cast<std::size_t>(order[byLevel[q]])];
-                Row difference(static_cast<std::size_t>(d));
-                for (int k = 0; k < d; ++k) difference[k] = x[k] - base[k];
-                spanning.push_back(std::move(difference));
-            }
-        }
-        a = b;
-    }
-    return Eliminate(spanning, d);
-}
-
 std::vector<double> PointsInDouble(const std::vector<Row>& points) {
     std::vector<double> flat;
     for (const Row& x : points)

@@ -36,14 +36,6 @@ void ReduceAndOrient(Row& normal, const std::vector<double>& orientation);
 // The exact projection of `point` on `normal`.
 Integer Dot(const Row& normal, const Row& point);
 
-// The rank of the differences of the points level with each other on a
-// hyperplane at positions of different weights: `projection` holds the exact
-// projection of the point at each position of `order`. Rearranged, those
-// points move the region's point within the hyperplane, so a facet has rank
-// d - 1 and a lower face seen at a nearby normal less.
-int LevelRank(const std::vector<Row>& points, const std::vector<int>& order, const std::vector<Integer>& projection,
-              const std::vector<float>& weights, int d);
-
 // The points in double, row after row (each integer rounded once).
 std::vector<double> PointsInDouble(const std::vector<Row>& points);
 
@@ -114,7 +106,9 @@ void SortExactly(const std::vector<Row>& points, const std::vector<double>& inDo
 double ApproximateProjections(const std::vector<double>& inDouble, const Row& normal, std::vector<double>& approximate);
 
 // The rank of the differences within the tie groups that span positions of
-// different weights: LevelRank for an order sorted exactly, with its groups.
+// different weights, for an order sorted exactly, with its groups.
+// Rearranged, those points move the region's point within the hyperplane, so
+// a facet has rank d - 1 and a lower face seen at a nearby normal less.
 int GroupRank(const std::vector<Row>& points, const std::vector<int>& order, const std::vector<int>& groupStarts,
               const std::vector<int>& groupSizes, const std::vector<float>& weights, int d);
 

@@ -30,6 +30,8 @@ public:
     std::string notion;
     std::vector<Facet> facets;
     float alpha;
+    // The work list of the interface. The walks keep their own work lists
+    // (FacetWalk's `pending`), so it stays empty; kept for callers that read it.
     std::deque<Facet> pendingFacets;
     int dimension;
     int pointCount;
@@ -113,13 +115,14 @@ public:
     enum class Precision { Automatic, Single, Double };
     Precision precision = Precision::Automatic;
 
-    // The walks in the order they are tried: the literal walk, the walk
-    // with its mends in single precision (taken over in double precision when
-    // it breaks down), the double-precision walk from the start, and the
-    // walk of perturbed data whose facets are snapped back to the data's
-    // ties: the rungs of the ladder of methods (engine/method_ladder.h).
-    // ComputeHyperplanes starts at `firstMethod` and goes on to the next
-    // walk whenever one fails or its facets fail the checks (region_gate.h);
+    // The ladder of methods (engine/method_ladder.h): the methods in the
+    // order they are tried, each one walk from facet to facet. The literal
+    // walk, the walk with its mends in single precision (taken over in double
+    // precision when it breaks down), the double-precision walk from the
+    // start, and the walk of perturbed data whose facets are snapped back to
+    // the data's ties. ComputeHyperplanes starts at `firstMethod` and goes on
+    // to the next rung whenever a walk fails or its facets fail the checks
+    // (region_gate.h);
     // `method` is the walk whose facets the engine holds, and
     // `certificateFailure` says why the last checked walk failed them.
     enum class WalkMethod { Literal, Mended, Precise, Tied };

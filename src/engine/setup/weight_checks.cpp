@@ -1,16 +1,11 @@
 #include <cmath>
 #include "engine/setup/weights.h"
+#include "quorvel/notions.h"
 #include "quorvel/outcome.h"
 
-bool IsKnownNotion(const std::string& notion) {
-    return notion == "zonoid" || notion == "ECH" || notion == "ECH*" || notion == "geometrical" || notion == "general";
-}
+bool IsKnownNotion(const std::string& notion) { return QuorvelNotionIndex(notion.c_str()) >= 0; }
 
-bool AlphaInRange(const std::string& notion, float alpha) {
-    if (notion == "general") return true;
-    if (notion == "geometrical") return alpha > 0.0f && alpha < 1.0f;
-    return alpha > 0.0f && alpha <= 1.0f;
-}
+bool AlphaInRange(const std::string& notion, float alpha) { return QuorvelAlphaInDomain(notion.c_str(), alpha) != 0; }
 
 int WeightsRefusal(const float* weights, std::size_t count) {
     bool anyPositive = false;

@@ -21,13 +21,14 @@ void NotionWeights(const std::string& notion, float alpha, int pointCount, std::
 // increase of the weight.
 void FillWeightGroups(const std::vector<float>& weights, std::vector<int>& groups);
 
-// True for the words that name a weight notion: "zonoid", "ECH", "ECH*",
-// "geometrical" and "general".
+// True for the words that name a weight notion (the table of
+// quorvel/notions.h).
 bool IsKnownNotion(const std::string& notion);
 
-// True when alpha lies in the range of the notion: 0 < alpha <= 1, and
-// 0 < alpha < 1 for "geometrical"; any alpha for "general", which does not
-// use it. A word that is no notion gets the "zonoid" weights and its range.
+// True when alpha lies in the range of the notion, as quorvel/notions.h has
+// it: 0 < alpha <= 1, and 0 < alpha < 1 for "geometrical"; any alpha for
+// "general", which does not use it. A word that is no notion gets the
+// "zonoid" weights and its range.
 bool AlphaInRange(const std::string& notion, float alpha);
 
 // QUORVEL_BAD_WEIGHTS when a weight is negative or not finite, or when all

@@ -91,10 +91,10 @@
 //      breakdown; a double-precision walk takes over its state when every
 //      facet so far passes the double-precision check, and starts again
 //      otherwise (ProcessAg::RunWalk). The region of every walk is checked
-//      (certificate.h); when it fails, the next walk is tried.
+//      (certificate.h); when it fails, the ladder goes on to its next rung.
 //   7. The tied method's hand-over. Data not in general position (repeated
 //      points, lattices, coplanar groups) break every walk down or leave a
-//      region that fails the checks; the driver then hands over to the tied
+//      region that fails the checks; the ladder then hands over to the tied
 //      method (ProcessAg::ComputeTiedRegion), which walks slightly perturbed
 //      points with this same walk in double precision and snaps each facet
 //      back to the data's ties.
