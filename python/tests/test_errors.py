@@ -151,21 +151,8 @@ def test_exit_while_a_daemon_thread_computes_does_not_abort(computing):
     assert "terminate" not in err
 
 
-# Regions computed one after another until the interpreter ends, so that the
-# thread is still computing when Ctrl-C arrives however fast the machine.
-COMPUTING_FOREVER_THREAD = """
-import threading, numpy as np, quorvel
-points = np.random.default_rng(5).normal(size=(600, 3))
-def forever():
-    while True:
-        quorvel.region(points, alpha=0.3)
-thread = threading.Thread(target=forever, daemon=True)
-thread.start()
-"""
-
-
 def test_ctrl_c_during_join_of_a_computing_thread_does_not_abort():
-    code, out, err = _run_python(COMPUTING_FOREVER_THREAD + "print('started', flush=True)\nthread.join()\n", signal_after=0.5)
+    code, out, err = _run_python(COMPUTING_THREAD + "print('started', flush=True)\nthread.join()\n", signal_after=0.5)
     # The interpreter ends by the KeyboardInterrupt, not by an abort.
     assert "KeyboardInterrupt" in err, err
     assert "terminate" not in err and code != -6, (code, err)
