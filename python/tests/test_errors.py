@@ -118,7 +118,10 @@ def _run_python(code, signal_after=None):
     import subprocess
     import sys
     import time
-    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    # A child started from a shell's background job would inherit Ctrl-C
+    # ignored, and Python then installs no handler for it: restore it.
+    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
     if signal_after is not None:
         assert child.stdout.readline().strip() == "started"
         time.sleep(signal_after)
