@@ -118,7 +118,10 @@ def _run_python(code, signal_after=None):
     import subprocess
     import sys
     import time
-    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    # A child started from a shell's background job would inherit Ctrl-C
+    # ignored, and Python then installs no handler for it: restore it.
+    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
     if signal_after is not None:
         assert child.stdout.readline().strip() == "started"
         time.sleep(signal_after)
@@ -151,21 +154,8 @@ def test_exit_while_a_daemon_thread_computes_does_not_abort(computing):
     assert "terminate" not in err
 
 
-# Regions computed one after another until the interpreter ends, so that the
-# thread is still computing when Ctrl-C arrives however fast the machine.
-COMPUTING_FOREVER_THREAD = """
-import threading, numpy as np, quorvel
-points = np.random.default_rng(5).normal(size=(600, 3))
-def forever():
-    while True:
-        quorvel.region(points, alpha=0.3)
-thread = threading.Thread(target=forever, daemon=True)
-thread.start()
-"""
-
-
 def test_ctrl_c_during_join_of_a_computing_thread_does_not_abort():
-    code, out, err = _run_python(COMPUTING_FOREVER_THREAD + "print('started', flush=True)\nthread.join()\n", signal_after=0.5)
+    code, out, err = _run_python(COMPUTING_THREAD + "print('started', flush=True)\nthread.join()\n", signal_after=0.5)
     # The interpreter ends by the KeyboardInterrupt, not by an abort.
     assert "KeyboardInterrupt" in err, err
     assert "terminate" not in err and code != -6, (code, err)
