@@ -342,10 +342,11 @@ void MethodLadder::Climb(const PhaseStarts& phaseStarts) {
         if (e_.cancelled) return;
         // The sequential walks follow the parallel one from the top; the
         // others are followed by the walk rungs below them, and past the
-        // last the climb ends.
+        // last come the tied rungs (in Automatic precision; otherwise the
+        // climb ends).
         const RungRow* next = RowOf(e_.firstMethod);
         if (row->rung != Rung::kParallel) {
-            if (e_.method >= e_.LastWalk() || e_.precision == ProcessAg::Precision::Double) return;
+            if (e_.method >= e_.LastWalk() || e_.precision == ProcessAg::Precision::Double) break;
             next = row + 1;
         }
         e_.walkedInParallel = false;

@@ -42,7 +42,8 @@
 // - Vertices that fail send the climb, in a new walk phase, to the walk
 //   rung below (after the parallel rung: to the sequential rungs from the
 //   top); past the last walk rung (precise, or mended in Single precision)
-//   the climb ends in QUORVEL_NUMERICAL_BREAKDOWN, without the tied rungs.
+//   the tied rungs follow, as after facets that fail (in Automatic
+//   precision only; otherwise the climb ends in QUORVEL_NUMERICAL_BREAKDOWN).
 // - A tied rung whose walk breaks down, or whose region fails, gives way to
 //   the next offset (and pattern); another failure of its walk ends the
 //   climb.
