@@ -1,8 +1,6 @@
 #include "engine/method_ladder.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "engine/checks/certificate.h"
 #include "engine/checks/data_checks.h"
 #include "engine/checks/region_gate.h"
+#include "engine/setup/copies.h"
 #include "engine/tied/exact_facets.h"
 #include "engine/tied/tied_thresholds.h"
 #include "engine/walk/parallel_walk.h"
@@ -52,23 +51,6 @@ constexpr RungRow kLadder[] = {
 };
 constexpr const RungRow* kFirstTied = kLadder + 4;
 constexpr const RungRow* kEnd = std::end(kLadder);
-
-// Whether two points are equal in every coordinate (false where one is not
-// finite: such data are refused before any walk).
-bool HasRepeatedRows(const std::vector<Point>& points) {
-    std::vector<const std::vector<float>*> rows;
-    rows.reserve(points.size());
-    for (const Point& p : points) {
-        for (float x : p.coordinates)
-            if (!std::isfinite(x)) return false;
-        rows.push_back(&p.coordinates);
-    }
-    std::sort(rows.begin(), rows.end(),
-              [](const std::vector<float>* a, const std::vector<float>* b) { return *a < *b; });
-    return std::adjacent_find(rows.begin(), rows.end(), [](const std::vector<float>* a, const std::vector<float>* b) {
-               return *a == *b;
-           }) != rows.end();
-}
 
 bool Holds(int outcome) { return outcome == QUORVEL_OK || outcome == QUORVEL_OK_ROBUST; }
 

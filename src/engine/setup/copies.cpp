@@ -1,6 +1,7 @@
 #include "engine/setup/copies.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 std::vector<int> FirstCopies(const std::vector<Point>& points) {
@@ -18,4 +19,14 @@ std::vector<int> FirstCopies(const std::vector<Point>& points) {
         first[static_cast<std::size_t>(p)] = copy ? first[static_cast<std::size_t>(byRow[i - 1])] : p;
     }
     return first;
+}
+
+bool HasRepeatedRows(const std::vector<Point>& points) {
+    for (const Point& p : points)
+        for (float x : p.coordinates)
+            if (!std::isfinite(x)) return false;
+    const std::vector<int> first = FirstCopies(points);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (first[i] != static_cast<int>(i)) return true;
+    return false;
 }

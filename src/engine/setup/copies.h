@@ -8,3 +8,7 @@
 // positions in every order that sorts the points along a direction, so its
 // copies act as one point whose weight is the sum of those positions'.
 std::vector<int> FirstCopies(const std::vector<Point>& points);
+
+// Whether some row is given more than once (data with a non-finite
+// coordinate count as without: they are refused before any walk).
+bool HasRepeatedRows(const std::vector<Point>& points);
